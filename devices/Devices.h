@@ -1,0 +1,37 @@
+#pragma once
+// The device globals and the per-run device state shared by detection, the probes and the run.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct TPingData;  // the open echo prober, see Pings.h
+
+struct TDeviceState {
+  int32_t UsbDeviceIndex = -1;  // -1: none
+  uint32_t EthHandle = 0;       // 0: none
+  int32_t PciCard = -1;         // -1: none
+  int SerialPort = -1;          // file descriptor of the open serial port, -1: none
+  TPingData* PingData = nullptr;
+  int64_t SerialNextWrite = 0;  // counter value before which no serial write starts
+  bool FastScanReady = false;
+  int32_t DacToggle = 1;        // 1 selects DacFrameLow for the next DACMultiDirect pass
+
+  // What the probes need of the window: pumping messages during the serial spacing wait and
+  // whether "Serial Mode" is "Binary". Unset, nothing is pumped and the mode is the character form.
+  std::function<void()> ProcessMessages;
+  std::function<bool()> XmitBinary;
+};
+
+// Process-wide; tests reset it with `Devices = {};` (after closing what they opened).
+extern TDeviceState Devices;
+
+// The run's device test by name: "Rel" needs the PCI card, "ZUK_" the Ethernet device,
+// "Serial " an open serial port, "NOP" nothing, every other name the USB device.
+bool DeviceAvailable(const std::string& Name);
+// The first serial write of a run never waits.
+void DevicesRunStarting(int64_t RunStart);
+// Ends fast-scan mode if a probe set it up and closes the echo prober if one was opened.
+void DevicesRunEnded();
+
+// The Ethernet device's address, dotted quad: a build setting (VELMORA_DEVICE_ADDRESS).
+extern const char* const DefaultDeviceAddress;

@@ -1,0 +1,10 @@
+#pragma once
+// Microsecond figures as text: fixed point, exactly two decimals, the locale's separator,
+// no grouping. The value is first taken to 18 significant digits, then rounded to two decimals
+// with a 5 in the third decimal rounding away from zero (so 0.125 gives 0.13 and 1.005, whose
+// nearest double lies below, gives 1.00). A value that rounds to zero has no sign.
+#include <string>
+
+std::string FloatText(double Value, char DecimalSeparator);
+// With the separator of the user's locale (Engine.DecimalSeparator).
+std::string FloatText(double Value);

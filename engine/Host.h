@@ -1,0 +1,60 @@
+#pragma once
+// What the engine and the chart need of the window: panes, stage reports, message pumping and
+// the controls a run reads. The window implements it; tests implement it with a recorder.
+#include <cstdint>
+#include <string>
+
+#include "Bench.h"
+#include "Colors.h"
+
+class TStageHost {
+ public:
+  virtual ~TStageHost() = default;
+  // Colours the strip with BlendColor(0, Color, Fraction), adds Text to the status pane and
+  // processes waiting messages once.
+  virtual void ShowStage(const std::string& Text, TColor Color, float Fraction) = 0;
+  // Fills the strip from its left end to min(Fraction, 1) of its width; pumps nothing.
+  virtual void ShowProgress(double Fraction) = 0;
+  virtual int ProgressWidth() const = 0;
+  virtual void AppendStatus(const std::string& Line) = 0;
+  virtual void AppendResult(const std::string& Line) = 0;
+};
+
+class TRunHost : public TStageHost {
+ public:
+  virtual void ProcessMessages() = 0;
+  // True once the user has asked to close the window; a run pumping messages then stops.
+  virtual bool CloseRequested() const { return false; }
+  virtual std::string LongTimeText() = 0;
+  virtual void Beep() = 0;
+
+  // The benchmark list: an item's text and its probe.
+  virtual int ItemCount() const = 0;
+  virtual std::string ItemName(int Index) const = 0;
+  virtual TProbeProc ItemProbe(int Index) const = 0;
+  virtual int SelectedListIndex() const = 0;
+  virtual int SelectedTabIndex() const = 0;
+  virtual void SelectTab(int Index) = 0;  // in code: not a user's tab change
+
+  virtual std::string PassCountText() const = 0;
+  virtual bool RandomDelaysChecked() const = 0;
+  virtual bool MessageChecked() const = 0;
+  virtual bool HighPriorityChecked() const = 0;
+
+  virtual void SetRunButtonsEnabled(bool Enabled) = 0;
+  virtual void SetHighContrastVisible(bool Visible) = 0;
+  virtual void FocusWindow() = 0;
+
+  virtual void PaintBackground(TbufType& Rec) = 0;
+  virtual void ChartStale() = 0;           // mark the chart stale and repaint its pane
+  virtual bool RenderActive() const = 0;   // a chart render is between its start and "Done"
+
+  // Devices: availability by name, and the run's start and end for their per-run state.
+  virtual bool DeviceAvailable(const std::string& Name) = 0;
+  virtual void RunStarting(int64_t RunStart) = 0;
+  virtual void RunEnded() = 0;
+};
+
+// Every how many items a loop over Count items reports progress on a strip Width pixels wide:
+// max(1, round(Count / Width)). A strip of width 0 or less gets one report at the first item.
+int32_t ProgressStep(double Count, int Width) noexcept;

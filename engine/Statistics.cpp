@@ -1,0 +1,90 @@
+#include "Statistics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "FloatText.h"
+
+void ComputeStatistics(TStageHost& Host, TbufType& Rec) {
+  Host.ShowStage("Calculating...", 0x00FF00, 0.2f);
+  const std::size_t N = Rec.Passes.size();
+  double MaxTime = 0.0, MinTime = std::numeric_limits<double>::infinity(), Sum = 0.0;
+  int32_t MaxIndex = 0, MinIndex = std::numeric_limits<int32_t>::max();
+  for (std::size_t I = 0; I < N; ++I) {
+    const double D = Duration(Rec.Passes[I]);
+    Sum += D;
+    if (D > MaxTime) { MaxTime = D; MaxIndex = static_cast<int32_t>(I); }
+    if (D < MinTime) { MinTime = D; MinIndex = static_cast<int32_t>(I); }
+  }
+  double AvgTime = 0.0, StdDev = 0.0;
+  if (N > 0) {
+    AvgTime = Sum / static_cast<double>(N);
+    double Squares = 0.0;
+    for (const TTimedPass& Pass : Rec.Passes) {
+      const double Dev = AvgTime - Duration(Pass);
+      Squares += Dev * Dev;
+    }
+    StdDev = std::sqrt(Squares / static_cast<double>(N));
+  } else {
+    // No pass, no figures: show zeros rather than an infinite shortest pass.
+    MinTime = 0.0;
+    MinIndex = 0;
+  }
+  Rec.MaxTime = MaxTime;
+  Rec.MaxIndex = MaxIndex;
+  Rec.MinTime = MinTime;
+  Rec.MinIndex = MinIndex;
+  Rec.AvgTime = AvgTime;
+  Rec.StdDev = StdDev;
+  Host.AppendResult("Shortest call took " + FloatText(MinTime) + "\u00B5s, Longest took " + FloatText(MaxTime) +
+                    "\u00B5s, Average was " + FloatText(AvgTime));
+  Host.AppendResult("Standard Deviation: " + FloatText(StdDev) + "\u00B5s");
+  CopyAndSort(Host, Rec);
+}
+
+void CopyAndSort(TStageHost& Host, TbufType& Rec) {
+  const std::size_t N = Rec.Passes.size();
+  const int32_t Step = ProgressStep(static_cast<double>(N), Host.ProgressWidth());
+  Host.ShowStage("Copying for sort", 0x00FF00, 0.5f);
+  Rec.SortedPasses.resize(N);
+  // Copies in chunks of one progress step: the same reports as a test at every element.
+  for (std::size_t I = 0; I < N; I += static_cast<std::size_t>(Step)) {
+    const std::size_t End = std::min(N, I + static_cast<std::size_t>(Step));
+    std::copy(Rec.Passes.begin() + static_cast<std::ptrdiff_t>(I), Rec.Passes.begin() + static_cast<std::ptrdiff_t>(End),
+              Rec.SortedPasses.begin() + static_cast<std::ptrdiff_t>(I));
+    Host.ShowProgress(static_cast<double>(I) / static_cast<double>(N));
+  }
+  Host.ShowStage("Sorting", 0x00FFFF, 0.7f);
+  ShellSortPasses(Rec);
+}
+
+namespace {
+// Gaps above 701 continue the sequence: g * 2.25, rounded down.
+std::vector<std::size_t> GapTable(std::size_t Len) {
+  std::vector<std::size_t> Gaps;
+  for (std::size_t G = 701 * 9 / 4; G <= Len - 1; G = G * 9 / 4) Gaps.insert(Gaps.begin(), G);
+  for (std::size_t G : {701, 301, 132, 57, 23, 10, 4, 1}) Gaps.push_back(G);
+  return Gaps;
+}
+}  // namespace
+
+void ShellSortPasses(TbufType& Rec) {
+  std::vector<TTimedPass>& A = Rec.SortedPasses;
+  const std::size_t Len = A.size();
+  if (Len < 2) return;
+  for (const std::size_t G : GapTable(Len)) {
+    if (G > Len - 1) continue;
+    for (std::size_t I = G; I < Len; ++I) {
+      const TTimedPass Taken = A[I];
+      const double Key = Duration(Taken);
+      std::size_t J = I;
+      while (J >= G && Duration(A[J - G]) < Key) {
+        A[J] = A[J - G];
+        J -= G;
+      }
+      A[J] = Taken;
+    }
+  }
+}
