@@ -89,8 +89,6 @@ void RestoreNormalPriority() noexcept {
   platform::SetThreadPriorityNormal();
 }
 
-bool NeedsPrefix(const std::string& Name, const char* Prefix) { return Name.rfind(Prefix, 0) == 0; }
-
 // Replaces the record's arrays with N zeroed passes. The old arrays go first, so a re-run of
 // the same benchmark does not need both at once; the memory test counts them as free.
 void SizeArrays(TbufType& Rec, int32_t N) {

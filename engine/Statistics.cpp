@@ -63,9 +63,9 @@ void CopyAndSort(TStageHost& Host, TbufType& Rec) {
 namespace {
 // Gaps above 701 continue the sequence: g * 2.25, rounded down.
 std::vector<std::size_t> GapTable(std::size_t Len) {
-  std::vector<std::size_t> Gaps;
-  for (std::size_t G = 701 * 9 / 4; G <= Len - 1; G = G * 9 / 4) Gaps.insert(Gaps.begin(), G);
-  for (std::size_t G : {701, 301, 132, 57, 23, 10, 4, 1}) Gaps.push_back(G);
+  std::vector<std::size_t> Gaps = {1, 4, 10, 23, 57, 132, 301, 701};
+  for (std::size_t G = 701 * 9 / 4; G <= Len - 1; G = G * 9 / 4) Gaps.push_back(G);
+  std::reverse(Gaps.begin(), Gaps.end());
   return Gaps;
 }
 }  // namespace

@@ -1,0 +1,69 @@
+#pragma once
+// A window stand-in that records what a run writes and lets a test script the controls.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Host.h"
+#include "engine/Run.h"
+
+struct TStageCall {
+  std::string Text;
+  TColor Color;
+  float Fraction;
+};
+
+class TFakeRunHost : public TRunHost {
+ public:
+  std::vector<std::string> ResultLines, StatusLines;
+  std::vector<TStageCall> Stages;
+  std::vector<double> Progress;
+  std::vector<std::pair<std::string, TProbeProc>> Items;
+  std::string PassCount = "10";
+  bool RandomDelays = false, Messages = false, High = false, Rendering = false, Close = false;
+  int ListIndex = 0, TabIndex = 0, StripWidth = 976;
+  int Beeps = 0, Pumps = 0, PaintBackgrounds = 0, ChartStales = 0, RunStarts = 0, RunEnds = 0;
+  std::vector<bool> ButtonStates;  // every SetRunButtonsEnabled, in order
+  std::vector<bool> HighContrastStates;
+  std::function<void()> OnPump;    // runs inside ProcessMessages and ShowStage
+  std::function<bool(const std::string&)> Available = [](const std::string&) { return true; };
+
+  void ShowStage(const std::string& Text, TColor Color, float Fraction) override {
+    Stages.push_back({Text, Color, Fraction});
+    StatusLines.push_back(Text);
+    Pump();
+  }
+  void ShowProgress(double Fraction) override { Progress.push_back(Fraction); }
+  int ProgressWidth() const override { return StripWidth; }
+  void AppendStatus(const std::string& Line) override { StatusLines.push_back(Line); }
+  void AppendResult(const std::string& Line) override { ResultLines.push_back(Line); }
+  void ProcessMessages() override { Pump(); }
+  bool CloseRequested() const override { return Close; }
+  std::string LongTimeText() override { return "12:00:00"; }
+  void Beep() override { ++Beeps; }
+  int ItemCount() const override { return static_cast<int>(Items.size()); }
+  std::string ItemName(int Index) const override { return Items.at(static_cast<std::size_t>(Index)).first; }
+  TProbeProc ItemProbe(int Index) const override { return Items.at(static_cast<std::size_t>(Index)).second; }
+  int SelectedListIndex() const override { return ListIndex; }
+  int SelectedTabIndex() const override { return TabIndex; }
+  void SelectTab(int Index) override { TabIndex = Index; }
+  std::string PassCountText() const override { return PassCount; }
+  bool RandomDelaysChecked() const override { return RandomDelays; }
+  bool MessageChecked() const override { return Messages; }
+  bool HighPriorityChecked() const override { return High; }
+  void SetRunButtonsEnabled(bool Enabled) override { ButtonStates.push_back(Enabled); }
+  void SetHighContrastVisible(bool Visible) override { HighContrastStates.push_back(Visible); }
+  void FocusWindow() override {}
+  void PaintBackground(TbufType&) override { ++PaintBackgrounds; }
+  void ChartStale() override { ++ChartStales; }
+  bool RenderActive() const override { return Rendering; }
+  bool DeviceAvailable(const std::string& Name) override { return Available(Name); }
+  void RunStarting(int64_t) override { ++RunStarts; }
+  void RunEnded() override { ++RunEnds; }
+
+ private:
+  void Pump() {
+    ++Pumps;
+    if (OnPump) OnPump();
+  }
+};

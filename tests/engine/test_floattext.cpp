@@ -1,0 +1,51 @@
+// Guards the number text of every figure the tool shows or saves: halves, signs, separators.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/Bench.h"
+#include "engine/FloatText.h"
+
+namespace {
+
+struct TFloatCase {
+  double Value;
+  const char* Text;
+};
+
+class FloatTextCases : public ::testing::TestWithParam<TFloatCase> {};
+
+TEST_P(FloatTextCases, FormatsWithTwoDecimals) {
+  EXPECT_EQ(FloatText(GetParam().Value, '.'), GetParam().Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, FloatTextCases,
+    ::testing::Values(TFloatCase{0.125, "0.13"}, TFloatCase{2.5, "2.50"}, TFloatCase{1.005, "1.00"},
+                      TFloatCase{-0.004, "0.00"}, TFloatCase{97.2451, "97.25"}, TFloatCase{0.0, "0.00"},
+                      TFloatCase{-0.0, "0.00"}, TFloatCase{-0.005, "-0.01"}, TFloatCase{0.005, "0.01"},
+                      TFloatCase{0.995, "0.99"}, TFloatCase{9.995, "9.99"}, TFloatCase{99.999, "100.00"},
+                      TFloatCase{-2.345, "-2.35"}, TFloatCase{1e-300, "0.00"}, TFloatCase{0.00499999, "0.00"},
+                      TFloatCase{123456789.0, "123456789.00"}, TFloatCase{1e20, "100000000000000000000.00"},
+                      TFloatCase{0.001, "0.00"}, TFloatCase{1.0 / 3.0, "0.33"}, TFloatCase{2.0 / 3.0, "0.67"},
+                      TFloatCase{std::numeric_limits<double>::infinity(), "INF"}));
+
+TEST(FloatText, UsesTheSeparatorHandedIn) {
+  EXPECT_EQ(FloatText(1234.5, ','), "1234,50");
+  Engine.DecimalSeparator = ',';
+  EXPECT_EQ(FloatText(0.125), "0,13");
+  Engine.DecimalSeparator = '.';
+  EXPECT_EQ(FloatText(0.125), "0.13");
+}
+
+// The integer part is exact: every whole number of microseconds below 2^53 keeps all its digits.
+TEST(FloatText, WholeNumbersKeepEveryDigit) {
+  for (double V = 1; V < 9e15; V = V * 7 + 3) {
+    char Expected[64];
+    std::snprintf(Expected, sizeof Expected, "%.0f.00", V);
+    ASSERT_EQ(FloatText(V, '.'), Expected) << V;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+// Guards the timed run: its lines and their order, errors that must leave the window usable,
+// and runs that must never start inside another run.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "FakeRunHost.h"
+#include "engine/Run.h"
+#include "platform/Counter.h"
+
+namespace {
+
+int ProbeCalls = 0;
+uint32_t NextStatus = 0;
+std::vector<uint32_t> ScriptedStatuses;  // per call, when not empty
+
+uint32_t TestNop(int64_t& Start, int64_t& End) {
+  ++ProbeCalls;
+  Start = platform::ReadCounter();
+  End = platform::ReadCounter();
+  if (!ScriptedStatuses.empty()) return ScriptedStatuses[static_cast<std::size_t>(ProbeCalls - 1) % ScriptedStatuses.size()];
+  return NextStatus;
+}
+
+uint32_t FailsBeforeStart(int64_t&, int64_t&) {
+  ++ProbeCalls;
+  return 1203;
+}
+
+uint32_t Throws(int64_t&, int64_t&) {
+  if (++ProbeCalls == 3) throw std::runtime_error("probe blew up");
+  return 0;
+}
+
+class RunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine = {};
+    CalibrateCounter();
+    Engine.BenchRecords.resize(3);
+    ProbeCalls = 0;
+    NextStatus = 0;
+    ScriptedStatuses.clear();
+    Host.Items = {{"DIO_WriteAll()", TestNop}, {"Serial Write", TestNop}, {"NOP", TestNop}};
+    Host.ListIndex = 2;
+  }
+  TbufType& Rec(int I) { return Engine.BenchRecords[static_cast<std::size_t>(I)]; }
+  TFakeRunHost Host;
+};
+
+TEST_F(RunTest, NopRunWritesItsLinesInOrder) {
+  Host.PassCount = "100";
+  BenchButtonClick(Host);
+  ASSERT_EQ(Host.ResultLines.size(), 5u);
+  EXPECT_EQ(Host.ResultLines[0], "12:00:00");
+  EXPECT_EQ(Host.ResultLines[1], "NOP benchmark started, 100 passes");
+  EXPECT_EQ(Host.ResultLines[2].rfind("Shortest call took ", 0), 0u);
+  EXPECT_EQ(Host.ResultLines[3].rfind("Standard Deviation: ", 0), 0u);
+  EXPECT_EQ(Host.ResultLines[4], "12:00:00 Ended");
+  const std::vector<std::string> Status = {"Process Priority set to NORMAL_PRIORITY_CLASS",
+                                           "Thread Priority set to NORMAL_PRIORITY_CLASS",
+                                           "Message Queue IGNORED in loop.",
+                                           "Acquiring...",
+                                           "Calculating...",
+                                           "Copying for sort",
+                                           "Sorting"};
+  EXPECT_EQ(Host.StatusLines, Status);
+  EXPECT_EQ(Host.Stages[0].Color, 0x00FF00u);
+  EXPECT_FLOAT_EQ(Host.Stages[0].Fraction, 0.1f);
+  EXPECT_EQ(ProbeCalls, 100);
+  EXPECT_EQ(Host.TabIndex, 2);
+  EXPECT_EQ(Host.ChartStales, 1);
+  EXPECT_EQ(Host.RunStarts, 1);
+  EXPECT_EQ(Host.RunEnds, 1);
+  EXPECT_EQ(Host.ButtonStates, (std::vector<bool>{false, true}));
+  EXPECT_FALSE(Engine.RunActive);
+  const auto& S = Rec(2).SortedPasses;
+  ASSERT_EQ(S.size(), 100u);
+  for (std::size_t I = 1; I < S.size(); ++I) EXPECT_GE(Duration(S[I - 1]), Duration(S[I]));
+  // Times count from the run's first reading and follow the pass order.
+  for (std::size_t I = 1; I < 100; ++I) EXPECT_GE(Rec(2).Passes[I].Start, Rec(2).Passes[I - 1].End);
+  EXPECT_GE(Rec(2).Passes[0].Start, 0.0);
+}
+
+TEST_F(RunTest, OptionsAreCopiedAndHighPriorityIsReported) {
+  Host.High = true;
+  Host.Messages = true;
+  BenchButtonClick(Host);
+  EXPECT_TRUE(Rec(2).HighPriority);
+  EXPECT_TRUE(Rec(2).ProcessMessages);
+  EXPECT_EQ(Host.StatusLines[0], "Process Priority set to HIGH_PRIORITY_CLASS");
+  EXPECT_EQ(Host.StatusLines[1], "Thread Priority set to HIGH_PRIORITY_CLASS");
+  EXPECT_EQ(Host.StatusLines[2], "Message Queue PROCESSED in loop.");
+  // Whatever the run raised, it ends at normal priority.
+  EXPECT_EQ(getpriority(PRIO_PROCESS, 0), 0);
+}
+
+TEST_F(RunTest, ProgressFollowsTheStripWidth) {
+  Host.PassCount = "9000";
+  Host.StripWidth = 976;
+  BenchButtonClick(Host);
+  // Step round(8999 / 976) = 9 for the loop, then round(9000 / 976) = 9 for the copy.
+  ASSERT_GE(Host.Progress.size(), 1000u);
+  EXPECT_DOUBLE_EQ(Host.Progress[0], 0.0);
+  EXPECT_DOUBLE_EQ(Host.Progress[1], 9.0 / 8999.0);
+  EXPECT_DOUBLE_EQ(Host.Progress[999], 8991.0 / 8999.0);
+}
+
+TEST_F(RunTest, OnePassAndZeroWidthStripComplete) {
+  Host.PassCount = "1";
+  Host.StripWidth = 0;
+  BenchButtonClick(Host);
+  EXPECT_EQ(ProbeCalls, 1);
+  ASSERT_FALSE(Host.Progress.empty());
+  EXPECT_DOUBLE_EQ(Host.Progress[0], 1.0);
+  EXPECT_EQ(Host.ResultLines.back(), "12:00:00 Ended");
+}
+
+TEST_F(RunTest, ZeroPassesNeverCallTheProbe) {
+  Host.PassCount = "0";
+  BenchButtonClick(Host);
+  EXPECT_EQ(Host.ResultLines[1], "NOP benchmark started, 0 passes");
+  EXPECT_EQ(ProbeCalls, 0);
+  EXPECT_TRUE(Rec(2).Passes.empty());
+  EXPECT_TRUE(Rec(2).SortedPasses.empty());
+  EXPECT_TRUE(Rec(2).Results.empty());
+}
+
+TEST_F(RunTest, OnlyTheFinalStatusIsReported) {
+  struct TCase {
+    std::vector<uint32_t> Statuses;
+    const char* ErrorLine;
+  };
+  for (const TCase& C : {TCase{{0, 0, 1203}, "Error 1203"}, TCase{{0, 0, 0xFFFFFFFFu}, "Error 4294967295"},
+                         TCase{{5, 5, 0}, nullptr}}) {
+    SetUp();
+    Host.PassCount = "3";
+    ScriptedStatuses = C.Statuses;
+    BenchButtonClick(Host);
+    const bool HasError = std::any_of(Host.ResultLines.begin(), Host.ResultLines.end(),
+                                      [](const std::string& L) { return L.rfind("Error ", 0) == 0; });
+    if (C.ErrorLine == nullptr) {
+      EXPECT_FALSE(HasError);
+    } else {
+      ASSERT_EQ(Host.ResultLines.size(), 6u);
+      EXPECT_EQ(Host.ResultLines[2], C.ErrorLine);
+    }
+    EXPECT_EQ(Rec(2).Results, C.Statuses);
+    Host = TFakeRunHost();
+  }
+}
+
+TEST_F(RunTest, AProbeFailingBeforeItsStartReadingGivesZeroDurations) {
+  Host.Items[2].second = FailsBeforeStart;
+  Host.PassCount = "4";
+  BenchButtonClick(Host);
+  for (const TTimedPass& P : Rec(2).Passes) {
+    EXPECT_EQ(Duration(P), 0.0);
+    EXPECT_LE(P.Start, 0.0);
+  }
+  EXPECT_EQ(Rec(2).MaxTime, 0.0);
+}
+
+TEST_F(RunTest, MissingDeviceBeepsAndChangesNothingElse) {
+  Host.Available = [](const std::string& Name) { return Name == "NOP"; };
+  Host.ListIndex = 0;
+  BenchButtonClick(Host);
+  EXPECT_EQ(Host.Beeps, 1);
+  EXPECT_EQ(Host.ResultLines, (std::vector<std::string>{"12:00:00"}));
+  EXPECT_TRUE(Host.StatusLines.empty());
+  EXPECT_EQ(Host.PaintBackgrounds, 0);
+  EXPECT_EQ(Host.TabIndex, 0);
+}
+
+TEST_F(RunTest, RunAllRefusesMissingDevicesOneByOneAndEndsOnTheLastTab) {
+  Host.Available = [](const std::string& Name) { return Name != "Serial Write"; };
+  Host.PassCount = "5";
+  BenchAllButtonClick(Host);
+  EXPECT_EQ(Host.Beeps, 1);
+  EXPECT_EQ(Rec(0).Passes.size(), 5u);
+  EXPECT_TRUE(Rec(1).Passes.empty());
+  EXPECT_EQ(Rec(2).Passes.size(), 5u);
+  EXPECT_EQ(Host.TabIndex, 2);
+  EXPECT_EQ(Host.ButtonStates, (std::vector<bool>{false, true}));
+}
+
+TEST_F(RunTest, RunThisOneRunsTheTabOnShowAndHidesHighContrastMeanwhile) {
+  Host.TabIndex = 0;
+  Host.ListIndex = 2;
+  ButtonRunThisOneClick(Host);
+  EXPECT_EQ(Host.ResultLines[1], "DIO_WriteAll() benchmark started, 10 passes");
+  EXPECT_EQ(Host.HighContrastStates, (std::vector<bool>{false, true}));
+}
+
+// A bad pass count ends the handler with a clear error, the buttons come back and the last
+// run's passes stay.
+TEST_F(RunTest, BadPassCountsRaiseAndLoseNothing) {
+  Host.PassCount = "7";
+  BenchButtonClick(Host);
+  ASSERT_EQ(Rec(2).Passes.size(), 7u);
+  struct TCase {
+    const char* Text;
+    const char* Message;
+  };
+  for (const TCase& C : {TCase{"abc", "'abc' is not a valid integer value"},
+                         TCase{"", "'' is not a valid integer value"},
+                         TCase{"12 ", "'12 ' is not a valid integer value"},
+                         TCase{"1e3", "'1e3' is not a valid integer value"},
+                         TCase{"99999999999", "'99999999999' is not a valid integer value"},
+                         TCase{"-5", "The pass count -5 is negative: enter 0 or more passes."},
+                         TCase{"2147483647", "Not enough memory for 2147483647 passes"}}) {
+    Host.ButtonStates.clear();
+    Host.PassCount = C.Text;
+    try {
+      BenchButtonClick(Host);
+      ADD_FAILURE() << "no error for '" << C.Text << "'";
+    } catch (const EVelmoraError& E) {
+      EXPECT_EQ(std::string(E.what()).rfind(C.Message, 0), 0u) << E.what();
+    }
+    EXPECT_EQ(Host.ButtonStates, (std::vector<bool>{false, true})) << C.Text;
+    EXPECT_FALSE(Engine.RunActive);
+    EXPECT_EQ(Rec(2).Passes.size(), 7u) << C.Text;
+    EXPECT_EQ(Rec(2).SortedPasses.size(), 7u) << C.Text;
+  }
+  EXPECT_EQ(getpriority(PRIO_PROCESS, 0), 0);
+}
+
+TEST(ParsePassCount, AcceptsWhatAnIntegerFieldAccepts) {
+  EXPECT_EQ(ParsePassCount(" 12"), 12);
+  EXPECT_EQ(ParsePassCount("+3"), 3);
+  EXPECT_EQ(ParsePassCount("-0"), 0);
+  EXPECT_EQ(ParsePassCount("2147483647"), 2147483647);
+  EXPECT_EQ(ParsePassCount("-2147483648"), -2147483647 - 1);
+  EXPECT_THROW(ParsePassCount("2147483648"), EVelmoraError);
+  EXPECT_THROW(ParsePassCount("-"), EVelmoraError);
+  EXPECT_THROW(ParsePassCount("0x10"), EVelmoraError);
+}
+
+TEST_F(RunTest, AnErrorInsideTheLoopRestoresPriorityAndLeavesNoHalfRun) {
+  Host.Items[2].second = Throws;
+  Host.High = true;
+  Host.PassCount = "10";
+  EXPECT_THROW(BenchButtonClick(Host), std::runtime_error);
+  EXPECT_EQ(getpriority(PRIO_PROCESS, 0), 0);
+  EXPECT_EQ(Host.RunEnds, 1);
+  EXPECT_TRUE(Rec(2).Passes.empty());
+  EXPECT_EQ(Host.ButtonStates, (std::vector<bool>{false, true}));
+  EXPECT_NE(Host.ResultLines.back(), "12:00:00 Ended");
+}
+
+// A run pumping messages lets the buttons that stay enabled (and Enter) reach the handlers:
+// none of them may start a second run inside the first.
+TEST_F(RunTest, NoRunStartsInsideARun) {
+  Host.Messages = true;
+  Host.PassCount = "50";
+  Engine.PerfFrequency = 1000;  // a pump interval of 100 ticks: every pass pumps
+  Host.OnPump = [this] {
+    BenchButtonClick(Host);
+    BenchAllButtonClick(Host);
+    ButtonRunThisOneClick(Host);
+  };
+  BenchButtonClick(Host);
+  const auto Started = std::count_if(Host.ResultLines.begin(), Host.ResultLines.end(), [](const std::string& L) {
+    return L.find("benchmark started") != std::string::npos;
+  });
+  EXPECT_EQ(Started, 1);
+  EXPECT_GT(Host.Beeps, 50);
+  EXPECT_EQ(Rec(2).Passes.size(), 50u);
+  EXPECT_EQ(Host.ButtonStates, (std::vector<bool>{false, true}));
+}
+
+TEST_F(RunTest, NoRunStartsInsideARender) {
+  Host.Rendering = true;
+  BenchButtonClick(Host);
+  ButtonRunThisOneClick(Host);
+  BenchAllButtonClick(Host);
+  EXPECT_EQ(Host.Beeps, 3);
+  EXPECT_TRUE(Host.ResultLines.empty());
+}
+
+TEST_F(RunTest, ClosingTheWindowStopsAPumpingRun) {
+  Host.Messages = true;
+  Host.PassCount = "1000000";
+  Engine.PerfFrequency = 1000;
+  Host.OnPump = [this] { Host.Close = true; };
+  EXPECT_THROW(BenchButtonClick(Host), EVelmoraError);
+  EXPECT_LT(ProbeCalls, 1000000);
+  EXPECT_EQ(getpriority(PRIO_PROCESS, 0), 0);
+}
+
+TEST_F(RunTest, RandomDelaysRepeatFromEveryProgramStart) {
+  Host.RandomDelays = true;
+  Host.PassCount = "3";
+  BenchButtonClick(Host);
+  uint32_t State = 0;
+  for (int I = 0; I < 3; ++I) State = State * 134775813u + 1u;
+  EXPECT_EQ(Engine.RandomState, State);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// Guards the figures a run reports and the order the sorted log and bars rely on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <random>
+
+#include "FakeRunHost.h"
+#include "engine/Statistics.h"
+
+namespace {
+
+TbufType RecordOf(const std::vector<double>& Durations) {
+  TbufType Rec;
+  double T = 5.0;
+  for (double D : Durations) {
+    Rec.Passes.push_back({T, T + D});
+    T += D + 1.5;
+  }
+  Rec.SortedPasses.resize(Rec.Passes.size());
+  return Rec;
+}
+
+struct TStatsCase {
+  std::vector<double> Durations;
+  double Min, Max;
+  int MinIndex, MaxIndex;
+};
+
+class StatsCases : public ::testing::TestWithParam<TStatsCase> {};
+
+// Compared against a straightforward computation over the same durations.
+TEST_P(StatsCases, MatchAnIndependentComputation) {
+  const TStatsCase& C = GetParam();
+  TbufType Rec = RecordOf(C.Durations);
+  TFakeRunHost Host;
+  ComputeStatistics(Host, Rec);
+  std::vector<double> D;
+  for (const TTimedPass& P : Rec.Passes) D.push_back(P.End - P.Start);
+  const double Mean = std::accumulate(D.begin(), D.end(), 0.0) / static_cast<double>(D.size());
+  double Var = 0;
+  for (double X : D) Var += (X - Mean) * (X - Mean);
+  EXPECT_EQ(Rec.MinTime, C.Min);
+  EXPECT_EQ(Rec.MaxTime, C.Max);
+  EXPECT_EQ(Rec.MinIndex, C.MinIndex);
+  EXPECT_EQ(Rec.MaxIndex, C.MaxIndex);
+  EXPECT_NEAR(Rec.AvgTime, Mean, 1e-9);
+  EXPECT_NEAR(Rec.StdDev, std::sqrt(Var / static_cast<double>(D.size())), 1e-9);
+  EXPECT_EQ(Duration(Rec.SortedPasses.front()), Rec.MaxTime);
+  EXPECT_EQ(Duration(Rec.SortedPasses.back()), Rec.MinTime);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StatsCases,
+    ::testing::Values(TStatsCase{{4.0}, 4.0, 4.0, 0, 0},                    // one pass
+                      TStatsCase{{2.0, 2.0, 2.0}, 2.0, 2.0, 0, 0},          // equal: earliest wins
+                      TStatsCase{{0.0, 0.0}, 0.0, 0.0, 0, 0},               // failed probes
+                      TStatsCase{{3.0, 1.0, 2.0, 9.0}, 1.0, 9.0, 1, 3},     // longest is last
+                      TStatsCase{{5.0, 1.0, 5.0, 1.0}, 1.0, 5.0, 1, 0}));  // ties keep the first
+
+TEST(ComputeStatistics, WritesTheTwoLinesAndTheStages) {
+  TbufType Rec = RecordOf({1.0, 2.0, 3.0});
+  TFakeRunHost Host;
+  ComputeStatistics(Host, Rec);
+  ASSERT_EQ(Host.ResultLines.size(), 2u);
+  EXPECT_EQ(Host.ResultLines[0], "Shortest call took 1.00\u00B5s, Longest took 3.00\u00B5s, Average was 2.00");
+  EXPECT_EQ(Host.ResultLines[1], "Standard Deviation: 0.82\u00B5s");
+  ASSERT_EQ(Host.Stages.size(), 3u);
+  EXPECT_EQ(Host.Stages[0].Text, "Calculating...");
+  EXPECT_EQ(Host.Stages[1].Text, "Copying for sort");
+  EXPECT_EQ(Host.Stages[2].Text, "Sorting");
+  EXPECT_EQ(Host.Stages[2].Color, 0x00FFFFu);
+  EXPECT_FLOAT_EQ(Host.Stages[2].Fraction, 0.7f);
+}
+
+// Zero passes: the lines show zeros instead of an infinite shortest pass.
+TEST(ComputeStatistics, ZeroPassesShowZeros) {
+  TbufType Rec;
+  TFakeRunHost Host;
+  ComputeStatistics(Host, Rec);
+  EXPECT_EQ(Host.ResultLines[0], "Shortest call took 0.00\u00B5s, Longest took 0.00\u00B5s, Average was 0.00");
+  EXPECT_EQ(Host.ResultLines[1], "Standard Deviation: 0.00\u00B5s");
+  EXPECT_TRUE(Rec.SortedPasses.empty());
+}
+
+TEST(CopyAndSort, ReportsProgressOncePerStep) {
+  TbufType Rec = RecordOf(std::vector<double>(9000, 1.0));
+  TFakeRunHost Host;
+  Host.StripWidth = 976;
+  CopyAndSort(Host, Rec);
+  // Step round(9000 / 976) = 9: reports at 0, 9, 18, ... 8991.
+  ASSERT_EQ(Host.Progress.size(), 1000u);
+  EXPECT_DOUBLE_EQ(Host.Progress[1], 9.0 / 9000.0);
+  EXPECT_EQ(Rec.Passes.size(), 9000u);
+}
+
+// The sort must give the reference order of durations at every size, around each gap boundary
+// of the classic table and of the larger gaps that precede it.
+TEST(ShellSortPasses, MatchesAReferenceSortAroundEveryGap) {
+  std::vector<std::size_t> Sizes = {0, 1, 2, 3, 4, 5, 6, 10, 11, 12};
+  for (std::size_t G : {23, 24, 57, 58, 132, 133, 301, 302, 701, 702, 703, 1577, 1578, 1579, 3548, 3549, 3550,
+                        7983, 7984, 7985, 17961, 17962, 17963, 40412, 40413, 40414})
+    Sizes.push_back(G);
+  std::mt19937 Rng(7);
+  for (std::size_t N : Sizes) {
+    std::vector<double> D(N);
+    // Few distinct values, so that equal durations are common.
+    for (double& X : D) X = static_cast<double>(Rng() % 50) * 0.25;
+    TbufType Rec = RecordOf(D);
+    Rec.SortedPasses = Rec.Passes;
+    ShellSortPasses(Rec);
+    std::vector<double> Got, Want = D;
+    for (const TTimedPass& P : Rec.SortedPasses) Got.push_back(Duration(P));
+    std::vector<double> Recomputed;
+    for (const TTimedPass& P : Rec.Passes) Recomputed.push_back(Duration(P));
+    std::sort(Recomputed.begin(), Recomputed.end(), std::greater<>());
+    ASSERT_EQ(Got, Recomputed) << "size " << N;
+  }
+}
+
+// Below 702 elements the procedure is the classic one: with distinct keys the result is fixed,
+// and equal keys within one gap's pass keep their order.
+TEST(ShellSortPasses, EqualDurationsKeepTheirOrderWithGapOne) {
+  TbufType Rec = RecordOf({1.0, 3.0, 1.0, 2.0});
+  Rec.SortedPasses = Rec.Passes;
+  ShellSortPasses(Rec);
+  EXPECT_EQ(Rec.SortedPasses[2].Start, Rec.Passes[0].Start);
+  EXPECT_EQ(Rec.SortedPasses[3].Start, Rec.Passes[2].Start);
+}
+
+}  // namespace
