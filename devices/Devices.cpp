@@ -1,6 +1,7 @@
 #include "Devices.h"
 
 #include "Pings.h"
+#include "ZARETHW.h"
 #include "ZARUSB.h"
 
 #ifndef VELMORA_DEVICE_ADDRESS
@@ -29,4 +30,14 @@ void DevicesRunEnded() {
     ClosePing(Devices.PingData);
     Devices.PingData = nullptr;
   }
+}
+
+void BindDeviceLibraries() {
+  BindZarUsb();
+  BindZarEth();
+}
+
+void ReleaseDeviceLibraries() {
+  ReleaseZarEth();
+  ReleaseZarUsb();
 }

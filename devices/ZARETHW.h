@@ -1,0 +1,22 @@
+#pragma once
+// Binding of the Ethernet device library (libzarethw.so), loaded at start-up by name.
+#include <array>
+
+#include "sim/ZarApi.h"
+
+struct TZarEth {
+#define ZARETHW_SLOT_CALLED(Name, Type) Type Name = nullptr;
+#define ZARETHW_SLOT_GENERIC(Name) TZarGenericProc Name = nullptr;
+  ZARETHW_ENTRY_POINTS(ZARETHW_SLOT_CALLED, ZARETHW_SLOT_GENERIC)
+#undef ZARETHW_SLOT_CALLED
+#undef ZARETHW_SLOT_GENERIC
+};
+
+inline constexpr const char* ZarEthFileName = "libzarethw.so";
+extern const std::array<const char*, 12> ZarEthEntryNames;  // binding order
+
+extern TZarEth ZarEth;
+extern bool EthLibraryLoaded;
+
+void BindZarEth(const char* FileName = ZarEthFileName);
+void ReleaseZarEth();
