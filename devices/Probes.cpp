@@ -1,0 +1,186 @@
+#include "Probes.h"
+
+#include <memory>
+
+#include "Devices.h"
+#include "Pings.h"
+#include "SerialLink.h"
+#include "ZARETHW.h"
+#include "ZARUSB.h"
+#include "ZARWDM.h"
+#include "platform/Counter.h"
+
+using platform::ReadCounter;
+
+namespace {
+
+constexpr std::array<TDacEntry, 16> MakeFrame(bool Full) {
+  std::array<TDacEntry, 16> Frame{};
+  for (uint16_t K = 0; K < 16; ++K) Frame[K] = TDacEntry{K, Full ? uint16_t{0xFFFF} : K};
+  return Frame;
+}
+
+// A pass's buffer of Count zero-filled elements; freed when the probe returns, after its end read.
+template <typename T>
+std::unique_ptr<T[]> ZeroBuffer(std::size_t Count) {
+  return std::make_unique<T[]>(Count);
+}
+
+// The USB probes that pass one zero-filled buffer: DIO_WriteAll, DIO_ReadAll, ADC_GetScan(V).
+template <typename T, typename TCall>
+uint32_t TimeUsbBuffer(TCall Call, std::size_t Count, int64_t& Start, int64_t& End) {
+  if (Call == nullptr) return ErrorProcNotFound;
+  const int32_t Device = Devices.UsbDeviceIndex;
+  auto Buffer = ZeroBuffer<T>(Count);
+  Start = ReadCounter();
+  const uint32_t Status = Call(Device, Buffer.get());
+  End = ReadCounter();
+  return Status;
+}
+
+uint32_t TimeEthDio(TZukDio Call, int64_t& Start, int64_t& End) {
+  if (Call == nullptr) return ErrorProcNotFound;
+  const uint32_t Handle = Devices.EthHandle;
+  uint32_t Count = 6;
+  auto Bytes = ZeroBuffer<uint8_t>(6);
+  Start = ReadCounter();
+  const uint32_t Status = Call(Handle, &Count, Bytes.get());
+  End = ReadCounter();
+  return Status;
+}
+
+}  // namespace
+
+const std::array<TDacEntry, 16> DacFrameLow = MakeFrame(false);
+const std::array<TDacEntry, 16> DacFrameFull = MakeFrame(true);
+
+uint32_t ProbeDioWriteAll(int64_t& Start, int64_t& End) {
+  return TimeUsbBuffer<uint8_t>(ZarUsb.DIO_WriteAll, 12, Start, End);
+}
+
+uint32_t ProbeDioReadAll(int64_t& Start, int64_t& End) {
+  return TimeUsbBuffer<uint8_t>(ZarUsb.DIO_ReadAll, 12, Start, End);
+}
+
+uint32_t ProbeDacDioWriteAll(int64_t& Start, int64_t& End) {
+  const TDacDioWriteAll Call = ZarUsb.DACDIO_WriteAll;
+  if (Call == nullptr) return ErrorProcNotFound;
+  const int32_t Device = Devices.UsbDeviceIndex;
+  auto Words = ZeroBuffer<uint16_t>(2);
+  auto Bytes = ZeroBuffer<uint8_t>(2);
+  Start = ReadCounter();
+  const uint32_t Status = Call(Device, Words.get(), Bytes.get());
+  End = ReadCounter();
+  return Status;
+}
+
+uint32_t ProbeDacMultiDirect(int64_t& Start, int64_t& End) {
+  const TDacMultiDirect Call = ZarUsb.DACMultiDirect;
+  if (Call == nullptr) return ErrorProcNotFound;
+  const int32_t Device = Devices.UsbDeviceIndex;
+  // The range set-up's result is ignored, so a library without it only skips the set-up.
+  if (ZarUsb.DACSetBoardRange != nullptr) ZarUsb.DACSetBoardRange(Device, 0);
+  // A copy, so that the library never gets the address of our constant tables.
+  std::array<TDacEntry, 16> Frame = Devices.DacToggle == 1 ? DacFrameLow : DacFrameFull;
+  Start = ReadCounter();
+  const uint32_t Status = Call(Device, Frame.data(), 16);
+  End = ReadCounter();
+  Devices.DacToggle ^= 1;
+  return Status;
+}
+
+uint32_t ProbeDacDirect(int64_t& Start, int64_t& End) {
+  const TDacDirect Call = ZarUsb.DACDirect;
+  if (Call == nullptr) return ErrorProcNotFound;
+  const int32_t Device = Devices.UsbDeviceIndex;
+  Start = ReadCounter();
+  const uint32_t Status = Call(Device, 0, 32768);
+  End = ReadCounter();
+  return Status;
+}
+
+uint32_t ProbeAdcGetScan(int64_t& Start, int64_t& End) {
+  return TimeUsbBuffer<uint16_t>(ZarUsb.ADC_GetScan, 128, Start, End);
+}
+
+uint32_t ProbeAdcGetScanV(int64_t& Start, int64_t& End) {
+  return TimeUsbBuffer<double>(ZarUsb.ADC_GetScanV, 128, Start, End);
+}
+
+uint32_t ProbeAdcFastScanV(int64_t& Start, int64_t& End) {
+  if (ZarUsb.ADC_CSA_GetFastScanV == nullptr) return ErrorProcNotFound;
+  if (!Devices.FastScanReady) {
+    if (ZarUsb.ADC_CSA_InitFastScanV == nullptr) return ErrorProcNotFound;
+    const uint32_t SetUp = ZarUsb.ADC_CSA_InitFastScanV(Devices.UsbDeviceIndex);
+    if (SetUp != 0) return SetUp;
+    Devices.FastScanReady = true;
+  }
+  return TimeUsbBuffer<double>(ZarUsb.ADC_CSA_GetFastScanV, 128, Start, End);
+}
+
+uint32_t ProbeAdcSetCalAuto(int64_t& Start, int64_t& End) {
+  const TAdcSetCal Call = ZarUsb.ADC_SetCal;
+  if (Call == nullptr) return ErrorProcNotFound;
+  const int32_t Device = Devices.UsbDeviceIndex;
+  Start = ReadCounter();
+  const uint32_t Status = Call(Device, ":AUTO:");
+  End = ReadCounter();
+  return Status;
+}
+
+uint32_t ProbeCtrOutputFreq(int64_t& Start, int64_t& End) {
+  const TCtrStartOutputFreq Call = ZarUsb.CTR_StartOutputFreq;
+  if (Call == nullptr) return ErrorProcNotFound;
+  const int32_t Device = Devices.UsbDeviceIndex;
+  double Hz = 10000.0;
+  Start = ReadCounter();
+  const uint32_t Status = Call(Device, 0, &Hz);
+  End = ReadCounter();
+  return Status;
+}
+
+uint32_t ProbeEthDioWriteAll(int64_t& Start, int64_t& End) { return TimeEthDio(ZarEth.ZUK_DIO_WriteAll, Start, End); }
+
+uint32_t ProbeEthDioReadAll(int64_t& Start, int64_t& End) { return TimeEthDio(ZarEth.ZUK_DIO_ReadAll, Start, End); }
+
+uint32_t ProbeRelInPortB(int64_t& Start, int64_t& End) {
+  const int32_t Card = Devices.PciCard;
+  Start = ReadCounter();
+  const int32_t Result = RelInPortB(Card, 0);
+  End = ReadCounter();
+  return static_cast<uint32_t>(Result) & 0xFFFFu;
+}
+
+uint32_t ProbeRelOutPortB(int64_t& Start, int64_t& End) {
+  const int32_t Card = Devices.PciCard;
+  Start = ReadCounter();
+  const int32_t Result = RelOutPortB(Card, 0, 0);
+  End = ReadCounter();
+  return static_cast<uint32_t>(Result) & 0xFFFFu;
+}
+
+uint32_t ProbeNop(int64_t& Start, int64_t& End) {
+  Start = ReadCounter();
+  End = ReadCounter();
+  return 0;
+}
+
+const std::array<TRegistration, 17> Registrations = {{
+    {"DIO_WriteAll()", ProbeDioWriteAll},
+    {"DIO_ReadAll()", ProbeDioReadAll},
+    {"DACDIO_WriteAll()", ProbeDacDioWriteAll},
+    {"DACMultiDirect()", ProbeDacMultiDirect},
+    {"DACDirect()", ProbeDacDirect},
+    {"ADC_GetScan()", ProbeAdcGetScan},
+    {"ADC_GetScanV()", ProbeAdcGetScanV},
+    {"ADC_CSA_GetFastScanV()", ProbeAdcFastScanV},
+    {"ADC_SetCal(':AUTO:')", ProbeAdcSetCalAuto},
+    {"CTR_StartOutputFreq()", ProbeCtrOutputFreq},
+    {"ZUK_DIO_WriteAll()", ProbeEthDioWriteAll},
+    {"ZUK_DIO_ReadAll()", ProbeEthDioReadAll},
+    {"ZUK_ addr ping", ProbeEthPing},
+    {"RelInPortB()", ProbeRelInPortB},
+    {"RelOutPortB()", ProbeRelOutPortB},
+    {"Serial Write", ProbeSerialWrite},
+    {"NOP", ProbeNop},
+}};
