@@ -42,6 +42,7 @@ void LogCall(const char* Name, std::initializer_list<int64_t> Args, std::initial
   if (LogCount >= LogCapacity) return;
   TSimCall& Call = LogEntries[LogCount++];
   Call = TSimCall{};
+  Call.TimeNs = NowNs();
   std::strncpy(Call.Name, Name, sizeof(Call.Name) - 1);
   for (int64_t Arg : Args) {
     if (Call.ArgCount < 6) Call.Args[Call.ArgCount++] = Arg;

@@ -8,8 +8,10 @@
 // One logged call. Integer arguments in order; a pointer argument is logged as 1 (non-null) or
 // 0 (null). Data holds a copy of what the buffers held on entry (up to 64 bytes, buffers in
 // argument order); BufferZero is 1 when every buffer was zero-filled over its full size.
+// TimeNs is CLOCK_MONOTONIC at entry, the clock the tool's counter reads.
 struct TSimCall {
   char Name[48];
+  int64_t TimeNs;
   int32_t ArgCount;
   int64_t Args[6];
   uint32_t DataSize;

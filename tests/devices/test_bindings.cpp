@@ -1,0 +1,146 @@
+// Guards against entry points bound under the wrong name or not at all, slots left set after a
+// release, and a library lacking a name crashing its callers instead of answering as documented.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "SimFixture.h"
+#include "devices/Detection.h"
+#include "devices/Probes.h"
+#include "devices/ZARWDM.h"
+
+namespace {
+
+using TBindingTest = TSimFixture;
+
+// Every slot of a loaded library holds the address its own name resolves to.
+TEST_F(TBindingTest, EverySlotHoldsTheAddressOfItsName) {
+  int Bound = 0;
+#define CHECK_CALLED(Name, Type)                                                                   \
+  EXPECT_EQ(reinterpret_cast<void*>(ZarUsb.Name), dlsym(Usb.Handle, #Name)) << #Name;             \
+  Bound += ZarUsb.Name != nullptr;
+#define CHECK_GENERIC(Name) CHECK_CALLED(Name, _)
+  ZARUSB_ENTRY_POINTS(CHECK_CALLED, CHECK_GENERIC)
+#undef CHECK_CALLED
+#undef CHECK_GENERIC
+  EXPECT_EQ(Bound, 100);
+
+  Bound = 0;
+#define CHECK_CALLED(Name, Type)                                                                   \
+  EXPECT_EQ(reinterpret_cast<void*>(ZarEth.Name), dlsym(Eth.Handle, #Name)) << #Name;             \
+  Bound += ZarEth.Name != nullptr;
+#define CHECK_GENERIC(Name) CHECK_CALLED(Name, _)
+  ZARETHW_ENTRY_POINTS(CHECK_CALLED, CHECK_GENERIC)
+#undef CHECK_CALLED
+#undef CHECK_GENERIC
+  EXPECT_EQ(Bound, 12);
+}
+
+TEST_F(TBindingTest, NameListsAreCompleteAndInBindingOrder) {
+  EXPECT_EQ(std::set<std::string>(ZarUsbEntryNames.begin(), ZarUsbEntryNames.end()).size(), 100u);
+  EXPECT_EQ(std::set<std::string>(ZarEthEntryNames.begin(), ZarEthEntryNames.end()).size(), 12u);
+  EXPECT_STREQ(ZarUsbEntryNames[0], "GetDevices");
+  EXPECT_STREQ(ZarUsbEntryNames[19], "ADC_GetScan");          // analog input follows the 19 device calls
+  EXPECT_STREQ(ZarUsbEntryNames[48], "CTR_8254Load");         // then 16 counter calls
+  EXPECT_STREQ(ZarUsbEntryNames[64], "DIO_Configure");        // then 18 digital calls
+  EXPECT_STREQ(ZarUsbEntryNames[82], "DAC_CSA_SetRangeLimits");
+  EXPECT_STREQ(ZarUsbEntryNames[99], "DACOutputStatus");
+  EXPECT_STREQ(ZarEthEntryNames[0], "ZUK_Connect");
+  EXPECT_STREQ(ZarEthEntryNames[11], "ZUK_DIO_ReadAll");
+  for (const char* Name : ZarUsbEntryNames) EXPECT_NE(dlsym(Usb.Handle, Name), nullptr) << Name;
+  for (const char* Name : ZarEthEntryNames) EXPECT_NE(dlsym(Eth.Handle, Name), nullptr) << Name;
+}
+
+TEST_F(TBindingTest, ReleaseClearsEverySlotAndBindingAgainRestoresThem) {
+  ReleaseDeviceLibraries();
+  EXPECT_FALSE(UsbLibraryLoaded);
+  EXPECT_FALSE(EthLibraryLoaded);
+#define CHECK_NULL(Name, ...) EXPECT_EQ(reinterpret_cast<void*>(ZarUsb.Name), nullptr) << #Name;
+#define CHECK_NULL1(Name) CHECK_NULL(Name)
+  ZARUSB_ENTRY_POINTS(CHECK_NULL, CHECK_NULL1)
+#undef CHECK_NULL
+#define CHECK_NULL(Name, ...) EXPECT_EQ(reinterpret_cast<void*>(ZarEth.Name), nullptr) << #Name;
+  ZARETHW_ENTRY_POINTS(CHECK_NULL, CHECK_NULL1)
+#undef CHECK_NULL
+#undef CHECK_NULL1
+  BindDeviceLibraries();
+  EXPECT_TRUE(UsbLibraryLoaded);
+  EXPECT_TRUE(EthLibraryLoaded);
+  EXPECT_EQ(reinterpret_cast<void*>(ZarUsb.DIO_WriteAll), dlsym(Usb.Handle, "DIO_WriteAll"));
+  EXPECT_EQ(reinterpret_cast<void*>(ZarEth.ZUK_DIO_ReadAll), dlsym(Eth.Handle, "ZUK_DIO_ReadAll"));
+}
+
+TEST_F(TBindingTest, LibraryThatDoesNotLoadLeavesBooleanFalseAndSlotsEmpty) {
+  ReleaseZarUsb();
+  BindZarUsb("libzarusb_not_there.so");
+  EXPECT_FALSE(UsbLibraryLoaded);
+  EXPECT_EQ(ZarUsb.GetDevices, nullptr);
+  EXPECT_EQ(ZarUsb.DACOutputStatus, nullptr);
+  int64_t Start = 0, End = 0;
+  EXPECT_EQ(ProbeDioWriteAll(Start, End), ErrorProcNotFound);
+  EXPECT_EQ(Start, 0);
+  EXPECT_EQ(End, 0);
+}
+
+TEST_F(TBindingTest, PciLibraryIsLinkedAtLoadTime) {
+  SimWdm_SetNumCards(3);
+  EXPECT_EQ(GetNumCards(), 3);
+  EXPECT_NE(dlsym(RTLD_DEFAULT, "RelInPortB"), nullptr);
+}
+
+// A library that loads but lacks QueryDeviceInfo, DIO_ReadAll and ADC_CSA_GetFastScanV.
+class TPartialLibraryTest : public TSimFixture {
+ protected:
+  TSimLibrary Partial;
+
+  void SetUp() override {
+    TSimFixture::SetUp();
+    ReleaseZarUsb();
+    BindZarUsb("libzarusb_partial.so");
+    ASSERT_TRUE(UsbLibraryLoaded);
+    ASSERT_NO_FATAL_FAILURE(Partial.Open("libzarusb_partial.so", "SimUsb"));
+    Partial.Symbol<TSimUsbReset>("SimUsb_Reset")();
+    Partial.Symbol<TSimSetBusyNs>("SimUsb_SetBusyNs")(0);
+  }
+
+  void TearDown() override {
+    ReleaseZarUsb();
+    Partial.Close();
+    TSimFixture::TearDown();
+  }
+};
+
+TEST_F(TPartialLibraryTest, MissingNamesLeaveTheirSlotsEmptyAndTheOthersBound) {
+  EXPECT_EQ(ZarUsb.QueryDeviceInfo, nullptr);
+  EXPECT_EQ(ZarUsb.DIO_ReadAll, nullptr);
+  EXPECT_EQ(ZarUsb.ADC_CSA_GetFastScanV, nullptr);
+  EXPECT_NE(ZarUsb.GetDevices, nullptr);
+  EXPECT_NE(ZarUsb.DIO_WriteAll, nullptr);
+  EXPECT_NE(ZarUsb.ADC_CSA_InitFastScanV, nullptr);
+  EXPECT_NE(ZarUsb.DACOutputStatus, nullptr);
+}
+
+TEST_F(TPartialLibraryTest, ProbeWhoseCallIsMissingReturnsProcNotFoundWithoutTiming) {
+  Devices.UsbDeviceIndex = 0;
+  for (TProbeProc Probe : {ProbeDioReadAll, ProbeAdcFastScanV}) {
+    int64_t Start = 0, End = 0;
+    EXPECT_EQ(Probe(Start, End), ErrorProcNotFound);
+    EXPECT_EQ(Start, 0);
+    EXPECT_EQ(End, 0);
+  }
+  // The fast-scan set-up is not made for a read that cannot follow it.
+  EXPECT_TRUE(Partial.Names().empty());
+  EXPECT_FALSE(Devices.FastScanReady);
+}
+
+TEST_F(TPartialLibraryTest, DetectionWithoutTheQueryFindsNoDevice) {
+  TLabelRecorder Label;
+  DetectUsb(Label.Setter());
+  EXPECT_EQ(Devices.UsbDeviceIndex, -1);
+  EXPECT_EQ(Label.Texts, (std::vector<std::string>{"", "No USB"}));
+  EXPECT_EQ(Partial.CallCount(), 32);  // the closes still happen; the mask is never asked for
+}
+
+}  // namespace
