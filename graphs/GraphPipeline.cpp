@@ -1,0 +1,165 @@
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+#include <exception>
+
+#include "Graphs.h"
+
+TGraphState Graph;
+
+namespace {
+
+// Copies the bitmap into the pane's image, sized to the pane, and paints the pane at once. The
+// paint this causes must not install the idle repaint again.
+void ShowOnPane(TGraphHost& Host, bool Clear) {
+  QImage& Target = Host.PaneImage();
+  const QSize Pane = Host.PaneClientSize();
+  if (Target.size() != Pane || Target.format() != QImage::Format_RGB32) {
+    Target = Pane.isEmpty() ? QImage() : QImage(Pane, QImage::Format_RGB32);
+    Clear = true;
+  }
+  if (Clear && !Target.isNull()) Target.fill(PixelWord(clBtnFace));
+  if (!Clear && ChartBitmap) ChartBitmap->BlitTo(Target, 0, 0);
+  struct TBlitting {
+    TBlitting() noexcept { Graph.Blitting = true; }
+    ~TBlitting() { Graph.Blitting = false; }
+  } Guard;
+  Host.RepaintPane();
+}
+
+void ReportFailure(TGraphHost& Host, const std::string& Text) {
+  // The error box has its own event loop; it is shown after the idle handler has returned.
+  if (QCoreApplication* App = QCoreApplication::instance()) {
+    QTimer::singleShot(0, App, [&Host, Text] { Host.ShowError(Text); });
+  } else {
+    Host.ShowError(Text);
+  }
+}
+
+void RunInstalledIdleRepaint() {
+  // Renders never nest, and a record being filled by a run is never drawn: the handler stays
+  // installed until the event loop waits again outside them.
+  if (!Graph.IdleHost || Graph.Rendering || Engine.RunActive) return;
+  IdleRepaint(*Graph.IdleHost);
+}
+
+}  // namespace
+
+void RenderGraph(TGraphHost& Host, TbufType& Rec) {
+  if (!ChartBitmap) {
+    Graph.GraphStale = false;
+    return;
+  }
+  // A render that throws part-way leaves no plot busy and no flag that would run it into the
+  // same failure at every repaint: the partly drawn chart stays until the next change.
+  struct TRenderScope {
+    int Uncaught = std::uncaught_exceptions();
+    TRenderScope() noexcept { Graph.Rendering = true; }
+    ~TRenderScope() {
+      Graph.Rendering = false;
+      Graph.GraphBusy = false;
+      if (std::uncaught_exceptions() > Uncaught) {
+        Graph.GraphAbort = false;
+        Graph.BitmapStale = false;
+        Graph.GraphStale = false;
+      }
+    }
+  } Scope;
+  // Cleared before drawing: a tab change or an option clicked during a stage report marks the
+  // chart stale again and gets its own render, instead of being wiped out by this one's end.
+  Graph.GraphStale = false;
+  if (Graph.BitmapStale) {
+    const QSize Pane = Host.PaneClientSize();
+    ChartBitmap->SetHeight(0);
+    ChartBitmap->SetWidth(Pane.width());
+    ChartBitmap->SetHeight(Pane.height());
+    ChartBitmap->ResetRowCache();
+    Graph.BitmapStale = false;
+  }
+  if (Rec.Passes.empty() && Rec.SortedPasses.empty()) {
+    // The pane shows its plain background, as a pane that nothing was copied to.
+    ShowOnPane(Host, true);
+    return;
+  }
+  LayoutGraph(Host, Rec);
+  PaintBackground(Host, Rec);
+  if (!Rec.SortedPasses.empty()) PlotSortedBars(Host, Rec);
+  DrawYAxis(Rec);
+  DrawFrame(Rec);
+  DrawRefLines(Host, Rec);
+  DrawTitle(Rec, TitleColor);
+  DrawSummary(Rec, TitleColor);
+  if (!Rec.Passes.empty()) {
+    PlotScatter(Host, Rec);
+    PlotHistogram(Host, Rec);
+  }
+  ShowOnPane(Host, false);
+  Host.ShowStage("Done", clBtnFace, 1.0f);
+  Host.ShowProgress(1.0);
+}
+
+void IdleRepaint(TGraphHost& Host) {
+  Graph.IdleHost = nullptr;
+  try {
+    if (Graph.BitmapStale || Graph.GraphStale) {
+      TbufType* Rec = Host.RecordOnShow();
+      TbufType None;
+      RenderGraph(Host, Rec ? *Rec : None);
+    } else {
+      ShowOnPane(Host, false);
+    }
+  } catch (const std::exception& E) {
+    ReportFailure(Host, E.what());
+  } catch (...) {
+    ReportFailure(Host, "The chart could not be drawn.");
+  }
+}
+
+void InstallIdleRepaint(TGraphHost& Host) {
+  static QPointer<QAbstractEventDispatcher> Connected;
+  QAbstractEventDispatcher* Dispatcher = QAbstractEventDispatcher::instance();
+  if (Dispatcher && Dispatcher != Connected) {
+    QObject::connect(Dispatcher, &QAbstractEventDispatcher::aboutToBlock, Dispatcher, &RunInstalledIdleRepaint,
+                     Qt::DirectConnection);
+    Connected = Dispatcher;
+  }
+  Graph.IdleHost = &Host;
+}
+
+bool IdleRepaintInstalled() noexcept { return Graph.IdleHost != nullptr; }
+
+void drawPanePaint(TGraphHost& Host) {
+  if (!Graph.Blitting) InstallIdleRepaint(Host);
+}
+
+void FormResize(TGraphHost& Host) {
+  Graph.BitmapStale = true;
+  Host.InvalidatePane();
+}
+
+void Splitter1Moved(TGraphHost& Host) {
+  Graph.BitmapStale = true;
+  Host.InvalidatePane();
+}
+
+void cbShowStdRegionClick(TGraphHost& Host) {
+  Graph.GraphStale = true;
+  Host.InvalidatePane();
+}
+
+void TabControl1Change(TGraphHost& Host) {
+  Graph.GraphStale = true;
+  Host.InvalidatePane();
+}
+
+void cbHighContrastClick(TGraphHost& Host) {
+  Graph.GraphStale = true;
+  InstallIdleRepaint(Host);
+}
+
+bool FormKeyPress(int Key) {
+  if (!Graph.GraphBusy || Key != 27) return false;
+  Graph.GraphAbort = true;
+  return true;
+}

@@ -1,0 +1,184 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "Graphs.h"
+#include "engine/FloatText.h"
+
+namespace {
+
+const char* const AbortLine = "Graphing aborted by user.";
+
+// GraphBusy is set for the plot's whole life and cleared however it ends.
+struct TBusyScope {
+  TBusyScope() noexcept { Graph.GraphBusy = true; }
+  ~TBusyScope() { Graph.GraphBusy = false; }
+  TBusyScope(const TBusyScope&) = delete;
+  TBusyScope& operator=(const TBusyScope&) = delete;
+};
+
+// Reports progress after every Every-th item (I = 0, Every, 2 Every, ...) without a division per item.
+class TProgressCadence {
+ public:
+  TProgressCadence(TStageHost& Host, std::size_t Count) noexcept
+      : FHost(Host), FCount(static_cast<double>(Count)),
+        FEvery(ProgressStep(static_cast<double>(Count), Host.ProgressWidth())) {}
+  // True when item I got a report.
+  bool Step(std::size_t I) {
+    if (FLeft-- != 0) return false;
+    FLeft = FEvery - 1;
+    FHost.ShowProgress(static_cast<double>(I) / FCount);
+    return true;
+  }
+  int32_t Every() const noexcept { return FEvery; }
+
+ private:
+  TStageHost& FHost;
+  double FCount;
+  int32_t FEvery;
+  int32_t FLeft = 0;
+};
+
+bool ObeyAbort(TStageHost& Host) {
+  if (!Graph.GraphAbort) return false;
+  Graph.GraphAbort = false;
+  Host.AppendStatus(AbortLine);
+  return true;
+}
+
+}  // namespace
+
+float ScatterFraction(double XScale) noexcept {
+  return static_cast<float>(std::min(0.75, std::max(0.2, 2 * XScale)));
+}
+
+void PlotScatter(TGraphHost& Host, TbufType& Rec) {
+  if (!ChartBitmap) return;
+  TBusyScope Busy;
+  Host.ShowStage("Scatter Graphing...", 0x00FF00, 0.9f);
+  const std::size_t Count = Rec.Passes.size();
+  TProgressCadence Progress(Host, Count);
+  const float F = ScatterFraction(Rec.XScale);
+  // Blending toward white treats the three bytes alike and each byte alone: one table of
+  // BlendColor's results serves every channel.
+  uint32_t Toward[256];
+  for (uint32_t B = 0; B < 256; ++B) Toward[B] = BlendColor(B * 0x010101u, 0xFFFFFF, F) & 0xFFu;
+  TScanBitmap& Bitmap = *ChartBitmap;
+  // The check box can change only while messages are pumped, which the loop never does: it is
+  // read again after every progress report all the same.
+  bool HighContrast = Host.HighContrastChecked();
+  for (std::size_t I = 0; I < Count; ++I) {
+    const TTimedPass& Pass = Rec.Passes[I];
+    // A pane smaller than the margins can put points off the bitmap: they are left out.
+    if (uint32_t* P = Bitmap.PixelPtr(PassToX(Rec, static_cast<long long>(I)), TimeToY(Rec, Duration(Pass)))) {
+      if (HighContrast) {
+        *P = 0xFFFFFF;
+      } else {
+        const uint32_t W = *P;
+        *P = Toward[(W >> 16) & 0xFF] << 16 | Toward[(W >> 8) & 0xFF] << 8 | Toward[W & 0xFF];
+      }
+    }
+    if (Progress.Step(I)) HighContrast = Host.HighContrastChecked();
+  }
+}
+
+void PlotSortedBars(TGraphHost& Host, TbufType& Rec) {
+  if (!ChartBitmap) return;
+  TBusyScope Busy;
+  Host.ShowStage("Sorted Bar Graphing...", 0x00FF00, 0.7f);
+  const std::size_t Count = Rec.SortedPasses.size();
+  TProgressCadence Progress(Host, Count);
+  TChartCanvas& Canvas = ChartBitmap->Canvas;
+  Canvas.PenColor = SortedBarColor;
+  Canvas.PenWidth = 1;
+  const uint32_t Word = PixelWord(SortedBarColor);
+  const int Base = Rec.DataHeight + 50;
+  // Bars of one pixel column share colour and baseline, so their union is the tallest bar up
+  // (and the deepest down, for a negative height): one fill per column gives the same pixels as
+  // a line per bar.
+  int Column = 0, Up = 0, Down = 0;
+  bool Open = false;
+  auto Flush = [&] {
+    if (!Open) return;
+    if (Up > 0) ChartBitmap->FillPixels(Column, Base - Up + 1, Column + 1, Base + 1, Word);
+    if (Down > 0) ChartBitmap->FillPixels(Column, Base, Column + 1, Base + Down, Word);
+    Open = false;
+  };
+  int LastX = 0, LastH = 0;
+  for (std::size_t I = 0; I < Count; ++I) {
+    LastX = PassToX(Rec, static_cast<long long>(I));
+    LastH = RoundInt(static_cast<long double>(Duration(Rec.SortedPasses[I])) * Rec.YScale);
+    if (!Open || LastX != Column) {
+      Flush();
+      Column = LastX;
+      Up = Down = 0;
+      Open = true;
+    }
+    Up = std::max(Up, LastH);
+    Down = std::max(Down, -LastH);
+    Progress.Step(I);
+    if (Graph.GraphAbort) {
+      Flush();
+      Canvas.MoveTo(LastX, Base - LastH);
+      ObeyAbort(Host);
+      return;
+    }
+  }
+  Flush();
+  Canvas.MoveTo(LastX, Base - LastH);
+}
+
+void DrawPeakLabel(int X, int Y, double V) {
+  if (!ChartBitmap) return;
+  TChartCanvas& Canvas = ChartBitmap->Canvas;
+  const std::string Text = FloatText(V / 100) + "\u00B5s";
+  Canvas.TextOut(X - Canvas.TextWidth(Text) / 2, Y - Canvas.TextHeight(Text) - 3, Text);
+}
+
+void PlotHistogram(TGraphHost& Host, TbufType& Rec) {
+  if (!ChartBitmap) return;
+  TBusyScope Busy;
+  // Bins are a hundredth of a pixel of the y scale; there are never more than 100 per pixel of
+  // the data height, whatever the record holds.
+  const long double Spread = static_cast<long double>(Rec.MaxTime - Rec.MinTime) * Rec.YScale * 100;
+  const int MaxBins = 100 * std::max(Rec.DataHeight, 0) + 1;
+  const int BinCount = std::clamp(RoundInt(Spread) + 1, 1, MaxBins);
+  std::vector<int32_t> Bins(static_cast<std::size_t>(BinCount), 0);
+  Host.AppendStatus("histogram buffer length = " + std::to_string(BinCount));
+  Host.ShowStage("Histogram Graphing...", 0x00FF00, 0.7f);
+  TProgressCadence Progress(Host, Bins.size());
+  TChartCanvas& Canvas = ChartBitmap->Canvas;
+  Canvas.PenColor = HistogramColor;
+  Canvas.PenWidth = 1;
+
+  // The peak is the first bin, in pass order, to reach the highest count: on a tie the label
+  // goes to the bin that got there first.
+  int32_t MaxCount = 0;
+  int PeakBin = 0;
+  std::size_t PeakPass = 0;
+  const std::size_t Count = Rec.Passes.size();
+  for (std::size_t I = 0; I < Count; ++I) {
+    const long double Offset = static_cast<long double>(Duration(Rec.Passes[I]) - Rec.MinTime) * Rec.YScale * 100;
+    const int B = std::clamp(RoundInt(Offset), 0, BinCount - 1);
+    const int32_t N = ++Bins[static_cast<std::size_t>(B)];
+    if (N > MaxCount) {
+      MaxCount = N;
+      PeakBin = B;
+      PeakPass = I;
+    }
+  }
+
+  const int Base = Rec.DataHeight + 50;
+  for (int J = 0; J < BinCount; ++J) {
+    // A single bin stands at the left end, where the shortest pass is.
+    const int X = BinCount > 1 ? RoundInt(static_cast<long double>(Rec.DataWidth) * J / (BinCount - 1)) + 50 : 50;
+    const int H = MaxCount > 0
+                      ? RoundInt(static_cast<long double>(Bins[static_cast<std::size_t>(J)]) / MaxCount * Rec.MinTime * Rec.YScale)
+                      : 0;
+    Canvas.MoveTo(X, Base);
+    Canvas.LineTo(X, Base - H);
+    if (J == PeakBin && MaxCount > 0) DrawPeakLabel(X, Base - H, Duration(Rec.Passes[PeakPass]) * 100);
+    Progress.Step(static_cast<std::size_t>(J));
+    if (ObeyAbort(Host)) return;
+  }
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The chart of one benchmark: layout and scales, decorations, the three plots and the lazy
+// drawing pipeline. Every routine draws into ChartBitmap and does nothing while it is null.
+#include <string>
+
+#include "GraphHost.h"
+#include "ScanBitmaps.h"
+#include "engine/Bench.h"
+#include "engine/Colors.h"
+
+class TGraphHost;
+
+// Process-wide chart state; tests reset it with `Graph = {};`.
+struct TGraphState {
+  bool BitmapStale = true;   // the bitmap's size must be matched to the pane before the next render
+  bool GraphStale = true;    // the chart must be rendered again at the next idle repaint
+  bool GraphBusy = false;    // a plot loop is running
+  bool GraphAbort = false;   // Esc was pressed while a plot ran
+  bool Rendering = false;    // RenderGraph is between its start and its end; runs are refused then
+  bool Blitting = false;     // the finished bitmap is being shown: its paint must not install the idle repaint
+  TGraphHost* IdleHost = nullptr;  // non-null while the idle repaint is installed
+};
+extern TGraphState Graph;
+
+// Chart colours (TColor, 0x00BBGGRR).
+inline constexpr TColor ChartBackground = 0x402020;
+inline constexpr TColor FrameColor = 0x804040;
+inline constexpr TColor TitleColor = 0xFFFF00;
+inline constexpr TColor MinLineColor = 0x008800;
+inline constexpr TColor MaxLineColor = 0x000080;
+inline constexpr TColor AvgLineColor = 0x800000;
+inline constexpr TColor StdLineColor = 0x405050;
+inline constexpr TColor AxisColor = 0x552222;
+inline constexpr TColor SortedBarColor = 0x334D4D;  // BlendColor(0x402020, 0x00FFFF, 0.2)
+inline constexpr TColor HistogramColor = 0x999999;  // BlendColor(0x808080, 0xFFFFFF, 0.2)
+
+// Round half to even of an extended-precision value, kept inside +-2^30 (NaN gives 0) so that
+// no conversion overflows whatever the scales are.
+inline int RoundInt(long double Value) noexcept {
+  constexpr long double Limit = 1073741824.0L;
+  if (!(Value > -Limit)) return Value != Value ? 0 : -1073741824;
+  if (!(Value < Limit)) return 1073741824;
+  return static_cast<int>(__builtin_llrintl(Value));  // default rounding mode: half to even
+}
+
+// Layout and scales. LayoutGraph keeps DataWidth and DataHeight at 0 or more on a pane smaller
+// than the margins, so no scale is negative.
+void LayoutGraph(TGraphHost& Host, TbufType& Rec);
+inline int PassToX(const TbufType& Rec, long long I) noexcept {
+  return RoundInt(static_cast<long double>(I) * Rec.XScale) + 50;
+}
+inline int TimeToY(const TbufType& Rec, double V) noexcept {
+  return Rec.DataHeight + 50 - RoundInt(static_cast<long double>(V) * Rec.YScale);
+}
+
+// Decorations.
+void PaintBackground(TGraphHost& Host, TbufType& Rec);
+void DrawFrame(TbufType& Rec);
+void DrawTitle(TbufType& Rec, TColor Color);
+void DrawSummary(TbufType& Rec, TColor Color);
+void DrawRefLines(TGraphHost& Host, TbufType& Rec);
+void DrawMinLine(TbufType& Rec);
+void DrawMaxLine(TbufType& Rec);
+void DrawAvgLine(TbufType& Rec);
+void DrawStdLines(TbufType& Rec);
+void DrawRefLine(TbufType& Rec, const std::string& Text, int X, int Y, TColor Color, bool Marker, bool Above);
+void DrawMarker(int X, int Y, int Radius, TColor Color);
+void DrawYAxis(TbufType& Rec);
+// The axis step S and the number of gridlines above zero (MaxTime / S rounded; 0 when S is 0).
+long double AxisStep(double MaxTime) noexcept;
+int GridlineCount(double MaxTime) noexcept;
+
+// Plots.
+void PlotScatter(TGraphHost& Host, TbufType& Rec);
+void PlotSortedBars(TGraphHost& Host, TbufType& Rec);
+void PlotHistogram(TGraphHost& Host, TbufType& Rec);
+void DrawPeakLabel(int X, int Y, double V);
+// Blend fraction of the scatter for a given XScale: min(0.75, max(0.2, 2 * XScale)).
+float ScatterFraction(double XScale) noexcept;
+
+// Pipeline.
+void RenderGraph(TGraphHost& Host, TbufType& Rec);
+void IdleRepaint(TGraphHost& Host);
+// Installs IdleRepaint as the one-shot handler run when the event loop is about to wait (never
+// inside processEvents). Installing twice before that gives one run.
+void InstallIdleRepaint(TGraphHost& Host);
+bool IdleRepaintInstalled() noexcept;
+
+// The window's handlers forward here.
+void drawPanePaint(TGraphHost& Host);
+void FormResize(TGraphHost& Host);  // the chart's part; the pass-count update stays in the window
+void Splitter1Moved(TGraphHost& Host);
+void cbShowStdRegionClick(TGraphHost& Host);
+void TabControl1Change(TGraphHost& Host);
+void cbHighContrastClick(TGraphHost& Host);
+// Esc (27) while a plot runs asks it to stop; true when the key was taken.
+bool FormKeyPress(int Key);

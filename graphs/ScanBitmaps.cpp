@@ -1,0 +1,196 @@
+#include "ScanBitmaps.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/Run.h"
+
+std::unique_ptr<TScanBitmap> ChartBitmap;
+
+namespace {
+
+QColor ToQColor(TColor Color) {
+  const TColor Rgb = ColorToRGB(Color);
+  return QColor(static_cast<int>(Rgb & 0xFF), static_cast<int>((Rgb >> 8) & 0xFF), static_cast<int>((Rgb >> 16) & 0xFF));
+}
+
+QFont ChartFont(const TChartCanvas& Canvas) {
+  QFont Font(ChartFontFamily(Canvas.FontName));
+  Font.setPixelSize(std::max(1, Canvas.FontPixelSize));
+  return Font;
+}
+
+}  // namespace
+
+QString ChartFontFamily(const std::string& Name) {
+  // Loaded once per process; the free Tahoma of the wine fonts has the design font's metrics.
+  static const QString Tahoma = [] {
+    const QString Path = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
+    if (QFile::exists(Path)) {
+      const int Id = QFontDatabase::addApplicationFont(Path);
+      const QStringList Families = QFontDatabase::applicationFontFamilies(Id);
+      if (Id >= 0 && !Families.isEmpty()) return Families.first();
+    }
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+  }();
+  if (Name == "Tahoma") return Tahoma;
+  return QString::fromStdString(Name);
+}
+
+void TChartCanvas::LineTo(int X, int Y) {
+  const int X0 = FPenX, Y0 = FPenY;
+  FPenX = X;
+  FPenY = Y;
+  const uint32_t Word = PixelWord(PenColor);
+  const int W = std::max(1, PenWidth);
+  if (X0 != X && Y0 != Y) {
+    // The chart draws only horizontal and vertical lines; anything else goes to the painter.
+    QPainter P(&FOwner.ImageForPainting());
+    P.setPen(QPen(ToQColor(PenColor), W));
+    P.drawLine(X0, Y0, X, Y);
+    return;
+  }
+  if (W == 1) {
+    if (X0 == X && Y0 == Y) return;
+    if (Y0 == Y)
+      FOwner.FillPixels(X0 < X ? X0 : X + 1, Y, X0 < X ? X : X0 + 1, Y + 1, Word);
+    else
+      FOwner.FillPixels(X, Y0 < Y ? Y0 : Y + 1, X + 1, Y0 < Y ? Y : Y0 + 1, Word);
+    return;
+  }
+  const int Lo = W / 2;
+  FOwner.FillPixels(std::min(X0, X) - Lo, std::min(Y0, Y) - Lo, std::max(X0, X) - Lo + W,
+                    std::max(Y0, Y) - Lo + W, Word);
+}
+
+void TChartCanvas::FillRect(int Left, int Top, int Right, int Bottom) noexcept {
+  FOwner.FillPixels(Left, Top, Right, Bottom, PixelWord(BrushColor));
+}
+
+void TChartCanvas::Ellipse(int Left, int Top, int Right, int Bottom) {
+  if (Right - Left < 1 || Bottom - Top < 1) return;
+  QPainter P(&FOwner.ImageForPainting());
+  P.setPen(QPen(ToQColor(PenColor), std::max(1, PenWidth)));
+  P.setBrush(BrushClear ? QBrush(Qt::NoBrush) : QBrush(ToQColor(BrushColor)));
+  // The outline is centred on the circle through the pixel centres of the box's edges.
+  P.drawEllipse(QRectF(Left + 0.5, Top + 0.5, Right - Left - 1, Bottom - Top - 1));
+}
+
+void TChartCanvas::TextOut(int X, int Y, const std::string& Text) {
+  const QFont Font = ChartFont(*this);
+  const QFontMetrics Metrics(Font);
+  const QString Q = QString::fromStdString(Text);
+  if (!BrushClear) FillRect(X, Y, X + Metrics.horizontalAdvance(Q), Y + Metrics.height());
+  if (Q.isEmpty()) return;
+  QPainter P(&FOwner.ImageForPainting());
+  P.setFont(Font);
+  P.setPen(ToQColor(FontColor));
+  P.drawText(QPoint(X, Y + Metrics.ascent()), Q);
+}
+
+int TChartCanvas::TextWidth(const std::string& Text) const {
+  return QFontMetrics(ChartFont(*this)).horizontalAdvance(QString::fromStdString(Text));
+}
+
+int TChartCanvas::TextHeight(const std::string&) const { return QFontMetrics(ChartFont(*this)).height(); }
+
+TScanBitmap::TScanBitmap() : FImage() {}
+
+void TScanBitmap::SetWidth(int Value) { SetSize(Value, Height()); }
+void TScanBitmap::SetHeight(int Value) { SetSize(Width(), Value); }
+
+void TScanBitmap::SetSize(int NewWidth, int NewHeight) {
+  NewWidth = std::max(0, NewWidth);
+  NewHeight = std::max(0, NewHeight);
+  ResetRowCache();
+  if (NewWidth == Width() && NewHeight == Height()) return;
+  QImage Next;
+  if (NewWidth > 0 && NewHeight > 0) {
+    Next = QImage(NewWidth, NewHeight, QImage::Format_RGB32);
+    // An image too large for memory comes back null: the bitmap is then empty.
+    if (!Next.isNull()) {
+      Next.fill(0u);
+      const int CommonWidth = std::min(NewWidth, Width()), CommonHeight = std::min(NewHeight, Height());
+      for (int Y = 0; Y < CommonHeight; ++Y)
+        std::memcpy(Next.scanLine(Y), FImage.constScanLine(Y), static_cast<std::size_t>(CommonWidth) * 4);
+    }
+  }
+  FImage = std::move(Next);
+}
+
+uint32_t* TScanBitmap::PixelPtr(int X, int Y) {
+  if (X < 0 || Y < 0 || X >= Width() || Y >= Height()) return nullptr;
+  const auto H = static_cast<std::size_t>(Height());
+  if (FRowCache.size() != H) FRowCache.assign(H, nullptr);
+  uint32_t*& Row = FRowCache[static_cast<std::size_t>(Y)];
+  if (!Row) Row = reinterpret_cast<uint32_t*>(FImage.scanLine(Y));
+  return Row + X;
+}
+
+uint32_t* TScanBitmap::SafePixelPtr(int X, int Y) {
+  uint32_t* P = PixelPtr(X, Y);
+  if (!P) throw EVelmoraError("Pixel (" + std::to_string(X) + "," + std::to_string(Y) + ") is off the bitmap.");
+  return P;
+}
+
+int32_t TScanBitmap::GetRGB(int X, int Y) { return static_cast<int32_t>(*SafePixelPtr(X, Y) & 0xFFFFFFu); }
+
+void TScanBitmap::SetRGB(int X, int Y, int32_t Value) { *SafePixelPtr(X, Y) = static_cast<uint32_t>(Value); }
+
+void TScanBitmap::ResetRowCache() noexcept { FRowCache.clear(); }
+
+void TScanBitmap::SplatRGB(TColor Color, float X, float Y) {
+  const float FloorX = std::floor(X), FloorY = std::floor(Y);
+  const int Ix = static_cast<int>(FloorX), Iy = static_cast<int>(FloorY);
+  const float Fx = X - FloorX, Fy = Y - FloorY;
+  const float Weights[4] = {(1 - Fx) * (1 - Fy), Fx * (1 - Fy), (1 - Fx) * Fy, Fx * Fy};
+  const int Dx[4] = {0, 1, 0, 1}, Dy[4] = {0, 0, 1, 1};
+  const TColor Rgb = ColorToRGB(Color);
+  // The colour's red byte goes to the word's red byte (bits 16 to 23).
+  const uint32_t Channels[3] = {(Rgb >> 16) & 0xFF, (Rgb >> 8) & 0xFF, Rgb & 0xFF};
+  for (int K = 0; K < 4; ++K) {
+    uint32_t* P = PixelPtr(Ix + Dx[K], Iy + Dy[K]);
+    if (!P) continue;
+    // The pixel keeps 1 - weight of its own value: a full-weight splat replaces it.
+    const long double Wk = Weights[K];
+    uint32_t Word = *P & 0xFF000000u;
+    for (int C = 0; C < 3; ++C) {
+      const int Shift = 8 * C;
+      const long double Mixed = (1.0L - Wk) * ((*P >> Shift) & 0xFF) + Wk * Channels[C];
+      const long Byte = std::clamp(std::lrint(Mixed), 0L, 255L);
+      Word |= static_cast<uint32_t>(Byte) << Shift;
+    }
+    *P = Word;
+  }
+}
+
+void TScanBitmap::BlitTo(QImage& Target, int X, int Y) const {
+  if (Target.isNull() || FImage.isNull()) return;
+  if (Target.format() != QImage::Format_RGB32) Target = Target.convertToFormat(QImage::Format_RGB32);
+  const int X0 = std::max(0, X), Y0 = std::max(0, Y);
+  const int X1 = std::min(Target.width(), X + Width()), Y1 = std::min(Target.height(), Y + Height());
+  for (int Ty = Y0; Ty < Y1; ++Ty) {
+    const auto* Src = reinterpret_cast<const uint32_t*>(FImage.constScanLine(Ty - Y)) + (X0 - X);
+    auto* Dst = reinterpret_cast<uint32_t*>(Target.scanLine(Ty)) + X0;
+    // The chart leaves the fourth byte of its single pixels at 0; the screen image wants it set.
+    for (int I = 0; I < X1 - X0; ++I) Dst[I] = Src[I] | 0xFF000000u;
+  }
+}
+
+void TScanBitmap::FillPixels(int Left, int Top, int Right, int Bottom, uint32_t Word) noexcept {
+  Left = std::max(Left, 0);
+  Top = std::max(Top, 0);
+  Right = std::min(Right, Width());
+  Bottom = std::min(Bottom, Height());
+  if (Left >= Right) return;
+  for (int Y = Top; Y < Bottom; ++Y) {
+    uint32_t* Row = PixelPtr(0, Y);
+    std::fill(Row + Left, Row + Right, Word);
+  }
+}

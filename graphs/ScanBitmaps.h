@@ -1,0 +1,102 @@
+#pragma once
+// The chart's off-screen bitmap: a 32-bit image with direct pixel access through a cache of row
+// addresses, and a canvas that keeps its pen, brush and font between drawing steps.
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Colors.h"
+
+class TScanBitmap;
+
+// Drawing on a TScanBitmap. Lines and fills write the pixel memory directly; ellipses and text
+// open a painter for the one call and end it before returning, so raw pixel access always sees
+// everything drawn before it.
+//
+// Line rule: a pen of width W stamps a W x W square whose top-left corner is at the point minus
+// W div 2. A 1-pixel line leaves out its end point, as the design's class library does, so a bar
+// from the baseline up to baseline - H covers exactly H pixels. A wider line stamps every point
+// from start to end inclusive, so that the frame's corners close.
+class TChartCanvas {
+ public:
+  explicit TChartCanvas(TScanBitmap& Owner) : FOwner(Owner) {}
+
+  TColor PenColor = 0x000000;
+  int PenWidth = 1;
+  TColor BrushColor = 0xFFFFFF;
+  bool BrushClear = false;  // brush style clear: text without background, ellipses unfilled
+  TColor FontColor = 0x000000;
+  std::string FontName = "Tahoma";
+  int FontPixelSize = 11;   // 8 points at 96 dots per inch
+
+  void MoveTo(int X, int Y) noexcept { FPenX = X; FPenY = Y; }
+  void LineTo(int X, int Y);
+  // Right and bottom edges exclusive, in the brush colour whatever its style.
+  void FillRect(int Left, int Top, int Right, int Bottom) noexcept;
+  // Outline in the pen colour inside the box (Right, Bottom exclusive); filled only with a solid brush.
+  void Ellipse(int Left, int Top, int Right, int Bottom);
+  // Top-left corner of the text cell at (X, Y); a solid brush paints the cell first.
+  void TextOut(int X, int Y, const std::string& Text);
+  int TextWidth(const std::string& Text) const;
+  int TextHeight(const std::string& Text) const;
+
+ private:
+  TScanBitmap& FOwner;
+  int FPenX = 0, FPenY = 0;
+};
+
+class TScanBitmap {
+ public:
+  TScanBitmap();
+  virtual ~TScanBitmap() = default;
+  TScanBitmap(const TScanBitmap&) = delete;
+  TScanBitmap& operator=(const TScanBitmap&) = delete;
+
+  int Width() const noexcept { return FImage.width(); }
+  int Height() const noexcept { return FImage.height(); }
+  // Resizing keeps the pixels of the common part; new pixels are black. The row cache is emptied
+  // on every resize, not only on a change of height: its addresses belong to the old pixel memory.
+  void SetWidth(int Value);
+  void SetHeight(int Value);
+  void SetSize(int NewWidth, int NewHeight);
+  const QImage& Image() const noexcept { return FImage; }
+
+  // Read as a word, a pixel is 0x00RRGGBB; a TColor is 0x00BBGGRR. GetRGB and SetRGB do not convert.
+  virtual int32_t GetRGB(int X, int Y);
+  virtual void SetRGB(int X, int Y, int32_t Value);
+  // Address of pixel (X, Y), row 0 at the top; null outside the bitmap.
+  virtual uint32_t* PixelPtr(int X, int Y);
+  // As PixelPtr, but throws EVelmoraError "Pixel (X,Y) is off the bitmap." outside it.
+  virtual uint32_t* SafePixelPtr(int X, int Y);
+  virtual void ResetRowCache() noexcept;
+  // Adds Color (a TColor, shown correctly) to the four pixels around (X, Y) by bilinear weight.
+  virtual void SplatRGB(TColor Color, float X, float Y);
+  // Copies the whole bitmap into Target with its top-left corner at (X, Y), clipped to Target.
+  virtual void BlitTo(QImage& Target, int X, int Y) const;
+
+  TChartCanvas Canvas{*this};
+  std::vector<uint32_t*> FRowCache;
+
+  // Raw access for the canvas: fills the clipped rectangle with a pixel word.
+  void FillPixels(int Left, int Top, int Right, int Bottom, uint32_t Word) noexcept;
+  QImage& ImageForPainting() noexcept { return FImage; }
+
+ private:
+  QImage FImage;
+};
+
+// The chart's one bitmap: created with the main window, freed (and null) when it goes.
+extern std::unique_ptr<TScanBitmap> ChartBitmap;
+
+// TColor (0x00BBGGRR) to the pixel word the canvas stores (0xFFRRGGBB).
+inline uint32_t PixelWord(TColor Color) noexcept {
+  const TColor Rgb = ColorToRGB(Color);
+  return 0xFF000000u | ((Rgb & 0xFFu) << 16) | (Rgb & 0xFF00u) | ((Rgb >> 16) & 0xFFu);
+}
+
+// The family that stands for a design font name: the free metric-compatible font when it could be
+// loaded, the system font otherwise.
+QString ChartFontFamily(const std::string& Name);
