@@ -1,0 +1,23 @@
+// Velmora: the device libraries are bound before the window exists and released after it is gone.
+#include <QApplication>
+
+#include "devices/ZARETHW.h"
+#include "devices/ZARUSB.h"
+#include "ui/MainUnit.h"
+
+int main(int argc, char* argv[]) {
+  BindZarUsb();
+  BindZarEth();
+  int Result = 0;
+  {
+    QApplication App(argc, argv);
+    LoadDesignFonts();
+    TForm1 Form1;
+    Form1.show();
+    Result = QApplication::exec();
+  }
+  ReleaseZarEth();
+  ReleaseZarUsb();
+  Engine.BenchRecords.clear();
+  return Result;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The two logs of a benchmark's durations: sorted (longest first) and raw (pass order), one
+// figure per line, each line ending in CR LF.
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "Bench.h"
+
+// Days since 30 December 1899 with the time of day as the fraction, in general notation with at
+// most 15 significant digits and the given decimal separator, for a local time given in seconds
+// since the epoch (seconds east of UTC already added).
+std::string DateTimeNumber(double LocalEpochSeconds, char DecimalSeparator);
+// The current local time in that form.
+std::string NowDateTimeNumber(char DecimalSeparator);
+
+// Writes Folder/Velmora_<number>.sortedlog from SortedPasses, then Folder/Velmora_<number>.rawlog
+// from Passes, reading the clock for each name. Does nothing for a record without sorted passes.
+// A file that cannot be written throws EVelmoraError naming it; after a failed sorted log the raw
+// log is not attempted.
+void SaveLogFiles(const TbufType& Rec, const std::string& Folder,
+                  const std::function<std::string()>& DateTimeText = [] { return NowDateTimeNumber(Engine.DecimalSeparator); });

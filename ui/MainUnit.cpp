@@ -1,0 +1,580 @@
+#include "MainUnit.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPainter>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include "devices/Detection.h"
+#include "devices/Devices.h"
+#include "devices/Probes.h"
+#include "devices/ZARETHW.h"
+#include "engine/FloatText.h"
+#include "engine/LogFiles.h"
+#include "engine/PassCount.h"
+#include "platform/DesktopFolder.h"
+#include "engine/Run.h"
+#include "graphs/Graphs.h"
+
+namespace {
+
+QColor ToQColor(TColor Color) {
+  const TColor Rgb = ColorToRGB(Color);
+  return QColor(static_cast<int>(Rgb & 0xFF), static_cast<int>((Rgb >> 8) & 0xFF), static_cast<int>((Rgb >> 16) & 0xFF));
+}
+
+QString FromText(const std::string& Text) { return QString::fromUtf8(Text.c_str(), static_cast<qsizetype>(Text.size())); }
+
+}  // namespace
+
+// ---- small controls
+
+TSpeedButton::TSpeedButton(const QString& Caption, int Tag, int GroupIndex, QWidget* Parent)
+    : QToolButton(Parent), Tag_(Tag), GroupIndex_(GroupIndex) {
+  setText(Caption);
+  setCheckable(true);
+  setFocusPolicy(Qt::NoFocus);  // speed buttons never take the focus
+}
+
+TRadioGroup::TRadioGroup(const QString& Caption, const QStringList& Items, QWidget* Parent) : QGroupBox(Caption, Parent) {
+  auto* Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(8, 2, 2, 2);
+  Layout->setSpacing(0);
+  auto* Group = new QButtonGroup(this);
+  for (const QString& Item : Items) {
+    auto* Button = new QRadioButton(Item, this);
+    Layout->addWidget(Button);
+    Group->addButton(Button);
+    Buttons_.append(Button);
+  }
+}
+
+int TRadioGroup::ItemIndex() const {
+  for (int I = 0; I < Buttons_.size(); ++I)
+    if (Buttons_[I]->isChecked()) return I;
+  return -1;
+}
+
+void TRadioGroup::SetItemIndex(int Index) {
+  if (Index >= 0 && Index < Buttons_.size()) Buttons_[Index]->setChecked(true);
+}
+
+TProgressStrip::TProgressStrip(QWidget* Parent) : QWidget(Parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFixedHeight(3);
+}
+
+void TProgressStrip::resizeEvent(QResizeEvent*) {
+  QImage Grown(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  Grown.fill(Qt::black);
+  QPainter P(&Grown);
+  if (!Image_.isNull()) P.drawImage(0, 0, Image_);
+  P.end();
+  Image_ = Grown;
+}
+
+void TProgressStrip::Fill(double Fraction) {
+  const int W = static_cast<int>(std::nearbyint(std::min(Fraction, 1.0) * width()));
+  if (W <= 0 || Image_.isNull()) return;
+  QPainter P(&Image_);
+  P.fillRect(0, 0, std::min(W, Image_.width()), Image_.height(), ToQColor(StageColor_));
+  P.end();
+  repaint();  // paints at once, without pumping messages
+}
+
+QRgb TProgressStrip::PixelAt(int X) const { return Image_.pixel(X, 0) & 0xFFFFFF; }
+
+void TProgressStrip::paintEvent(QPaintEvent*) {
+  QPainter P(this);
+  P.drawImage(0, 0, Image_);
+}
+
+TChartPane::TChartPane(QWidget* Parent) : QWidget(Parent) { setAutoFillBackground(true); }
+
+void TChartPane::ShowImageNow() {
+  Blitting_ = true;
+  repaint();
+  Blitting_ = false;
+}
+
+void TChartPane::paintEvent(QPaintEvent*) {
+  QPainter P(this);
+  if (!Image_.isNull()) P.drawImage(0, 0, Image_);
+  P.end();
+  // A paint caused by the chart's own copy must not arm the idle repaint again.
+  if (!Blitting_ && OnPaint) OnPaint();
+}
+
+TTabControl::TTabControl(QWidget* Parent)
+    : QWidget(Parent), Tabs_(new QTabBar(this)), Pane_(new TChartPane(this)), RunButton_(new QPushButton(this)) {
+  Tabs_->setObjectName("TabControl1Tabs");
+  Tabs_->setUsesScrollButtons(true);
+  Tabs_->setExpanding(false);
+  Tabs_->setDrawBase(true);
+}
+
+// The page lies under the tabs with the design's 4-pixel border; the button keeps its distances
+// to the left (280), right (311) and bottom (18) edges.
+void TTabControl::resizeEvent(QResizeEvent*) {
+  const int TabH = Tabs_->count() > 0 ? Tabs_->sizeHint().height() : 0;
+  Tabs_->setGeometry(2, 0, width() - 4, TabH);
+  Pane_->setGeometry(4, TabH + 6, width() - 8, height() - TabH - 10);
+  RunButton_->setGeometry(280, height() - 38, width() - 280 - 311, 20);
+}
+
+// ---- the window
+
+TForm1::TForm1(const QString& SerialFolder, QWidget* Parent) : QWidget(Parent), SerialLink_(SerialFolder.toStdString()) {
+  setObjectName("Form1");
+  setWindowTitle("Velmora");
+  ErrorBox = [this](const QString& Text) { QMessageBox::critical(this, "Velmora", Text); };
+  BeepSound = [] { QApplication::beep(); };
+  BuildControls();
+  ConnectHandlers();
+  qApp->installEventFilter(this);
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  qApp->removeEventFilter(this);
+  FormDestroy();
+}
+
+void TForm1::BuildControls() {
+  setFocusPolicy(Qt::ClickFocus);
+  setAutoFillBackground(true);
+  resize(1107, 600);
+  if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
+    const QRect Avail = Screen->availableGeometry();
+    move(Avail.center() - QPoint(1115 / 2, 627 / 2));
+  }
+
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName("Panel1");
+  Panel2 = new QFrame(this);
+  Panel2->setObjectName("Panel2");
+  Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  Panel2->setLineWidth(1);
+
+  auto Make = [this](auto* Widget, const char* Name, int X, int Y, int W, int H) {
+    Widget->setObjectName(Name);
+    Widget->setGeometry(X, Y, W, H);
+    return Widget;
+  };
+  auto Label = [&](const char* Name, const char* Caption, int X, int Y, int W, int H) {
+    auto* L = Make(new QLabel(Caption, Panel1), Name, X, Y, W, H);
+    L->setAlignment(Qt::AlignCenter);
+    return L;
+  };
+
+  RedetectButton = Make(new QPushButton("Redetect", Panel1), "RedetectButton", 9, 8, 113, 65);
+  RedetectButton->setStyleSheet("QPushButton { padding-bottom: 24px; }");  // caption above the check box
+  ETHCheck = Make(new QCheckBox("Include Ethernet", Panel1), "ETHCheck", 13, 53, 105, 17);
+  USBDetectLabel = Label("USBDetectLabel", "usb detect label", 8, 74, 113, 17);
+  ETHDetectLabel = Label("ETHDetectLabel", "eth detect label", 8, 90, 113, 17);
+  PCIDetectLabel = Label("PCIDetectLabel", "pci detect label", 8, 106, 113, 17);
+  Label2 = Make(new QLabel("Amount of data to take:", Panel1), "Label2", 8, 130, 111, 13);
+  cbTrackWidth = Make(new QCheckBox("Adjust to graph X", Panel1), "cbTrackWidth", 8, 146, 121, 17);
+  cbTrackWidth->setChecked(true);
+  cbTrackWidth->setToolTip("change the #pass as the chart changes width");
+  CtEdit = Make(new QLineEdit("1", Panel1), "CtEdit", 8, 162, 113, 21);
+  sbx1 = Make(new TSpeedButton("x1", 1, 1, Panel1), "sbx1", 8, 186, 33, 22);
+  sbx10 = Make(new TSpeedButton("x10", 10, 1, Panel1), "sbx10", 40, 186, 31, 22);
+  SpeedButton1 = Make(new TSpeedButton("x100", 100, 1, Panel1), "SpeedButton1", 72, 186, 46, 22);
+  sbx1->setToolTip("Set the number of test passes to the current width of the chart");
+  sbx10->setToolTip("Set the number of test passes to 10 times the current width of the chart");
+  SpeedButton1->setToolTip("Set the number of test passes to 100 times the current width of the chart");
+  auto* Group = new QButtonGroup(this);
+  Group->setExclusive(true);
+  for (TSpeedButton* B : {sbx1, sbx10, SpeedButton1}) Group->addButton(B);
+  sbx10->setChecked(true);
+  HighPriority = Make(new QCheckBox("High Process Priority", Panel1), "HighPriority", 8, 213, 145, 17);
+  MessageCheck = Make(new QCheckBox("Process Messages", Panel1), "MessageCheck", 8, 227, 113, 17);
+  RandomDelaysCheck = Make(new QCheckBox("Random Delays", Panel1), "RandomDelaysCheck", 8, 241, 113, 17);
+  cbShowStdRegion = Make(new QCheckBox("Graph STD", Panel1), "cbShowStdRegion", 8, 256, 97, 17);
+  SerialCombo = Make(new QComboBox(Panel1), "SerialCombo", 2, 288, 125, 21);
+  SerialCombo->addItem("No Serial Port");
+  rgXmitMode = Make(new TRadioGroup("Serial Mode", {"Binary", "ASCII"}, Panel1), "rgXmitMode", 2, 312, 125, 49);
+  rgBaud = Make(new TRadioGroup("Serial Baud", {"19200", "115200"}, Panel1), "rgBaud", 2, 360, 125, 49);
+  cbBenchmarkList = Make(new QComboBox(Panel1), "cbBenchmarkList", 2, 422, 125, 21);
+  BenchButton = Make(new QPushButton("Run Single Benchmark", Panel1), "BenchButton", 2, 454, 125, 25);
+  BenchAllButton = Make(new QPushButton("Run All Benchmarks", Panel1), "BenchAllButton", 2, 486, 125, 25);
+  cbHighContrast = Make(new QCheckBox("cbHighContrast", Panel1), "cbHighContrast", 16, 516, 97, 17);
+  ButtonDumpTabular = Make(new QPushButton("Save Log Files", Panel1), "ButtonDumpTabular", 8, 536, 113, 25);
+  // The check box lies over the lower part of the button, as designed.
+  ETHCheck->raise();
+
+  // Right area: the two panes over the strip and the tabs, split by Splitter1.
+  auto* Right = new QVBoxLayout(Panel2);
+  Right->setContentsMargins(1, 1, 1, 1);
+  Right->setSpacing(0);
+  VerticalSplit = new QSplitter(Qt::Vertical, Panel2);
+  VerticalSplit->setHandleWidth(5);
+  VerticalSplit->setChildrenCollapsible(false);
+  Right->addWidget(VerticalSplit);
+
+  Panel3 = new QFrame(VerticalSplit);
+  Panel3->setObjectName("Panel3");
+  Panel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  Panel3->setLineWidth(1);
+  Panel3->setMinimumHeight(8);
+  auto* PanesLayout = new QVBoxLayout(Panel3);
+  PanesLayout->setContentsMargins(1, 1, 1, 1);
+  HorizontalSplit = new QSplitter(Qt::Horizontal, Panel3);
+  HorizontalSplit->setHandleWidth(3);
+  HorizontalSplit->setChildrenCollapsible(false);
+  PanesLayout->addWidget(HorizontalSplit);
+  ResultMemo = new QPlainTextEdit(HorizontalSplit);
+  ResultMemo->setObjectName("ResultMemo");
+  StatusMemo = new QPlainTextEdit(HorizontalSplit);
+  StatusMemo->setObjectName("StatusMemo");
+  for (QPlainTextEdit* Memo : {ResultMemo, StatusMemo}) {
+    Memo->setReadOnly(true);
+    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo->setFrameStyle(QFrame::NoFrame);
+  }
+  HorizontalSplit->setSizes({432, 539});
+  HorizontalSplit->setStretchFactor(0, 0);
+  HorizontalSplit->setStretchFactor(1, 1);
+  Splitter2 = HorizontalSplit->handle(1);
+  Splitter2->setObjectName("Splitter2");
+
+  auto* Lower = new QWidget(VerticalSplit);
+  auto* LowerLayout = new QVBoxLayout(Lower);
+  LowerLayout->setContentsMargins(0, 0, 0, 0);
+  LowerLayout->setSpacing(0);
+  pbProgressBar = new TProgressStrip(Lower);
+  pbProgressBar->setObjectName("pbProgressBar");
+  LowerLayout->addWidget(pbProgressBar);
+  TabControl1 = new TTabControl(Lower);
+  TabControl1->setObjectName("TabControl1");
+  LowerLayout->addWidget(TabControl1);
+  drawPane = TabControl1->Pane();
+  drawPane->setObjectName("drawPane");
+  QPalette Black = drawPane->palette();
+  Black.setColor(QPalette::Window, Qt::black);
+  drawPane->setPalette(Black);
+  ButtonRunThisOne = TabControl1->RunButton();
+  ButtonRunThisOne->setObjectName("ButtonRunThisOne");
+  ButtonRunThisOne->setText("Run This Benchmark");
+  ButtonRunThisOne->raise();
+  VerticalSplit->setSizes({48, 600 - 2 - 48 - 5});
+  VerticalSplit->setStretchFactor(0, 0);
+  VerticalSplit->setStretchFactor(1, 1);
+  Splitter1 = VerticalSplit->handle(1);
+  Splitter1->setObjectName("Splitter1");
+
+  // Keyboard order: the left panel's controls, then the panes, then the page's button.
+  const QList<QWidget*> Order = {RedetectButton, ETHCheck,          CtEdit,       BenchButton,     HighPriority,
+                                 cbTrackWidth,   cbBenchmarkList,   BenchAllButton, ButtonDumpTabular,
+                                 RandomDelaysCheck, MessageCheck,   SerialCombo,  cbShowStdRegion, rgXmitMode,
+                                 rgBaud,         cbHighContrast,    ResultMemo,   StatusMemo,      ButtonRunThisOne};
+  for (int I = 1; I < Order.size(); ++I) setTabOrder(Order[I - 1], Order[I]);
+  CtEdit->setFocus();
+}
+
+void TForm1::resizeEvent(QResizeEvent* Event) {
+  QWidget::resizeEvent(Event);
+  Panel1->setGeometry(0, 0, 129, height());
+  Panel2->setGeometry(129, 0, width() - 129, height());
+  FormResize();
+}
+
+void TForm1::ConnectHandlers() {
+  auto On = [this](auto* Sender, auto Signal, void (TForm1::*Handler)()) {
+    connect(Sender, Signal, this, [this, Handler] { Guarded([this, Handler] { (this->*Handler)(); }); });
+  };
+  // User-only signals: a change made in code never runs a handler by itself.
+  On(RedetectButton, &QPushButton::clicked, &TForm1::RedetectButtonClick);
+  On(ETHCheck, &QCheckBox::clicked, &TForm1::ETHCheckClick);
+  On(BenchButton, &QPushButton::clicked, &TForm1::BenchButtonClick);
+  On(BenchAllButton, &QPushButton::clicked, &TForm1::BenchAllButtonClick);
+  On(ButtonRunThisOne, &QPushButton::clicked, &TForm1::ButtonRunThisOneClick);
+  On(ButtonDumpTabular, &QPushButton::clicked, &TForm1::ButtonDumpTabularClick);
+  On(SerialCombo, &QComboBox::activated, &TForm1::SerialComboChange);
+  On(sbx1, &QToolButton::clicked, &TForm1::sbxnClick);
+  On(sbx10, &QToolButton::clicked, &TForm1::sbxnClick);
+  On(SpeedButton1, &QToolButton::clicked, &TForm1::sbxnClick);
+  On(cbShowStdRegion, &QCheckBox::clicked, &TForm1::cbShowStdRegionClick);
+  On(cbHighContrast, &QCheckBox::clicked, &TForm1::cbHighContrastClick);
+  On(VerticalSplit, &QSplitter::splitterMoved, &TForm1::Splitter1Moved);
+  connect(TabControl1->Tabs(), &QTabBar::currentChanged, this, [this] {
+    if (!InCodeTabChange_) Guarded([this] { TabControl1Change(); });
+  });
+  drawPane->OnPaint = [this] { drawPanePaint(); };
+}
+
+void TForm1::Guarded(const std::function<void()>& Handler) {
+  try {
+    Handler();
+  } catch (const std::exception& E) {
+    ErrorBox(QString::fromUtf8(E.what()));
+  }
+}
+
+// ---- start-up and shut-down
+
+void TForm1::FormCreate() {
+  Graph = {};
+  ChartBitmap = std::make_unique<TScanBitmap>();
+  Graph.BitmapStale = true;
+  Graph.GraphStale = true;
+  CalibrateCounter();
+  Engine.DecimalSeparator = QLocale::system().decimalPoint().at(0).toLatin1();
+  if (Engine.DecimalSeparator == 0) Engine.DecimalSeparator = '.';
+  SetButtonFaceRGB(static_cast<TColor>(palette().color(QPalette::Button).rgb() & 0xFFFFFF));
+  AppendStatus("tps=" + std::to_string(Engine.PerfFrequency) + " max res = " +
+               FloatText(Engine.TickSeconds * 1000000.0) + " usec");
+  Devices.SerialPort = -1;
+  Devices.ProcessMessages = [this] { ProcessMessages(); };
+  Devices.XmitBinary = [this] { return rgXmitMode->ItemIndex() == 0; };
+  RedetectButtonClick();
+  RegisterBenchmarks();
+}
+
+void TForm1::FormDestroy() {
+  if (Destroyed_) return;
+  Destroyed_ = true;
+  if (Devices.EthHandle != 0 && EthLibraryLoaded && ZarEth.ZUK_Disconnect != nullptr) ZarEth.ZUK_Disconnect(Devices.EthHandle);
+  Devices.ProcessMessages = nullptr;
+  Devices.XmitBinary = nullptr;
+  ChartBitmap.reset();
+}
+
+void TForm1::closeEvent(QCloseEvent* Event) {
+  // A run or a render in progress stops at its next chance; the loop then ends.
+  Engine.StopRequested = Engine.RunActive;
+  if (Graph.GraphBusy) Graph.GraphAbort = true;
+  Event->accept();
+}
+
+void TForm1::RegisterBenchmarks() {
+  for (const TRegistration& R : Registrations) AppendBenchmark(R.Probe, R.Name);
+  cbBenchmarkList->setCurrentIndex(0);
+}
+
+void TForm1::AppendBenchmark(TProbeProc Probe, const std::string& Name) {
+  Catalogue.push_back({Probe, Name});
+  cbBenchmarkList->addItem(FromText(Name), QVariant::fromValue(reinterpret_cast<quintptr>(Probe)));
+  InCodeTabChange_ = true;
+  TabControl1->Tabs()->addTab(FromText(Name));
+  InCodeTabChange_ = false;
+  Engine.BenchRecords.emplace_back();
+  if (TabControl1->Tabs()->count() == 1) {
+    QResizeEvent Relayout(TabControl1->size(), TabControl1->size());
+    QApplication::sendEvent(TabControl1, &Relayout);
+  }
+}
+
+// ---- detection and the serial port
+
+void TForm1::RedetectButtonClick() {
+  DetectUsb([this](const std::string& T) { USBDetectLabel->setText(FromText(T)); });
+  DetectEth(ETHCheck->isChecked(), [this](const std::string& T) { ETHDetectLabel->setText(FromText(T)); });
+  DetectPci([this](const std::string& T) { PCIDetectLabel->setText(FromText(T)); });
+  // The serial scan: close the open port as a pick of "No Serial Port" does, then list the ports.
+  SerialCombo->setCurrentIndex(0);
+  SerialComboChange();
+  while (SerialCombo->count() > 1) SerialCombo->removeItem(SerialCombo->count() - 1);
+  SerialCombo->setCurrentIndex(0);
+  for (const std::string& Port : SerialLink_.ScanPorts()) SerialCombo->addItem(FromText(Port));
+}
+
+void TForm1::ETHCheckClick() { RedetectButtonClick(); }
+
+void TForm1::SerialComboChange() {
+  SerialLink_.ClosePort();
+  const int Index = SerialCombo->currentIndex();
+  if (Index <= 0) return;
+  if (!SerialLink_.OpenPort(SerialCombo->itemText(Index).toStdString(), rgBaud->ItemIndex()))
+    SerialCombo->setCurrentIndex(-1);
+}
+
+// ---- runs
+
+void TForm1::BenchButtonClick() { ::BenchButtonClick(*this); }
+void TForm1::BenchAllButtonClick() { ::BenchAllButtonClick(*this); }
+void TForm1::ButtonRunThisOneClick() { ::ButtonRunThisOneClick(*this); }
+
+void TForm1::ShowStage(const std::string& Text, TColor Color, float Fraction) {
+  pbProgressBar->SetStageColor(BlendColor(0, Color, Fraction));
+  AppendStatus(Text);
+  ProcessMessages();
+}
+
+void TForm1::ShowProgress(double Fraction) { pbProgressBar->Fill(Fraction); }
+int TForm1::ProgressWidth() const { return pbProgressBar->width(); }
+void TForm1::AppendStatus(const std::string& Line) { StatusMemo->appendPlainText(FromText(Line)); }
+void TForm1::AppendResult(const std::string& Line) { ResultMemo->appendPlainText(FromText(Line)); }
+void TForm1::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+std::string TForm1::LongTimeText() {
+  return QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat).toStdString();
+}
+
+void TForm1::Beep() { BeepSound(); }
+int TForm1::ItemCount() const { return cbBenchmarkList->count(); }
+std::string TForm1::ItemName(int Index) const { return cbBenchmarkList->itemText(Index).toStdString(); }
+
+TProbeProc TForm1::ItemProbe(int Index) const {
+  return reinterpret_cast<TProbeProc>(cbBenchmarkList->itemData(Index).value<quintptr>());
+}
+
+int TForm1::SelectedListIndex() const { return cbBenchmarkList->currentIndex(); }
+int TForm1::SelectedTabIndex() const { return TabControl1->Tabs()->currentIndex(); }
+
+void TForm1::SelectTab(int Index) {
+  InCodeTabChange_ = true;
+  TabControl1->Tabs()->setCurrentIndex(Index);
+  InCodeTabChange_ = false;
+}
+
+std::string TForm1::PassCountText() const { return CtEdit->text().toStdString(); }
+bool TForm1::RandomDelaysChecked() const { return RandomDelaysCheck->isChecked(); }
+bool TForm1::MessageChecked() const { return MessageCheck->isChecked(); }
+bool TForm1::HighPriorityChecked() const { return HighPriority->isChecked(); }
+
+void TForm1::SetRunButtonsEnabled(bool Enabled) {
+  BenchButton->setEnabled(Enabled);
+  BenchAllButton->setEnabled(Enabled);
+}
+
+void TForm1::SetHighContrastVisible(bool Visible) { cbHighContrast->setVisible(Visible); }
+
+// The clicked button is disabled for the run: the focus goes to the window itself, so that Esc
+// reaches the window's key handler.
+void TForm1::FocusWindow() { setFocus(Qt::OtherFocusReason); }
+
+bool TForm1::DeviceAvailable(const std::string& Name) { return ::DeviceAvailable(Name); }
+void TForm1::RunStarting(int64_t RunStart) { DevicesRunStarting(RunStart); }
+void TForm1::RunEnded() { DevicesRunEnded(); }
+
+// ---- keyboard
+
+void TForm1::keyPressEvent(QKeyEvent* Event) {
+  // Keys reach the window only when no control holds the focus.
+  QWidget* Focus = QApplication::focusWidget();
+  if ((Focus == nullptr || Focus == this) && !Event->text().isEmpty()) FormKeyPress(Event->text().at(0).unicode());
+  QWidget::keyPressEvent(Event);
+}
+
+// Enter clicks "Run This Benchmark" from every control that does not use Enter itself.
+bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() != QEvent::KeyPress) return false;
+  auto* Key = static_cast<QKeyEvent*>(Event);
+  if (Key->key() != Qt::Key_Return && Key->key() != Qt::Key_Enter) return false;
+  auto* Target = qobject_cast<QWidget*>(Watched);
+  if (Target == nullptr || Target->window() != this) return false;
+  if (qobject_cast<QAbstractButton*>(Target) != nullptr && !qobject_cast<QCheckBox*>(Target) &&
+      !qobject_cast<QRadioButton*>(Target)) {
+    static_cast<QAbstractButton*>(Target)->click();  // a focused push button takes Enter itself
+    return true;
+  }
+  if (auto* Combo = qobject_cast<QComboBox*>(Target); Combo != nullptr && Combo->view()->isVisible()) return false;
+  if (qobject_cast<QPlainTextEdit*>(Target) != nullptr) return false;
+  if (ButtonRunThisOne->isVisible() && ButtonRunThisOne->isEnabled()) ButtonRunThisOne->click();
+  return true;
+}
+
+bool LoadDesignFonts() {
+  const int Sans = QFontDatabase::addApplicationFont("/usr/share/wine/fonts/ms_sans_serif.ttf");
+  const int Tahoma = QFontDatabase::addApplicationFont("/usr/share/wine/fonts/tahoma.ttf");
+  QFont Font = QApplication::font();
+  if (Sans >= 0) {
+    const QStringList Families = QFontDatabase::applicationFontFamilies(Sans);
+    if (!Families.isEmpty()) Font.setFamily(Families.first());
+  }
+  Font.setPixelSize(11);
+  QApplication::setFont(Font);
+  return Sans >= 0 && Tahoma >= 0;
+}
+
+// ---- the chart
+
+void TForm1::FormResize() {
+  ::FormResize(GraphHost_);
+  if (cbTrackWidth->isChecked()) {
+    const int Index = cbBenchmarkList->currentIndex();
+    SetPassCount(Index >= 0 ? &Engine.BenchRecords.at(static_cast<std::size_t>(Index)) : nullptr);
+  }
+}
+
+void TForm1::FormKeyPress(int Key) { ::FormKeyPress(Key); }
+void TForm1::cbShowStdRegionClick() { ::cbShowStdRegionClick(GraphHost_); }
+void TForm1::cbHighContrastClick() { ::cbHighContrastClick(GraphHost_); }
+void TForm1::Splitter1Moved() { ::Splitter1Moved(GraphHost_); }
+void TForm1::TabControl1Change() { ::TabControl1Change(GraphHost_); }
+void TForm1::drawPanePaint() { ::drawPanePaint(GraphHost_); }
+
+void TForm1::PaintBackground(TbufType& Rec) { ::PaintBackground(GraphHost_, Rec); }
+
+void TForm1::ChartStale() {
+  Graph.GraphStale = true;
+  drawPane->update();
+}
+
+bool TForm1::RenderActive() const { return Graph.Rendering; }
+
+void TFormGraphHost::ShowStage(const std::string& Text, TColor Color, float Fraction) { Form_.ShowStage(Text, Color, Fraction); }
+void TFormGraphHost::ShowProgress(double Fraction) { Form_.ShowProgress(Fraction); }
+int TFormGraphHost::ProgressWidth() const { return Form_.ProgressWidth(); }
+void TFormGraphHost::AppendStatus(const std::string& Line) { Form_.AppendStatus(Line); }
+void TFormGraphHost::AppendResult(const std::string& Line) { Form_.AppendResult(Line); }
+QSize TFormGraphHost::PaneClientSize() const { return Form_.drawPane->size(); }
+QSize TFormGraphHost::WindowSize() const { return Form_.frameGeometry().size(); }
+bool TFormGraphHost::ShowStdRegionChecked() const { return Form_.cbShowStdRegion->isChecked(); }
+bool TFormGraphHost::HighContrastChecked() const { return Form_.cbHighContrast->isChecked(); }
+
+TbufType* TFormGraphHost::RecordOnShow() {
+  const int Index = Form_.SelectedTabIndex();
+  if (Index < 0 || static_cast<std::size_t>(Index) >= Engine.BenchRecords.size()) return nullptr;
+  return &Engine.BenchRecords[static_cast<std::size_t>(Index)];
+}
+
+QImage& TFormGraphHost::PaneImage() { return Form_.drawPane->Image(); }
+void TFormGraphHost::RepaintPane() { Form_.drawPane->ShowImageNow(); }
+void TFormGraphHost::InvalidatePane() { Form_.drawPane->update(); }
+void TFormGraphHost::ShowError(const std::string& Text) { Form_.ErrorBox(QString::fromUtf8(Text.c_str())); }
+
+// ---- log files and the pass count
+
+void TForm1::ButtonDumpTabularClick() {
+  const int Index = SelectedTabIndex();
+  if (Index < 0) return;
+  const TbufType& Rec = Engine.BenchRecords.at(static_cast<std::size_t>(Index));
+  if (Rec.SortedPasses.empty()) return;
+  SaveLogFiles(Rec, platform::DesktopPath());
+}
+
+int32_t TForm1::ChartWidth(const TbufType& Rec) const { return ::ChartWidth(drawPane->width(), Rec); }
+
+double TForm1::PassMultiplier() const {
+  double Sum = 0;
+  for (const QObject* Child : Panel1->children()) {
+    const auto* Button = qobject_cast<const TSpeedButton*>(Child);
+    if (Button != nullptr && std::string(Button->metaObject()->className()) == "TSpeedButton" &&
+        Button->GroupIndex() == 1 && Button->isChecked())
+      Sum += Button->Tag();
+  }
+  return Sum;
+}
+
+void TForm1::SetPassCount(const TbufType* Rec) {
+  if (Rec == nullptr) return;  // before the benchmarks are registered
+  CtEdit->setText(QString::fromStdString(PassCountFor(ChartWidth(*Rec), PassMultiplier())));
+}
+
+void TForm1::sbxnClick() {
+  const int Index = cbBenchmarkList->currentIndex();
+  SetPassCount(Index >= 0 ? &Engine.BenchRecords.at(static_cast<std::size_t>(Index)) : nullptr);
+}
