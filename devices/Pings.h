@@ -1,10 +1,54 @@
 #pragma once
-// The ICMP echo prober. (Placeholder until the prober lands: it never opens.)
+// The ICMP echo prober: one echo request to the Ethernet device's address per pass, one answer
+// awaited for at most 100 ms.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
-struct TPingData;
+#include <netinet/in.h>
 
+struct TPingData {
+  int Socket = -1;
+  sockaddr_in Destination{};
+  uint8_t Request[8] = {};
+  // Room for an IPv4 header with options and the 8-byte message; the answer to our request
+  // carries no data, so anything longer is not it.
+  uint8_t Reply[68] = {};
+  // The unprivileged datagram socket: answers come without the IPv4 header, and the kernel
+  // only hands over replies that carry the socket's identifier.
+  bool Datagram = false;
+  uint16_t Identifier = 0;  // as it goes on the wire
+};
+
+// Which socket kinds OpenPing tries (raw first) and how it makes them. Tests replace these;
+// `PingOptions = {};` restores the defaults.
+struct TPingOptions {
+  bool RawAllowed = true;
+  bool DatagramAllowed = true;
+  std::function<int(int Domain, int Type, int Protocol)> MakeSocket;  // unset: socket()
+};
+extern TPingOptions PingOptions;
+
+inline constexpr int PingTimeoutMs = 100;
+inline constexpr uint32_t PingOpenFailed = 1203;  // no path to the network: no socket
+
+// A new prober for Host, or nullptr when no socket can be made (then nothing is drawn from the
+// random generator). An unresolvable host still opens, aimed at INADDR_NONE.
 TPingData* OpenPing(const std::string& Host);
+// Closes the socket and frees the record; gives 0.
 int ClosePing(TPingData* Data);
+// Sends the request once and waits for the echo reply from the destination with our identifier;
+// other datagrams are skipped within the same time limit. Gives 0 or the failed call's errno
+// (EAGAIN when nothing answered in time).
+uint32_t PingOnce(TPingData& Data);
+// Dotted quad first, then a name lookup; INADDR_NONE when neither gives an address. Network order.
+uint32_t ResolveAddress(const std::string& Host);
+// The Internet checksum (RFC 1071) of Length bytes, the first byte of a pair the low one.
+uint16_t IcmpChecksum(const uint8_t* Buffer, std::size_t Length) noexcept;
+// The echo request for an identifier, checksum filled in.
+void BuildEchoRequest(uint8_t (&Request)[8], uint16_t Identifier) noexcept;
+
+// Probe of "ZUK_ addr ping": opens Devices.PingData on first use (1203 when it cannot, counters
+// untouched), then times one PingOnce.
 uint32_t ProbeEthPing(int64_t& Start, int64_t& End);
