@@ -1,0 +1,69 @@
+#pragma once
+// A window stand-in for the chart: records stages, progress, status lines and pane copies.
+#include <QEventLoop>
+#include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "graphs/Graphs.h"
+
+class TFakeGraphHost : public TGraphHost {
+ public:
+  QSize Pane{300, 200};
+  QSize Window{400, 300};
+  int StripWidth = 976;
+  bool ShowStd = false, HighContrast = false;
+  TbufType* Record = nullptr;
+  QImage PaneImg;
+  std::vector<std::string> Status, Errors;
+  std::vector<std::pair<std::string, float>> Stages;
+  std::vector<double> Progress;
+  int Repaints = 0, Invalidates = 0;
+  // Runs inside ShowStage, where the window processes waiting messages.
+  std::function<void(const std::string&)> OnStage;
+  // The window's repaint() paints at once; its paint handler forwards to drawPanePaint.
+  bool PaintOnRepaint = true;
+
+  void ShowStage(const std::string& Text, TColor, float Fraction) override {
+    Stages.emplace_back(Text, Fraction);
+    Status.push_back(Text);
+    if (OnStage) OnStage(Text);
+  }
+  void ShowProgress(double Fraction) override { Progress.push_back(Fraction); }
+  int ProgressWidth() const override { return StripWidth; }
+  void AppendStatus(const std::string& Line) override { Status.push_back(Line); }
+  void AppendResult(const std::string&) override {}
+  QSize PaneClientSize() const override { return Pane; }
+  QSize WindowSize() const override { return Window; }
+  bool ShowStdRegionChecked() const override { return ShowStd; }
+  bool HighContrastChecked() const override { return HighContrast; }
+  TbufType* RecordOnShow() override { return Record; }
+  QImage& PaneImage() override { return PaneImg; }
+  void RepaintPane() override {
+    ++Repaints;
+    if (PaintOnRepaint) drawPanePaint(*this);
+  }
+  void InvalidatePane() override { ++Invalidates; }
+  void ShowError(const std::string& Text) override { Errors.push_back(Text); }
+
+  int Count(const std::string& Line) const {
+    int N = 0;
+    for (const std::string& S : Status) N += S == Line;
+    return N;
+  }
+};
+
+// Lets the event loop wait (and so reach idle) for a short while.
+inline void RunEventLoop(int Milliseconds = 30) {
+  QEventLoop Loop;
+  QTimer::singleShot(Milliseconds, &Loop, &QEventLoop::quit);
+  Loop.exec();
+}
+
+// The pixel word a TColor drawn by the canvas reads back as through GetRGB (red in bits 16-23).
+inline int32_t Px(TColor Color) noexcept { return static_cast<int32_t>(PixelWord(Color) & 0xFFFFFFu); }
+
+// A record with the given durations, statistics filled as the engine computes them, sorted copy
+// longest first.
+TbufType MakeRecord(const std::vector<double>& Durations, const std::string& Name = "NOP");
