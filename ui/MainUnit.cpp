@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTime>
 #include <QVBoxLayout>
@@ -419,7 +420,10 @@ void TForm1::AppendResult(const std::string& Line) { ResultMemo->appendPlainText
 void TForm1::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 std::string TForm1::LongTimeText() {
-  return QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat).toStdString();
+  // The locale's long time format without its time-zone name, as a clock shows it.
+  QString Format = QLocale::system().timeFormat(QLocale::LongFormat);
+  Format.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+  return QLocale::system().toString(QTime::currentTime(), Format.trimmed()).toStdString();
 }
 
 void TForm1::Beep() { BeepSound(); }

@@ -1,0 +1,216 @@
+// Guards the window as a person drives it: start-up states, runs from the buttons and Enter,
+// errors that must leave it usable, runs that must never nest, and the shut-down calls.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "devices/Devices.h"
+#include "graphs/Graphs.h"
+#include "sim/SimControl.h"
+#include "ui/MainUnit.h"
+
+namespace {
+
+template <class F>
+F SimFunction(const char* Lib, const char* Name) {
+  void* Handle = dlopen(Lib, RTLD_NOW | RTLD_NOLOAD);
+  return Handle == nullptr ? nullptr : reinterpret_cast<F>(dlsym(Handle, Name));
+}
+
+QStringList Lines(const QPlainTextEdit* Memo) { return Memo->toPlainText().split('\n', Qt::SkipEmptyParts); }
+
+// Lets the event loop reach idle, where the chart renders.
+void RunIdle(int Ms = 50) {
+  QEventLoop Loop;
+  QTimer::singleShot(Ms, &Loop, &QEventLoop::quit);
+  Loop.exec();
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine = {};
+    Devices = {};
+    SimFunction<TSimUsbReset>("libzarusb.so", "SimUsb_Reset")();
+    SimFunction<TSimEthReset>("libzarethw.so", "SimEth_Reset")();
+    SimFunction<TSimSetBusyNs>("libzarusb.so", "SimUsb_SetBusyNs")(0);
+    SimWdm_Reset();
+    SerialDir = std::filesystem::temp_directory_path() / ("velmora-ui-" + std::to_string(getpid()));
+    std::filesystem::create_directories(SerialDir);
+    Form = std::make_unique<TForm1>(QString::fromStdString(SerialDir.string()));
+    Form->ErrorBox = [this](const QString& Text) { Errors << Text; };
+    Form->BeepSound = [this] { ++Beeps; };
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  }
+  void TearDown() override {
+    Form.reset();
+    std::filesystem::remove_all(SerialDir);
+  }
+  int CountLines(const QPlainTextEdit* Memo, const QString& Part) const {
+    int N = 0;
+    for (const QString& L : Lines(Memo)) N += L.contains(Part) ? 1 : 0;
+    return N;
+  }
+  void SelectBenchmark(const QString& Name) { Form->cbBenchmarkList->setCurrentIndex(Form->cbBenchmarkList->findText(Name)); }
+
+  std::filesystem::path SerialDir;
+  std::unique_ptr<TForm1> Form;
+  QStringList Errors;
+  int Beeps = 0;
+};
+
+const char* const Names[17] = {"DIO_WriteAll()",        "DIO_ReadAll()",        "DACDIO_WriteAll()",  "DACMultiDirect()",
+                               "DACDirect()",           "ADC_GetScan()",        "ADC_GetScanV()",     "ADC_CSA_GetFastScanV()",
+                               "ADC_SetCal(':AUTO:')",  "CTR_StartOutputFreq()", "ZUK_DIO_WriteAll()", "ZUK_DIO_ReadAll()",
+                               "ZUK_ addr ping",        "RelInPortB()",         "RelOutPortB()",      "Serial Write",
+                               "NOP"};
+
+TEST_F(WindowTest, StartsUpWithTheCatalogueAndTheCounterLine) {
+  EXPECT_EQ(Form->windowTitle(), "Velmora");
+  EXPECT_EQ(Form->objectName(), "Form1");
+  ASSERT_EQ(Form->cbBenchmarkList->count(), 17);
+  ASSERT_EQ(Form->TabControl1->Tabs()->count(), 17);
+  for (int I = 0; I < 17; ++I) {
+    EXPECT_EQ(Form->cbBenchmarkList->itemText(I), Names[I]);
+    EXPECT_EQ(Form->TabControl1->Tabs()->tabText(I), Names[I]);
+  }
+  EXPECT_EQ(Form->cbBenchmarkList->currentText(), "DIO_WriteAll()");
+  EXPECT_EQ(Form->TabControl1->Tabs()->currentIndex(), 0);
+  EXPECT_EQ(Lines(Form->StatusMemo).value(0), "tps=1000000000 max res = 0.00 usec");
+  EXPECT_EQ(Engine.BenchRecords.size(), 17u);
+  EXPECT_EQ(Form->Catalogue.size(), 17u);
+  // Detection replaced the design captions; Ethernet is skipped until the box is checked.
+  EXPECT_EQ(Form->USBDetectLabel->text(), "USB @ 0");
+  EXPECT_EQ(Form->ETHDetectLabel->text(), "ETH Skipped");
+  EXPECT_EQ(Form->PCIDetectLabel->text(), "PCI @ 0");
+  EXPECT_EQ(Devices.EthHandle, 0u);
+}
+
+TEST_F(WindowTest, ControlsHaveTheirDesignStartStates) {
+  EXPECT_EQ(QApplication::focusWidget(), Form->CtEdit);
+  EXPECT_TRUE(Form->sbx10->isChecked());
+  EXPECT_FALSE(Form->sbx1->isChecked());
+  EXPECT_FALSE(Form->SpeedButton1->isChecked());
+  EXPECT_TRUE(Form->cbTrackWidth->isChecked());
+  for (QCheckBox* Box : {Form->ETHCheck, Form->HighPriority, Form->MessageCheck, Form->RandomDelaysCheck,
+                         Form->cbShowStdRegion, Form->cbHighContrast})
+    EXPECT_FALSE(Box->isChecked()) << Box->objectName().toStdString();
+  EXPECT_EQ(Form->rgXmitMode->ItemIndex(), -1);
+  EXPECT_EQ(Form->rgBaud->ItemIndex(), -1);
+  EXPECT_EQ(Form->SerialCombo->currentText(), "No Serial Port");
+  EXPECT_TRUE(Lines(Form->ResultMemo).isEmpty());
+}
+
+TEST_F(WindowTest, NopRunFromTheButtonWritesBothPanes) {
+  SelectBenchmark("NOP");
+  Form->CtEdit->setText("500");
+  const int StatusBefore = static_cast<int>(Lines(Form->StatusMemo).size());
+  QTest::mouseClick(Form->BenchButton, Qt::LeftButton);
+  const QStringList R = Lines(Form->ResultMemo);
+  ASSERT_EQ(R.size(), 5);
+  EXPECT_EQ(R[1], "NOP benchmark started, 500 passes");
+  EXPECT_TRUE(R[2].startsWith(QString::fromUtf8("Shortest call took ")));
+  EXPECT_TRUE(R[3].startsWith("Standard Deviation: "));
+  EXPECT_TRUE(R[4].endsWith(" Ended"));
+  const QStringList S = Lines(Form->StatusMemo).mid(StatusBefore);
+  ASSERT_GE(S.size(), 7);
+  EXPECT_EQ(S[0], "Process Priority set to NORMAL_PRIORITY_CLASS");
+  EXPECT_EQ(S[3], "Acquiring...");
+  EXPECT_EQ(S[6], "Sorting");
+  EXPECT_EQ(Form->TabControl1->Tabs()->currentIndex(), 16);
+  EXPECT_TRUE(Form->BenchButton->isEnabled());
+  EXPECT_TRUE(Form->BenchAllButton->isEnabled());
+  // The sort reports no progress: the strip keeps the copy's fill until the chart is drawn.
+  EXPECT_EQ(Form->pbProgressBar->PixelAt(0), QColor(0x00, 0x80, 0x00).rgb() & 0xFFFFFF);
+  RunIdle();
+  EXPECT_EQ(Lines(Form->StatusMemo).last(), "Done");
+}
+
+TEST_F(WindowTest, EnterInThePassCountRunsTheTabOnShow) {
+  Form->TabControl1->Tabs()->setCurrentIndex(16);
+  SelectBenchmark("DIO_ReadAll()");
+  Form->CtEdit->setFocus();
+  Form->CtEdit->setText("20");
+  QTest::keyClick(Form->CtEdit, Qt::Key_Return);
+  EXPECT_EQ(CountLines(Form->ResultMemo, "NOP benchmark started, 20 passes"), 1);
+}
+
+TEST_F(WindowTest, BadPassCountShowsTheErrorAndLeavesTheWindowUsable) {
+  SelectBenchmark("NOP");
+  Form->CtEdit->setText("abc");
+  QTest::mouseClick(Form->BenchButton, Qt::LeftButton);
+  ASSERT_EQ(Errors.size(), 1);
+  EXPECT_EQ(Errors[0], "'abc' is not a valid integer value");
+  EXPECT_TRUE(Form->BenchButton->isEnabled());
+  Form->CtEdit->setText("10");
+  QTest::mouseClick(Form->BenchButton, Qt::LeftButton);
+  EXPECT_EQ(CountLines(Form->ResultMemo, "benchmark started"), 1);
+}
+
+TEST_F(WindowTest, MissingDeviceBeepsOnce) {
+  SelectBenchmark("ZUK_DIO_ReadAll()");
+  QTest::mouseClick(Form->BenchButton, Qt::LeftButton);
+  EXPECT_EQ(Beeps, 1);
+  EXPECT_EQ(Lines(Form->ResultMemo).size(), 1);
+}
+
+// During a run that pumps messages the buttons that stay enabled, Enter and "Redetect" reach
+// their handlers; none may start a second run.
+TEST_F(WindowTest, NoRunStartsInsideARunThatPumpsMessages) {
+  SimFunction<TSimSetBusyNs>("libzarusb.so", "SimUsb_SetBusyNs")(100000);  // 0.1 ms a call
+  SelectBenchmark("DIO_ReadAll()");
+  Form->MessageCheck->setChecked(true);
+  Form->CtEdit->setText("2500");
+  int Fired = 0;
+  QTimer::singleShot(0, Form.get(), [&] {
+    ++Fired;
+    QTest::keyClick(Form->CtEdit, Qt::Key_Return);
+    Form->ButtonRunThisOne->click();
+    Form->RedetectButton->click();
+  });
+  QTest::mouseClick(Form->BenchButton, Qt::LeftButton);
+  EXPECT_EQ(Fired, 1);
+  EXPECT_EQ(CountLines(Form->ResultMemo, "benchmark started"), 1);
+  EXPECT_EQ(Beeps, 2);
+  EXPECT_EQ(Engine.BenchRecords[1].Passes.size(), 2500u);
+  EXPECT_TRUE(Form->BenchButton->isEnabled());
+  EXPECT_TRUE(Form->cbHighContrast->isVisible());
+}
+
+TEST_F(WindowTest, EscActsOnlyWhenNoControlHasTheFocus) {
+  Graph.GraphBusy = true;
+  Form->CtEdit->setFocus();
+  QTest::keyClick(Form->CtEdit, Qt::Key_Escape);
+  EXPECT_FALSE(Graph.GraphAbort);
+  Form->FocusWindow();
+  QTest::keyClick(Form.get(), Qt::Key_Escape);
+  EXPECT_TRUE(Graph.GraphAbort);
+  Graph.GraphBusy = false;
+  Graph.GraphAbort = false;
+}
+
+TEST_F(WindowTest, ClosingWhileConnectedDisconnectsOnce) {
+  Form->ETHCheck->click();
+  ASSERT_NE(Devices.EthHandle, 0u);
+  EXPECT_EQ(Form->ETHDetectLabel->text(), "127.0.0.1");
+  ASSERT_EQ(SimFunction<TSimEthOpenCount>("libzarethw.so", "SimEth_OpenCount")(), 1);
+  Form.reset();
+  EXPECT_EQ(SimFunction<TSimEthOpenCount>("libzarethw.so", "SimEth_OpenCount")(), 0);
+}
+
+TEST_F(WindowTest, ClosingWithoutAConnectionCallsNoEthernetEntry) {
+  auto Clear = SimFunction<TSimClearLog>("libzarethw.so", "SimEth_ClearLog");
+  auto Count = SimFunction<TSimCallCount>("libzarethw.so", "SimEth_CallCount");
+  Clear();
+  Form.reset();
+  EXPECT_EQ(Count(), 0);
+}
+
+}  // namespace
