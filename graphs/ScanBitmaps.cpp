@@ -23,6 +23,8 @@ QColor ToQColor(TColor Color) {
 QFont ChartFont(const TChartCanvas& Canvas) {
   QFont Font(ChartFontFamily(Canvas.FontName));
   Font.setPixelSize(std::max(1, Canvas.FontPixelSize));
+  // Plain pixels in the text colour, as the design's canvas draws them.
+  Font.setStyleStrategy(QFont::NoAntialias);
   return Font;
 }
 
