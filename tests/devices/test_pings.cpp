@@ -1,5 +1,4 @@
-// Guards the echo prober against wrong request bytes or checksums, answers that are not ours
-// counted as success, leaked or shared sockets, and a broken fallback when no socket can be made.
+// Guards against wrong echo bytes or checksums, foreign datagrams counted as answers, leaked sockets, and no-socket failures.
 #include <gtest/gtest.h>
 
 #include <cerrno>

@@ -1,5 +1,4 @@
-// Guards the serial link against listing or holding the wrong ports, wrong line settings, wrong
-// frames, writes closer than 3 ms apart, and crashes when the port goes away mid-probe.
+// Guards against wrong port lists, shared ports, wrong line settings or frames, writes under 3 ms apart, crashes on a vanished port.
 #include <gtest/gtest.h>
 
 #include <cerrno>
