@@ -216,7 +216,7 @@ void TForm1::BuildControls() {
 
   // Right area: the two panes over the strip and the tabs, split by Splitter1.
   auto* Right = new QVBoxLayout(Panel2);
-  Right->setContentsMargins(1, 1, 1, 1);
+  Right->setContentsMargins(0, 0, 0, 0);  // the 1-pixel bevel is the frame's
   Right->setSpacing(0);
   VerticalSplit = new QSplitter(Qt::Vertical, Panel2);
   VerticalSplit->setHandleWidth(5);
@@ -229,7 +229,7 @@ void TForm1::BuildControls() {
   Panel3->setLineWidth(1);
   Panel3->setMinimumHeight(8);
   auto* PanesLayout = new QVBoxLayout(Panel3);
-  PanesLayout->setContentsMargins(1, 1, 1, 1);
+  PanesLayout->setContentsMargins(0, 0, 0, 0);
   HorizontalSplit = new QSplitter(Qt::Horizontal, Panel3);
   HorizontalSplit->setHandleWidth(3);
   HorizontalSplit->setChildrenCollapsible(false);
@@ -288,7 +288,18 @@ void TForm1::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
   Panel1->setGeometry(0, 0, 129, height());
   Panel2->setGeometry(129, 0, width() - 129, height());
-  FormResize();
+  // Lay the right area out now, so that the pass count sees the pane's new width. Before the
+  // first show the children only get their sizes when shown: showEvent handles that resize.
+  Panel2->layout()->activate();
+  if (isVisible()) FormResize();
+}
+
+void TForm1::showEvent(QShowEvent* Event) {
+  QWidget::showEvent(Event);
+  if (!Event->spontaneous() && !Shown_) {
+    Shown_ = true;
+    FormResize();
+  }
 }
 
 void TForm1::ConnectHandlers() {

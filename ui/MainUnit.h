@@ -199,6 +199,7 @@ class TForm1 : public QWidget, public TRunHost {
  protected:
   void keyPressEvent(QKeyEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
@@ -212,6 +213,7 @@ class TForm1 : public QWidget, public TRunHost {
   TFormGraphHost GraphHost_{*this};
   bool InCodeTabChange_ = false;
   bool Destroyed_ = false;
+  bool Shown_ = false;
 
  public:
   // Controls, named as in the design (object names too).

@@ -1,0 +1,109 @@
+// Guards the design's layout: every control found by its name, where the design puts it, and the
+// pass count that follows the chart's width.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTest>
+#include <filesystem>
+
+#include "devices/Devices.h"
+#include "ui/MainUnit.h"
+
+namespace {
+
+std::string Text(const QRect& R) {
+  return std::to_string(R.x()) + "," + std::to_string(R.y()) + " " + std::to_string(R.width()) + "x" + std::to_string(R.height());
+}
+
+struct TPlace {
+  const char* Name;
+  const char* Relative;  // the widget whose coordinates the design gives
+  QRect Rect;
+};
+
+class LayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine = {};
+    Devices = {};
+    Dir = std::filesystem::temp_directory_path() / ("velmora-layout-" + std::to_string(getpid()));
+    std::filesystem::create_directories(Dir);
+    Form = std::make_unique<TForm1>(QString::fromStdString(Dir.string()));
+    Form->ErrorBox = [](const QString&) {};
+    Form->BeepSound = [] {};
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  }
+  void TearDown() override {
+    Form.reset();
+    std::filesystem::remove_all(Dir);
+  }
+  QRect Place(const char* Name, const char* Relative) const {
+    auto* W = Form->findChild<QWidget*>(Name);
+    auto* R = QString(Relative) == "Form1" ? static_cast<QWidget*>(Form.get()) : Form->findChild<QWidget*>(Relative);
+    if (W == nullptr || R == nullptr) return {};
+    return QRect(W->mapTo(Form.get(), QPoint(0, 0)) - R->mapTo(Form.get(), QPoint(0, 0)), W->size());
+  }
+  std::filesystem::path Dir;
+  std::unique_ptr<TForm1> Form;
+};
+
+TEST_F(LayoutTest, ControlsStandWhereTheDesignPutsThem) {
+  const TPlace Places[] = {
+      {"Panel1", "Form1", {0, 0, 129, 600}},
+      {"Panel2", "Form1", {129, 0, 978, 600}},
+      {"RedetectButton", "Panel1", {9, 8, 113, 65}},
+      {"ETHCheck", "Panel1", {13, 53, 105, 17}},
+      {"USBDetectLabel", "Panel1", {8, 74, 113, 17}},
+      {"ETHDetectLabel", "Panel1", {8, 90, 113, 17}},
+      {"PCIDetectLabel", "Panel1", {8, 106, 113, 17}},
+      {"Label2", "Panel1", {8, 130, 111, 13}},
+      {"cbTrackWidth", "Panel1", {8, 146, 121, 17}},
+      {"CtEdit", "Panel1", {8, 162, 113, 21}},
+      {"sbx1", "Panel1", {8, 186, 33, 22}},
+      {"sbx10", "Panel1", {40, 186, 31, 22}},
+      {"SpeedButton1", "Panel1", {72, 186, 46, 22}},
+      {"HighPriority", "Panel1", {8, 213, 145, 17}},
+      {"MessageCheck", "Panel1", {8, 227, 113, 17}},
+      {"RandomDelaysCheck", "Panel1", {8, 241, 113, 17}},
+      {"cbShowStdRegion", "Panel1", {8, 256, 97, 17}},
+      {"SerialCombo", "Panel1", {2, 288, 125, 21}},
+      {"rgXmitMode", "Panel1", {2, 312, 125, 49}},
+      {"rgBaud", "Panel1", {2, 360, 125, 49}},
+      {"cbBenchmarkList", "Panel1", {2, 422, 125, 21}},
+      {"BenchButton", "Panel1", {2, 454, 125, 25}},
+      {"BenchAllButton", "Panel1", {2, 486, 125, 25}},
+      {"cbHighContrast", "Panel1", {16, 516, 97, 17}},
+      {"ButtonDumpTabular", "Panel1", {8, 536, 113, 25}},
+      {"Panel3", "Panel2", {1, 1, 976, 48}},
+      {"ResultMemo", "Panel3", {1, 1, 432, 46}},
+      {"StatusMemo", "Panel3", {436, 1, 539, 46}},
+      {"Splitter1", "Panel2", {1, 49, 976, 5}},
+      {"pbProgressBar", "Panel2", {1, 54, 976, 3}},
+      {"TabControl1", "Panel2", {1, 57, 976, 542}},
+  };
+  for (const TPlace& P : Places) EXPECT_EQ(Text(Place(P.Name, P.Relative)), Text(P.Rect)) << P.Name;
+  // Splitter2 is the 3-pixel gap between the panes (Qt widens the handle's own hit area).
+  EXPECT_EQ(Place("StatusMemo", "Panel3").left() - Place("ResultMemo", "Panel3").right() - 1, 3);
+}
+
+// The tabs take the top of the tab control; the page below keeps the design's 4-pixel border and
+// the page's button its distances to the left, right and bottom edges.
+TEST_F(LayoutTest, ThePageHoldsThePaneAndItsButton) {
+  const QRect Pane = Place("drawPane", "TabControl1");
+  EXPECT_EQ(Pane.left(), 4);
+  EXPECT_EQ(Pane.width(), 968);
+  EXPECT_EQ(542 - (Pane.top() + Pane.height()), 4);
+  const QRect Button = Place("ButtonRunThisOne", "TabControl1");
+  EXPECT_EQ(Button.left(), 280);
+  EXPECT_EQ(976 - (Button.left() + Button.width()), 311);
+  EXPECT_EQ(542 - (Button.top() + Button.height()), 18);
+  EXPECT_EQ(Button.height(), 20);
+}
+
+TEST_F(LayoutTest, TheFirstResizeWritesTenTimesTheDataWidth) {
+  EXPECT_EQ(Form->CtEdit->text(), "9180");
+}
+
+}  // namespace
