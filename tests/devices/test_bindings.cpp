@@ -97,6 +97,7 @@ class TPartialLibraryTest : public TSimFixture {
 
   void SetUp() override {
     TSimFixture::SetUp();
+    if (HasFatalFailure()) return;
     ReleaseZarUsb();
     BindZarUsb("libzarusb_partial.so");
     ASSERT_TRUE(UsbLibraryLoaded);

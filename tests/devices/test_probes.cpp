@@ -24,6 +24,7 @@ class TProbeTest : public TSimFixture {
 
   void SetUp() override {
     TSimFixture::SetUp();
+    if (HasFatalFailure()) return;
     SetDeviceMask(1u << Device);
     Devices.UsbDeviceIndex = Device;
     Handle = ZarEth.ZUK_Connect("127.0.0.1", 0);
