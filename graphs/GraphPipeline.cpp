@@ -15,11 +15,12 @@ namespace {
 void ShowOnPane(TGraphHost& Host, bool Clear) {
   QImage& Target = Host.PaneImage();
   const QSize Pane = Host.PaneClientSize();
+  bool Fresh = false;
   if (Target.size() != Pane || Target.format() != QImage::Format_RGB32) {
     Target = Pane.isEmpty() ? QImage() : QImage(Pane, QImage::Format_RGB32);
-    Clear = true;
+    Fresh = true;
   }
-  if (Clear && !Target.isNull()) Target.fill(PixelWord(clBtnFace));
+  if ((Clear || Fresh) && !Target.isNull()) Target.fill(PixelWord(clBtnFace));
   if (!Clear && ChartBitmap) ChartBitmap->BlitTo(Target, 0, 0);
   struct TBlitting {
     TBlitting() noexcept { Graph.Blitting = true; }

@@ -111,19 +111,23 @@ void TScanBitmap::SetSize(int NewWidth, int NewHeight) {
   NewWidth = std::max(0, NewWidth);
   NewHeight = std::max(0, NewHeight);
   ResetRowCache();
-  if (NewWidth == Width() && NewHeight == Height()) return;
+  if (NewWidth == FWidth && NewHeight == FHeight) return;
   QImage Next;
   if (NewWidth > 0 && NewHeight > 0) {
     Next = QImage(NewWidth, NewHeight, QImage::Format_RGB32);
-    // An image too large for memory comes back null: the bitmap is then empty.
-    if (!Next.isNull()) {
+    if (Next.isNull()) {
+      // Too large for memory: the bitmap is empty rather than a size without pixels behind it.
+      NewWidth = NewHeight = 0;
+    } else {
       Next.fill(0u);
-      const int CommonWidth = std::min(NewWidth, Width()), CommonHeight = std::min(NewHeight, Height());
+      const int CommonWidth = std::min(NewWidth, FImage.width()), CommonHeight = std::min(NewHeight, FImage.height());
       for (int Y = 0; Y < CommonHeight; ++Y)
         std::memcpy(Next.scanLine(Y), FImage.constScanLine(Y), static_cast<std::size_t>(CommonWidth) * 4);
     }
   }
   FImage = std::move(Next);
+  FWidth = NewWidth;
+  FHeight = NewHeight;
 }
 
 uint32_t* TScanBitmap::PixelPtr(int X, int Y) {
@@ -176,7 +180,7 @@ void TScanBitmap::BlitTo(QImage& Target, int X, int Y) const {
   if (Target.isNull() || FImage.isNull()) return;
   if (Target.format() != QImage::Format_RGB32) Target = Target.convertToFormat(QImage::Format_RGB32);
   const int X0 = std::max(0, X), Y0 = std::max(0, Y);
-  const int X1 = std::min(Target.width(), X + Width()), Y1 = std::min(Target.height(), Y + Height());
+  const int X1 = std::min(Target.width(), X + FImage.width()), Y1 = std::min(Target.height(), Y + FImage.height());
   for (int Ty = Y0; Ty < Y1; ++Ty) {
     const auto* Src = reinterpret_cast<const uint32_t*>(FImage.constScanLine(Ty - Y)) + (X0 - X);
     auto* Dst = reinterpret_cast<uint32_t*>(Target.scanLine(Ty)) + X0;

@@ -55,8 +55,9 @@ class TScanBitmap {
   TScanBitmap(const TScanBitmap&) = delete;
   TScanBitmap& operator=(const TScanBitmap&) = delete;
 
-  int Width() const noexcept { return FImage.width(); }
-  int Height() const noexcept { return FImage.height(); }
+  // The size is kept apart from the image: a bitmap can be W x 0 on its way to a new size.
+  int Width() const noexcept { return FWidth; }
+  int Height() const noexcept { return FHeight; }
   // Resizing keeps the pixels of the common part; new pixels are black. The row cache is emptied
   // on every resize, not only on a change of height: its addresses belong to the old pixel memory.
   void SetWidth(int Value);
@@ -85,7 +86,8 @@ class TScanBitmap {
   QImage& ImageForPainting() noexcept { return FImage; }
 
  private:
-  QImage FImage;
+  QImage FImage;  // null while either side is 0
+  int FWidth = 0, FHeight = 0;
 };
 
 // The chart's one bitmap: created with the main window, freed (and null) when it goes.
