@@ -17,7 +17,12 @@ namespace {
 class TQuietHost : public TRunHost {
  public:
   std::string Count;
-  void ShowStage(const std::string&, TColor, float) override {}
+  // The loop runs between these two stages.
+  std::chrono::steady_clock::time_point Acquiring, Calculating;
+  void ShowStage(const std::string& Text, TColor, float) override {
+    if (Text == "Acquiring...") Acquiring = std::chrono::steady_clock::now();
+    if (Text == "Calculating...") Calculating = std::chrono::steady_clock::now();
+  }
   void ShowProgress(double) override {}
   int ProgressWidth() const override { return 976; }
   void AppendStatus(const std::string&) override {}
@@ -62,6 +67,11 @@ long PeakRssKb() {
   return U.ru_maxrss;
 }
 
+template <class F>
+void Each(int N, F&& Body) {
+  for (int I = 0; I < N; ++I) Body(I);
+}
+
 }  // namespace
 
 int main() {
@@ -70,28 +80,26 @@ int main() {
   Engine.BenchRecords.resize(1);
   TQuietHost Host;
 
-  // Bare pair of counter reads, the floor of the NOP pass.
+  // The NOP run first, so that its peak memory is measured from a small process.
+  const long RssBefore = PeakRssKb();
+  Host.Count = std::to_string(N);
+  TbufType& Rec = Engine.BenchRecords[0];
+  RunBenchmark(Host, 0);
+  const long RssAfter = PeakRssKb();
+  const double LoopPerPass = Seconds(Host.Acquiring, Host.Calculating) / N * 1e9;
+
+  // Bare pair of counter reads, the floor of the NOP pass, stored as the run stores its passes.
   std::vector<int64_t> Bare(N);
   const auto B0 = std::chrono::steady_clock::now();
-  for (int I = 0; I < N; ++I) {
+  Each(N, [&Bare](int I) {
     const int64_t A = platform::ReadCounter();
     const int64_t B = platform::ReadCounter();
     Bare[static_cast<std::size_t>(I)] = B - A;
-  }
+  });
   const auto B1 = std::chrono::steady_clock::now();
   const double BarePerPair = Seconds(B0, B1) / N * 1e9;
   const double BareMedian = static_cast<double>(Median(Bare));
   std::vector<int64_t>().swap(Bare);
-
-  const long RssBefore = PeakRssKb();
-  Host.Count = std::to_string(N);
-  TbufType& Rec = Engine.BenchRecords[0];
-  // Time the loop alone: the run without its statistics would need a second entry point, so
-  // the statistics are timed separately below and subtracted.
-  const auto R0 = std::chrono::steady_clock::now();
-  RunBenchmark(Host, 0);
-  const auto R1 = std::chrono::steady_clock::now();
-  const long RssAfter = PeakRssKb();
 
   std::vector<double> Nop;
   Nop.reserve(N);
@@ -110,7 +118,6 @@ int main() {
   const auto T1 = std::chrono::steady_clock::now();
   const double StdSortSeconds = Seconds(T0, T1);
 
-  const double LoopPerPass = (Seconds(R0, R1) - StatsSeconds) / N * 1e9;
   std::printf("bare pair of counter reads: median %.1f ns, %.1f ns per pair in a loop\n", BareMedian, BarePerPair);
   std::printf("NOP pass median:            %.1f ns   ratio %.3f (goal <= 1.10)\n", NopMedian, NopMedian / BareMedian);
   std::printf("run loop per pass:          %.1f ns   ratio %.3f to the bare pair (goal <= 1.5)\n", LoopPerPass,
