@@ -130,6 +130,8 @@ void InstallIdleRepaint(TGraphHost& Host) {
 
 bool IdleRepaintInstalled() noexcept { return Graph.IdleHost != nullptr; }
 
+void UninstallIdleRepaint() noexcept { Graph.IdleHost = nullptr; }
+
 void drawPanePaint(TGraphHost& Host) {
   if (!Graph.Blitting) InstallIdleRepaint(Host);
 }

@@ -85,6 +85,8 @@ void IdleRepaint(TGraphHost& Host);
 // inside processEvents). Installing twice before that gives one run.
 void InstallIdleRepaint(TGraphHost& Host);
 bool IdleRepaintInstalled() noexcept;
+// The window calls this before it goes, so that no installed handler outlives its host.
+void UninstallIdleRepaint() noexcept;
 
 // The window's handlers forward here.
 void drawPanePaint(TGraphHost& Host);
