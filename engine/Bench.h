@@ -65,7 +65,8 @@ struct TEngineState {
   double TickSeconds = 0.0;   // 1 / PerfFrequency
   uint32_t RandomState = 0;   // never seeded from the clock: delays and echo identifiers repeat per start
   char DecimalSeparator = '.';
-  bool RunActive = false;     // a run is between its device test and its end
+  bool RunActive = false;     // a run handler is between its start and its end
+  bool StopRequested = false; // the window is closing: a running run stops at its next pass
 };
 
 // Process-wide, as the window and the probes share it; tests reset it with `Engine = {};`.

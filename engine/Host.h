@@ -23,8 +23,6 @@ class TStageHost {
 class TRunHost : public TStageHost {
  public:
   virtual void ProcessMessages() = 0;
-  // True once the user has asked to close the window; a run pumping messages then stops.
-  virtual bool CloseRequested() const { return false; }
   virtual std::string LongTimeText() = 0;
   virtual void Beep() = 0;
 

@@ -146,9 +146,10 @@ uint32_t TimedLoop(TRunHost& Host, TbufType& Rec, TProbeProc Probe, int64_t RunS
       if (Now - LastPump > PumpInterval) {
         Host.ProcessMessages();
         LastPump += PumpInterval;
-        if (Host.CloseRequested()) throw EVelmoraError("The run was stopped: the window is closing.");
       }
     }
+    // Set by the window's close (from any message processing, the serial wait's included).
+    if (Engine.StopRequested) throw EVelmoraError("The run was stopped: the window is closing.");
   }
   return LastStatus;
 }

@@ -20,7 +20,7 @@ class TFakeRunHost : public TRunHost {
   std::vector<double> Progress;
   std::vector<std::pair<std::string, TProbeProc>> Items;
   std::string PassCount = "10";
-  bool RandomDelays = false, Messages = false, High = false, Rendering = false, Close = false;
+  bool RandomDelays = false, Messages = false, High = false, Rendering = false;
   int ListIndex = 0, TabIndex = 0, StripWidth = 976;
   int Beeps = 0, Pumps = 0, PaintBackgrounds = 0, ChartStales = 0, RunStarts = 0, RunEnds = 0;
   std::vector<bool> ButtonStates;  // every SetRunButtonsEnabled, in order
@@ -38,7 +38,6 @@ class TFakeRunHost : public TRunHost {
   void AppendStatus(const std::string& Line) override { StatusLines.push_back(Line); }
   void AppendResult(const std::string& Line) override { ResultLines.push_back(Line); }
   void ProcessMessages() override { Pump(); }
-  bool CloseRequested() const override { return Close; }
   std::string LongTimeText() override { return "12:00:00"; }
   void Beep() override { ++Beeps; }
   int ItemCount() const override { return static_cast<int>(Items.size()); }

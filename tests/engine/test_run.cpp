@@ -284,7 +284,7 @@ TEST_F(RunTest, ClosingTheWindowStopsAPumpingRun) {
   Host.Messages = true;
   Host.PassCount = "1000000";
   Engine.PerfFrequency = 1000;
-  Host.OnPump = [this] { Host.Close = true; };
+  Host.OnPump = [] { Engine.StopRequested = true; };
   EXPECT_THROW(BenchButtonClick(Host), EVelmoraError);
   EXPECT_LT(ProbeCalls, 1000000);
   EXPECT_EQ(getpriority(PRIO_PROCESS, 0), 0);
