@@ -330,7 +330,8 @@ void TForm1::Guarded(const std::function<void()>& Handler) {
   try {
     Handler();
   } catch (const std::exception& E) {
-    ErrorBox(QString::fromUtf8(E.what()));
+    // A run stopped by closing the window needs no box: the window is already gone.
+    if (!Engine.StopRequested) ErrorBox(QString::fromUtf8(E.what()));
   }
 }
 

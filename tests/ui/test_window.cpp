@@ -214,3 +214,24 @@ TEST_F(WindowTest, ClosingWithoutAConnectionCallsNoEthernetEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+// Closing the window while a run pumps messages stops the run at its next pass, without an error
+// box, and the window can then be destroyed as at the end of the program.
+TEST_F(WindowTest, ClosingDuringAPumpingRunStopsTheRun) {
+  SimFunction<TSimSetBusyNs>("libzarusb.so", "SimUsb_SetBusyNs")(100000);
+  SelectBenchmark("DIO_ReadAll()");
+  Form->MessageCheck->setChecked(true);
+  Form->CtEdit->setText("100000");  // ten seconds if it were not stopped
+  QTimer::singleShot(0, Form.get(), [&] { Form->close(); });
+  QTest::mouseClick(Form->BenchButton, Qt::LeftButton);
+  EXPECT_FALSE(Form->isVisible());
+  EXPECT_TRUE(Errors.isEmpty());
+  EXPECT_TRUE(Engine.BenchRecords[1].Passes.empty());
+  EXPECT_EQ(CountLines(Form->ResultMemo, "Ended"), 0);
+  EXPECT_FALSE(Engine.RunActive);
+  Form.reset();
+}
+
+}  // namespace
