@@ -91,7 +91,9 @@ int main(int argc, char** argv) {
   }
   if (Counts.empty()) Counts = {1'000'000, 10'000'000};
   ChartBitmap = std::make_unique<TScanBitmap>();
-  std::printf("%12s %10s %12s %10s %10s %10s\n", "passes", "total s", "layout+deco", "bars", "scatter", "histogram");
+  // Shares run from one stage report to the next: "setup" is the resize, layout and background;
+  // "bars" also holds the axis, frame, reference lines and texts; "histogram" also the copy to the pane.
+  std::printf("%12s %10s %10s %10s %10s %10s\n", "passes", "total s", "setup", "bars", "scatter", "histogram");
   for (std::size_t Count : Counts) {
     TbufType Rec = RecordedLike(Count);
     TQuietHost Quiet;
@@ -106,7 +108,7 @@ int main(int argc, char** argv) {
     const double Total = std::chrono::duration<double>(TClock::now() - Start).count();
     Host.Mark("end");
     auto Share = [&](const char* Stage) { return 100.0 * Host.Seconds[Stage] / Total; };
-    std::printf("%12zu %10.3f %11.1f%% %9.1f%% %9.1f%% %9.1f%%\n", Count, Total,
+    std::printf("%12zu %10.3f %9.1f%% %9.1f%% %9.1f%% %9.1f%%\n", Count, Total,
                 Share("Start") + Share("Done"), Share("Sorted Bar Graphing..."), Share("Scatter Graphing..."),
                 Share("Histogram Graphing..."));
   }
