@@ -361,6 +361,7 @@ void TForm1::FormDestroy() {
   if (Devices.EthHandle != 0 && EthLibraryLoaded && ZarEth.ZUK_Disconnect != nullptr) ZarEth.ZUK_Disconnect(Devices.EthHandle);
   Devices.ProcessMessages = nullptr;
   Devices.XmitBinary = nullptr;
+  UninstallIdleRepaint();  // the idle handler must not reach a window that is gone
   ChartBitmap.reset();
 }
 
