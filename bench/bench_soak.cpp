@@ -1,0 +1,118 @@
+// Memory over a long session: 100 consecutive "Run All Benchmarks" of 1,000 passes each with the
+// substitute device libraries, resident memory after runs 1, 10, 50 and 100 against the bytes the
+// records' arrays hold, so that a leak per run or per pass shows as growth beyond those arrays.
+// Start it with the substitutes on the loader path: LD_LIBRARY_PATH=build/sim build/bench/bench_soak
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "devices/Detection.h"
+#include "devices/Devices.h"
+#include "devices/Probes.h"
+#include "engine/Run.h"
+
+namespace {
+
+constexpr int Runs = 100;
+constexpr const char* PassCount = "1000";
+
+// The window's part, without a window: the list holds the seventeen registrations, the device
+// test and the per-run device state go to devices/, and the panes only count what matters here.
+class TSoakHost : public TRunHost {
+ public:
+  int Beeps = 0;
+  std::map<std::string, int> FinalErrors;  // "<benchmark>: Error <status>" -> runs that ended so
+  std::string Current;
+
+  void ShowStage(const std::string&, TColor, float) override {}
+  void ShowProgress(double) override {}
+  int ProgressWidth() const override { return 976; }
+  void AppendStatus(const std::string&) override {}
+  void AppendResult(const std::string& Line) override {
+    if (Line.rfind("Error ", 0) == 0) ++FinalErrors[Current + ": " + Line];
+  }
+  void ProcessMessages() override {}
+  std::string LongTimeText() override { return ""; }
+  void Beep() override { ++Beeps; }
+  int ItemCount() const override { return static_cast<int>(Registrations.size()); }
+  std::string ItemName(int Index) const override { return Registrations.at(static_cast<std::size_t>(Index)).Name; }
+  TProbeProc ItemProbe(int Index) const override { return Registrations.at(static_cast<std::size_t>(Index)).Probe; }
+  int SelectedListIndex() const override { return 0; }
+  int SelectedTabIndex() const override { return 0; }
+  void SelectTab(int Index) override { Current = ItemName(Index); }
+  std::string PassCountText() const override { return PassCount; }
+  bool RandomDelaysChecked() const override { return false; }
+  bool MessageChecked() const override { return false; }
+  bool HighPriorityChecked() const override { return false; }
+  void SetRunButtonsEnabled(bool) override {}
+  void SetHighContrastVisible(bool) override {}
+  void FocusWindow() override {}
+  void PaintBackground(TbufType&) override {}
+  void ChartStale() override {}
+  bool RenderActive() const override { return false; }
+  bool DeviceAvailable(const std::string& Name) override { return ::DeviceAvailable(Name); }
+  void RunStarting(int64_t RunStart) override { DevicesRunStarting(RunStart); }
+  void RunEnded() override { DevicesRunEnded(); }
+};
+
+long VmRssKb() {
+  std::ifstream Status("/proc/self/status");
+  std::string Line;
+  while (std::getline(Status, Line))
+    if (Line.rfind("VmRSS:", 0) == 0) return std::stol(Line.substr(6));
+  return -1;
+}
+
+// What the records' own arrays hold: the part of resident memory that a run is meant to keep.
+long ArrayKb() {
+  std::size_t Bytes = 0;
+  for (const TbufType& Rec : Engine.BenchRecords)
+    Bytes += (Rec.Passes.capacity() + Rec.SortedPasses.capacity()) * sizeof(TTimedPass) +
+             Rec.Results.capacity() * sizeof(uint32_t);
+  return static_cast<long>(Bytes / 1024);
+}
+
+}  // namespace
+
+int main() {
+  BindDeviceLibraries();
+  CalibrateCounter();
+  Engine.BenchRecords.resize(Registrations.size());
+  const auto Show = [](const std::string& Label) {
+    if (!Label.empty()) std::printf("detection: %s\n", Label.c_str());
+  };
+  DetectUsb(Show);
+  DetectEth(true, Show);
+  DetectPci(Show);
+
+  TSoakHost Host;
+  const long Before = VmRssKb();
+  std::printf("resident before the first run: %ld kB\n", Before);
+  std::printf("%5s %12s %12s %16s %16s %10s\n", "run", "VmRSS kB", "arrays kB", "beyond arrays kB", "since run 1 kB",
+              "run s");
+  long AfterFirst = 0;
+  int Failures = 0;
+  for (int Run = 1; Run <= Runs; ++Run) {
+    const auto T0 = std::chrono::steady_clock::now();
+    try {
+      BenchAllButtonClick(Host);
+    } catch (const EVelmoraError& E) {
+      if (Failures++ == 0) std::printf("run %d ended with an error: %s\n", Run, E.what());
+    }
+    const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
+    const long Rss = VmRssKb();
+    if (Run == 1) AfterFirst = Rss;
+    if (Run == 1 || Run == 10 || Run == 50 || Run == 100)
+      std::printf("%5d %12ld %12ld %16ld %16ld %10.2f\n", Run, Rss, ArrayKb(), Rss - Before - ArrayKb(),
+                  Rss - AfterFirst, Seconds);
+  }
+
+  std::printf("runs ended by an error: %d; benchmarks refused (no device): %d per run\n", Failures,
+              Host.Beeps / Runs);
+  for (const auto& [What, Count] : Host.FinalErrors) std::printf("final status %s in %d runs\n", What.c_str(), Count);
+  DisconnectEth();
+  ReleaseDeviceLibraries();
+  return 0;
+}
