@@ -210,7 +210,9 @@ TEST_F(RunTest, BadPassCountsRaiseAndLoseNothing) {
                          TCase{"1e3", "'1e3' is not a valid integer value"},
                          TCase{"99999999999", "'99999999999' is not a valid integer value"},
                          TCase{"-5", "The pass count -5 is negative: enter 0 or more passes."},
-                         TCase{"2147483647", "Not enough memory for 2147483647 passes"}}) {
+                         TCase{"2147483647", "Not enough memory for 2147483647 passes"},
+                         // 36 GB of arrays: refused up front instead of being killed while filling them.
+                         TCase{"1000000000", "Not enough memory for 1000000000 passes"}}) {
     Host.ButtonStates.clear();
     Host.PassCount = C.Text;
     try {
