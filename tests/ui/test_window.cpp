@@ -235,3 +235,55 @@ TEST_F(WindowTest, ClosingDuringAPumpingRunStopsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs Action once, from inside the message processing of the render's stage report Stage.
+void AtStage(TForm1& Form, const QString& Stage, std::function<void()> Action) {
+  auto Fired = std::make_shared<bool>(false);
+  QObject::connect(Form.StatusMemo, &QPlainTextEdit::textChanged, &Form, [&Form, Stage, Action, Fired] {
+    if (*Fired || Lines(Form.StatusMemo).value(Lines(Form.StatusMemo).size() - 1) != Stage) return;
+    *Fired = true;
+    QTimer::singleShot(0, &Form, Action);
+  });
+}
+
+// A run asked for from a render's stage report is refused: the record under the plots stays as
+// the render found it.
+TEST_F(WindowTest, NoRunStartsInsideARender) {
+  SelectBenchmark("NOP");
+  Form->CtEdit->setText("3000");
+  QTest::mouseClick(Form->BenchButton, Qt::LeftButton);
+  const TTimedPass* Before = Engine.BenchRecords[16].Passes.data();
+  Form->CtEdit->setText("10");
+  AtStage(*Form, "Histogram Graphing...", [this] {
+    Form->BenchButton->click();
+    QTest::keyClick(Form->CtEdit, Qt::Key_Return);
+  });
+  RunIdle();
+  EXPECT_EQ(Beeps, 2);
+  EXPECT_EQ(Engine.BenchRecords[16].Passes.data(), Before);
+  EXPECT_EQ(Engine.BenchRecords[16].Passes.size(), 3000u);
+  EXPECT_EQ(Lines(Form->StatusMemo).last(), "Done");
+  EXPECT_EQ(CountLines(Form->ResultMemo, "benchmark started"), 1);
+}
+
+// Closing during a render lets the render end and the window go without a crash.
+TEST_F(WindowTest, ClosingDuringARenderEndsCleanly) {
+  SelectBenchmark("NOP");
+  Form->CtEdit->setText("3000");
+  QTest::mouseClick(Form->BenchButton, Qt::LeftButton);
+  AtStage(*Form, "Sorted Bar Graphing...", [this] { Form->close(); });
+  RunIdle();
+  EXPECT_FALSE(Form->isVisible());
+  // The close came inside the sorted bars, which it stopped; the render then ran to its end.
+  EXPECT_EQ(CountLines(Form->StatusMemo, "Graphing aborted by user."), 1);
+  EXPECT_EQ(Lines(Form->StatusMemo).last(), "Done");
+  EXPECT_FALSE(Graph.Rendering);
+  EXPECT_FALSE(Graph.GraphBusy);
+  EXPECT_TRUE(Errors.isEmpty());
+  Form.reset();
+  RunIdle();  // an idle moment after the window is gone must not reach it
+}
+
+}  // namespace
