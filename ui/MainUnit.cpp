@@ -47,16 +47,23 @@ TSpeedButton::TSpeedButton(const QString& Caption, int Tag, int GroupIndex, QWid
 }
 
 TRadioGroup::TRadioGroup(const QString& Caption, const QStringList& Items, QWidget* Parent) : QGroupBox(Caption, Parent) {
-  auto* Layout = new QVBoxLayout(this);
-  Layout->setContentsMargins(8, 2, 2, 2);
-  Layout->setSpacing(0);
   auto* Group = new QButtonGroup(this);
   for (const QString& Item : Items) {
     auto* Button = new QRadioButton(Item, this);
-    Layout->addWidget(Button);
     Group->addButton(Button);
     Buttons_.append(Button);
   }
+}
+
+// The items share the space under the caption evenly, one row each, as the design's radio group.
+void TRadioGroup::resizeEvent(QResizeEvent* Event) {
+  QGroupBox::resizeEvent(Event);
+  // The style's own margins leave too little room for two rows in the design's 49 pixels.
+  const int Rows = static_cast<int>(Buttons_.size());
+  if (Rows == 0) return;
+  constexpr int Top = 15;
+  const int RowHeight = (height() - Top - 1) / Rows;
+  for (int I = 0; I < Rows; ++I) Buttons_[I]->setGeometry(6, Top + I * RowHeight, width() - 8, RowHeight);
 }
 
 int TRadioGroup::ItemIndex() const {

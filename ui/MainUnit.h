@@ -43,6 +43,9 @@ class TRadioGroup : public QGroupBox {
   int ItemIndex() const;
   void SetItemIndex(int Index);
 
+ protected:
+  void resizeEvent(QResizeEvent* Event) override;
+
  private:
   QList<QAbstractButton*> Buttons_;
 };
