@@ -2,7 +2,9 @@
 // every double is compared with a reference built from the value's exact decimal expansion.
 //
 // Input: the first byte picks the separator (bits 1-2) and the form of the value (bit 0): 0 takes
-// the next 8 bytes as the double's bits, 1 reads the rest as decimal text with strtod.
+// the next 8 bytes as the double's bits, 1 reads the rest as decimal text with strtod. With bit 3
+// also set, the 8 bytes are a whole number k and the next byte n gives k / 2^(n mod 64): binary
+// fractions are where the exact halves lie, at the third decimal and at the 19th digit.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -160,6 +162,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if ((Data[0] & 1) == 0) {
     if (Size < 9) return 0;
     std::memcpy(&Value, Data + 1, sizeof Value);
+    if ((Data[0] & 8) != 0) {
+      int64_t K;
+      std::memcpy(&K, Data + 1, sizeof K);
+      Value = std::ldexp(static_cast<double>(K), -(Size > 9 ? Data[9] % 64 : 0));
+    }
   } else {
     if (Size > 400) return 0;
     const std::string Text(reinterpret_cast<const char*>(Data + 1), Size - 1);

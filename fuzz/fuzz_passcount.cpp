@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -45,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (Got != *Want) Fail(Text, "gave " + std::to_string(Got) + ", the reference " + std::to_string(*Want));
   } catch (const EVelmoraError& E) {
     if (Want) Fail(Text, "rejected (" + std::string(E.what()) + "), the reference gives " + std::to_string(*Want));
-    if (E.what() != "'" + Text + "' is not a valid integer value") Fail(Text, "error text \"" + std::string(E.what()) + "\"");
+    // what() ends at the first NUL of the text, so both sides are compared as C strings.
+    const std::string Expected = "'" + Text + "' is not a valid integer value";
+    if (std::strcmp(E.what(), Expected.c_str()) != 0) Fail(Text, "error text \"" + std::string(E.what()) + "\"");
   }
   return 0;
 }
