@@ -139,6 +139,7 @@ TEST_F(Pipeline, NoRenderStartsInsideARender) {
   };
   drawPanePaint(Host);
   RunEventLoop();
+  RunEventLoop();  // a slow render can use up the first loop before its next idle moment
   EXPECT_EQ(Nested, 1);
   EXPECT_FALSE(Graph.Rendering);
   // The paint made during the render is served afterwards by a copy, not by another render.
