@@ -7,48 +7,22 @@
 #include <cstdio>
 #include <vector>
 
-#include "devices/Probes.h"
+#include "BenchHost.h"
 #include "engine/Run.h"
 #include "engine/Statistics.h"
 #include "platform/Counter.h"
 
 namespace {
 
-class TQuietHost : public TRunHost {
+class TQuietHost : public TBenchHost {
  public:
-  std::string Count;
   // The loop runs between these two stages.
   std::chrono::steady_clock::time_point Acquiring, Calculating;
   void ShowStage(const std::string& Text, TColor, float) override {
     if (Text == "Acquiring...") Acquiring = std::chrono::steady_clock::now();
     if (Text == "Calculating...") Calculating = std::chrono::steady_clock::now();
   }
-  void ShowProgress(double) override {}
-  int ProgressWidth() const override { return 976; }
-  void AppendStatus(const std::string&) override {}
-  void AppendResult(const std::string&) override {}
-  void ProcessMessages() override {}
-  std::string LongTimeText() override { return ""; }
-  void Beep() override {}
-  int ItemCount() const override { return 1; }
-  std::string ItemName(int) const override { return "NOP"; }
-  TProbeProc ItemProbe(int) const override { return ProbeNop; }
-  int SelectedListIndex() const override { return 0; }
-  int SelectedTabIndex() const override { return 0; }
-  void SelectTab(int) override {}
-  std::string PassCountText() const override { return Count; }
-  bool RandomDelaysChecked() const override { return false; }
-  bool MessageChecked() const override { return false; }
-  bool HighPriorityChecked() const override { return false; }
-  void SetRunButtonsEnabled(bool) override {}
-  void SetHighContrastVisible(bool) override {}
-  void FocusWindow() override {}
-  void PaintBackground(TbufType&) override {}
-  void ChartStale() override {}
-  bool RenderActive() const override { return false; }
   bool DeviceAvailable(const std::string&) override { return true; }
-  void RunStarting(int64_t) override {}
-  void RunEnded() override {}
 };
 
 double Seconds(std::chrono::steady_clock::time_point A, std::chrono::steady_clock::time_point B) {
@@ -77,14 +51,14 @@ void Each(int N, F&& Body) {
 int main() {
   constexpr int N = 10'000'000;
   CalibrateCounter();
-  Engine.BenchRecords.resize(1);
+  Engine.BenchRecords.resize(Registrations.size());
   TQuietHost Host;
 
   // The NOP run first, so that its peak memory is measured from a small process.
   const long RssBefore = PeakRssKb();
-  Host.Count = std::to_string(N);
-  TbufType& Rec = Engine.BenchRecords[0];
-  RunBenchmark(Host, 0);
+  Host.PassCount = std::to_string(N);
+  TbufType& Rec = Engine.BenchRecords[16];
+  RunBenchmark(Host, 16);
   const long RssAfter = PeakRssKb();
   const double LoopPerPass = Seconds(Host.Acquiring, Host.Calculating) / N * 1e9;
 

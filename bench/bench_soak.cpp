@@ -11,50 +11,24 @@
 #include "devices/Detection.h"
 #include "devices/Devices.h"
 #include "devices/Probes.h"
+#include "BenchHost.h"
 #include "engine/Run.h"
 
 namespace {
 
 constexpr int Runs = 100;
-constexpr const char* PassCount = "1000";
 
-// The window's part, without a window: the list holds the seventeen registrations, the device
-// test and the per-run device state go to devices/, and the panes only count what matters here.
-class TSoakHost : public TRunHost {
+class TSoakHost : public TBenchHost {
  public:
   int Beeps = 0;
   std::map<std::string, int> FinalErrors;  // "<benchmark>: Error <status>" -> runs that ended so
   std::string Current;
 
-  void ShowStage(const std::string&, TColor, float) override {}
-  void ShowProgress(double) override {}
-  int ProgressWidth() const override { return 976; }
-  void AppendStatus(const std::string&) override {}
   void AppendResult(const std::string& Line) override {
     if (Line.rfind("Error ", 0) == 0) ++FinalErrors[Current + ": " + Line];
   }
-  void ProcessMessages() override {}
-  std::string LongTimeText() override { return ""; }
   void Beep() override { ++Beeps; }
-  int ItemCount() const override { return static_cast<int>(Registrations.size()); }
-  std::string ItemName(int Index) const override { return Registrations.at(static_cast<std::size_t>(Index)).Name; }
-  TProbeProc ItemProbe(int Index) const override { return Registrations.at(static_cast<std::size_t>(Index)).Probe; }
-  int SelectedListIndex() const override { return 0; }
-  int SelectedTabIndex() const override { return 0; }
   void SelectTab(int Index) override { Current = ItemName(Index); }
-  std::string PassCountText() const override { return PassCount; }
-  bool RandomDelaysChecked() const override { return false; }
-  bool MessageChecked() const override { return false; }
-  bool HighPriorityChecked() const override { return false; }
-  void SetRunButtonsEnabled(bool) override {}
-  void SetHighContrastVisible(bool) override {}
-  void FocusWindow() override {}
-  void PaintBackground(TbufType&) override {}
-  void ChartStale() override {}
-  bool RenderActive() const override { return false; }
-  bool DeviceAvailable(const std::string& Name) override { return ::DeviceAvailable(Name); }
-  void RunStarting(int64_t RunStart) override { DevicesRunStarting(RunStart); }
-  void RunEnded() override { DevicesRunEnded(); }
 };
 
 long VmRssKb() {
