@@ -510,9 +510,9 @@ bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
   return true;
 }
 
-bool LoadDesignFonts() {
-  const int Sans = QFontDatabase::addApplicationFont("/usr/share/wine/fonts/ms_sans_serif.ttf");
-  const int Tahoma = QFontDatabase::addApplicationFont("/usr/share/wine/fonts/tahoma.ttf");
+bool LoadDesignFonts(const QString& Folder) {
+  const int Sans = QFontDatabase::addApplicationFont(Folder + "/ms_sans_serif.ttf");
+  const int Tahoma = QFontDatabase::addApplicationFont(Folder + "/tahoma.ttf");
   QFont Font = QApplication::font();
   if (Sans >= 0) {
     const QStringList Families = QFontDatabase::applicationFontFamilies(Sans);

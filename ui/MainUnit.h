@@ -260,4 +260,4 @@ class TForm1 : public QWidget, public TRunHost {
 
 // Loads the design's fonts (Tahoma, MS Sans Serif) from Debian's fonts-wine when present and
 // sets the window font; falls back to the system font otherwise. Returns whether they loaded.
-bool LoadDesignFonts();
+bool LoadDesignFonts(const QString& Folder = QStringLiteral("/usr/share/wine/fonts"));

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QTest>
 #include <filesystem>
 
@@ -104,6 +105,32 @@ TEST_F(LayoutTest, ThePageHoldsThePaneAndItsButton) {
 
 TEST_F(LayoutTest, TheFirstResizeWritesTenTimesTheDataWidth) {
   EXPECT_EQ(Form->CtEdit->text(), "9180");
+}
+
+}  // namespace
+
+namespace {
+
+// Without fonts-wine the window keeps the system font, at the design's 11 pixels.
+TEST(DesignFonts, FallBackWhenTheFontsAreMissing) {
+  const QFont Before = QApplication::font();
+  EXPECT_FALSE(LoadDesignFonts("/nonexistent/fonts"));
+  EXPECT_EQ(QApplication::font().pixelSize(), 11);
+  EXPECT_EQ(QApplication::font().family(), Before.family());
+  QApplication::setFont(Before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DesignFonts, UseTheMetricCompatibleFontsWhenPresent) {
+  if (!QFile::exists("/usr/share/wine/fonts/ms_sans_serif.ttf")) GTEST_SKIP() << "fonts-wine is not installed";
+  const QFont Before = QApplication::font();
+  EXPECT_TRUE(LoadDesignFonts());
+  EXPECT_EQ(QApplication::font().family(), "MS Sans Serif");
+  EXPECT_EQ(QApplication::font().pixelSize(), 11);
+  QApplication::setFont(Before);
 }
 
 }  // namespace
