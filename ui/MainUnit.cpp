@@ -573,6 +573,11 @@ void TFormGraphHost::ShowError(const std::string& Text) { Form_.ErrorBox(QString
 // ---- log files and the pass count
 
 void TForm1::ButtonDumpTabularClick() {
+  // During a run its record holds zeroed or half-sorted passes: saving them would write wrong figures.
+  if (Engine.RunActive) {
+    Beep();
+    return;
+  }
   const int Index = SelectedTabIndex();
   if (Index < 0) return;
   const TbufType& Rec = Engine.BenchRecords.at(static_cast<std::size_t>(Index));

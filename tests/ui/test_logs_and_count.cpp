@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -193,6 +194,24 @@ TEST_F(LogsTest, IncludeEthernetRunsTheWholeDetectionEitherWay) {
   EXPECT_EQ(Form->ETHDetectLabel->text(), "ETH Skipped");
   EXPECT_EQ(Form->USBDetectLabel->text(), "USB @ 0");
   EXPECT_NE(Devices.EthHandle, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Saving from inside a run's message processing would write the zeroed passes of the run in
+// progress: it is refused with a beep.
+TEST_F(LogsTest, NoLogsAreSavedDuringARun) {
+  RunNop(20);
+  int Beeps = 0;
+  Form->BeepSound = [&Beeps] { ++Beeps; };
+  QTimer::singleShot(0, Form.get(), [this] { Form->ButtonDumpTabular->click(); });
+  RunNop(50);
+  EXPECT_EQ(Beeps, 1);
+  EXPECT_TRUE(Logs(".sortedlog").empty());
+  Form->ButtonDumpTabular->click();
+  EXPECT_EQ(Logs(".sortedlog").size(), 1u);
 }
 
 }  // namespace
