@@ -20,7 +20,7 @@ deps:
 	  echo "Installing:" $$missing; \
 	  if [ "$$(id -u)" -eq 0 ]; then SUDO=; else SUDO=sudo; fi; \
 	  $$SUDO apt-get update -q && \
-	  DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q --no-install-recommends $$missing </dev/null; \
+	  DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q $$missing </dev/null; \
 	fi
 
 $(BUILD)/build.ninja: | deps
