@@ -287,3 +287,24 @@ TEST_F(WindowTest, ClosingDuringARenderEndsCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every benchmark with the substitutes: the ones with a device run in catalogue order, the serial
+// one (no port open) is refused with a beep, and the last tab is left on show.
+TEST_F(WindowTest, RunAllRunsEveryAvailableBenchmarkInOrder) {
+  Form->ETHCheck->click();
+  ASSERT_NE(Devices.EthHandle, 0u);
+  Form->CtEdit->setText("30");
+  QTest::mouseClick(Form->BenchAllButton, Qt::LeftButton);
+  EXPECT_EQ(CountLines(Form->ResultMemo, "benchmark started, 30 passes"), 16);
+  EXPECT_EQ(Beeps, 1);
+  EXPECT_TRUE(Engine.BenchRecords[15].Passes.empty());
+  for (int I : {0, 7, 10, 12, 13, 16}) EXPECT_EQ(Engine.BenchRecords[static_cast<std::size_t>(I)].Passes.size(), 30u) << I;
+  EXPECT_EQ(Form->TabControl1->Tabs()->currentIndex(), 16);
+  EXPECT_TRUE(Errors.isEmpty());
+  RunIdle();
+  EXPECT_EQ(Lines(Form->StatusMemo).last(), "Done");
+}
+
+}  // namespace
