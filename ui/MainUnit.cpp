@@ -275,6 +275,7 @@ void TForm1::BuildControls() {
   ButtonRunThisOne = TabControl1->RunButton();
   ButtonRunThisOne->setObjectName("ButtonRunThisOne");
   ButtonRunThisOne->setText("Run This Benchmark");
+  ButtonRunThisOne->setDefault(true);  // drawn as the default button; the window routes Enter to it
   ButtonRunThisOne->raise();
   VerticalSplit->setSizes({48, 600 - 2 - 48 - 5});
   VerticalSplit->setStretchFactor(0, 0);
