@@ -89,6 +89,13 @@ void RestoreNormalPriority() noexcept {
   platform::SetThreadPriorityNormal();
 }
 
+// Gives the record's three arrays back to the system, not just empties them.
+void ReleaseArrays(TbufType& Rec) {
+  std::vector<TTimedPass>().swap(Rec.Passes);
+  std::vector<TTimedPass>().swap(Rec.SortedPasses);
+  std::vector<uint32_t>().swap(Rec.Results);
+}
+
 // Replaces the record's arrays with N zeroed passes. The old arrays go first, so a re-run of
 // the same benchmark does not need both at once; the memory test counts them as free.
 void SizeArrays(TbufType& Rec, int32_t N) {
@@ -96,17 +103,13 @@ void SizeArrays(TbufType& Rec, int32_t N) {
                           static_cast<int64_t>(sizeof(TTimedPass)) +
                       static_cast<int64_t>(Rec.Results.capacity() * sizeof(uint32_t));
   CheckPassCount(N, Old);
-  std::vector<TTimedPass>().swap(Rec.Passes);
-  std::vector<TTimedPass>().swap(Rec.SortedPasses);
-  std::vector<uint32_t>().swap(Rec.Results);
+  ReleaseArrays(Rec);
   try {
     Rec.Passes.resize(static_cast<std::size_t>(N));
     Rec.SortedPasses.resize(static_cast<std::size_t>(N));
     Rec.Results.resize(static_cast<std::size_t>(N));
   } catch (const std::bad_alloc&) {
-    std::vector<TTimedPass>().swap(Rec.Passes);
-    std::vector<TTimedPass>().swap(Rec.SortedPasses);
-    std::vector<uint32_t>().swap(Rec.Results);
+    ReleaseArrays(Rec);
     throw EVelmoraError("Out of memory: " + std::to_string(N) + " passes do not fit.");
   }
 }
@@ -195,9 +198,7 @@ void RunBenchmark(TRunHost& Host, int Index) {
     // An aborted run leaves no half-filled passes behind for the chart or the logs.
     RestoreNormalPriority();
     Host.RunEnded();
-    std::vector<TTimedPass>().swap(Rec.Passes);
-    std::vector<TTimedPass>().swap(Rec.SortedPasses);
-    std::vector<uint32_t>().swap(Rec.Results);
+    ReleaseArrays(Rec);
     Host.ChartStale();
     throw;
   }
