@@ -1,6 +1,7 @@
 #include "Run.h"
 
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <new>
@@ -11,6 +12,7 @@
 #include "platform/Counter.h"
 #include "platform/Memory.h"
 #include "platform/Priority.h"
+#include "platform/Usage.h"
 
 TEngineState Engine;
 
@@ -191,9 +193,18 @@ void RunBenchmark(TRunHost& Host, int Index) {
     const int32_t ProgressEvery = ProgressStep(static_cast<double>(N) - 1.0, Host.ProgressWidth());
     Host.AppendStatus(Rec.ProcessMessages ? "Message Queue PROCESSED in loop." : "Message Queue IGNORED in loop.");
     Host.ShowStage("Acquiring...", 0x00FF00, 0.1f);
+    Rec.Usage = {};
+    Rec.StartedUnixMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    const int CpuFirst = platform::CurrentCpu();
+    const platform::TThreadUsage Before = platform::ReadThreadUsage();
     const int64_t RunStart = platform::ReadCounter();
     Host.RunStarting(RunStart);
     LastStatus = TimedLoop(Host, Rec, Probe, RunStart, ProgressEvery, PumpInterval);
+    const platform::TThreadUsage After = platform::ReadThreadUsage();
+    Rec.Usage = {true, CpuFirst, platform::CurrentCpu(), After.VoluntarySwitches - Before.VoluntarySwitches,
+                 After.InvoluntarySwitches - Before.InvoluntarySwitches, After.MinorFaults - Before.MinorFaults};
   } catch (...) {
     // An aborted run leaves no half-filled passes behind for the chart or the logs.
     RestoreNormalPriority();

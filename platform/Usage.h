@@ -1,0 +1,20 @@
+#pragma once
+// What the calling thread has cost the system so far: read before the first pass and after the last,
+// never inside the timed loop.
+#include <cstdint>
+
+namespace platform {
+
+struct TThreadUsage {
+  int64_t MinorFaults = 0;
+  int64_t VoluntarySwitches = 0;
+  int64_t InvoluntarySwitches = 0;
+};
+
+// The calling thread's counts; all zero when the system cannot tell.
+TThreadUsage ReadThreadUsage() noexcept;
+
+// The processor the calling thread runs on, or -1 when the system cannot tell.
+int CurrentCpu() noexcept;
+
+}  // namespace platform
