@@ -3,6 +3,7 @@
 
 #include "devices/ZARETHW.h"
 #include "devices/ZARUSB.h"
+#include "engine/Engine.h"
 #include "ui/MainUnit.h"
 
 int main(int argc, char* argv[]) {

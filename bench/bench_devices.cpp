@@ -24,7 +24,7 @@
 #include "devices/Devices.h"
 #include "devices/Pings.h"
 #include "devices/SerialLink.h"
-#include "engine/Bench.h"
+#include "engine/Engine.h"
 #include "platform/Counter.h"
 
 namespace {

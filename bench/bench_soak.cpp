@@ -12,6 +12,7 @@
 #include "devices/Devices.h"
 #include "devices/Probes.h"
 #include "BenchHost.h"
+#include "engine/Engine.h"
 #include "engine/Run.h"
 
 namespace {

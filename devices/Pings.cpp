@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "Devices.h"
-#include "engine/Bench.h"
+#include "engine/Engine.h"
 #include "platform/Counter.h"
 
 TPingOptions PingOptions;

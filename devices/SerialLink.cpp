@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "Devices.h"
-#include "engine/Bench.h"
+#include "engine/Engine.h"
 #include "platform/Counter.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// The benchmark catalogue, the per-benchmark record and the process-wide engine state.
+// The benchmark catalogue and the per-benchmark record.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -71,24 +71,3 @@ struct TbufType {
 
 // Texts of the record are cut to this many characters.
 inline constexpr std::size_t MaxNameLength = 255;
-
-struct TEngineState {
-  std::vector<TbufType> BenchRecords;
-  int64_t PerfFrequency = 0;  // counter ticks per second
-  double TickSeconds = 0.0;   // 1 / PerfFrequency
-  uint32_t RandomState = 0;   // never seeded from the clock: delays and echo identifiers repeat per start
-  char DecimalSeparator = '.';
-  bool RunActive = false;     // a run handler is between its start and its end
-  bool StopRequested = false; // the window is closing: a running run stops at its next pass
-};
-
-// Process-wide, as the window and the probes share it; tests reset it with `Engine = {};`.
-extern TEngineState Engine;
-
-// Sets PerfFrequency and TickSeconds from the counter.
-void CalibrateCounter();
-
-// The program's one random generator: state := state * 134775813 + 1 (mod 2^32).
-// NextRandom gives state / 2^32 in [0, 1); RandomInt(Range) gives a whole number in [0, Range).
-double NextRandom() noexcept;
-uint32_t RandomInt(uint32_t Range) noexcept;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Bench.h"
+#include "Engine.h"
 
 std::string FloatText(double Value, char DecimalSeparator) {
   if (std::isnan(Value)) return "NAN";

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FloatText.h"
-#include "Run.h"
+#include "Error.h"
 
 std::string DateTimeNumber(double LocalEpochSeconds, char DecimalSeparator) {
   const double Days = LocalEpochSeconds / 86400.0 + 25569.0;  // 25569: 1899-12-30 to 1970-01-01

@@ -1,6 +1,40 @@
 #include "PassCount.h"
 
+#include <cctype>
+#include <climits>
 #include <cmath>
+
+#include "Error.h"
+#include "platform/Memory.h"
+
+int32_t ParsePassCount(const std::string& Text) {
+  std::size_t I = 0;
+  while (I < Text.size() && Text[I] == ' ') ++I;
+  bool Negative = false;
+  if (I < Text.size() && (Text[I] == '+' || Text[I] == '-')) Negative = Text[I++] == '-';
+  const std::size_t FirstDigit = I;
+  int64_t Value = 0;
+  for (; I < Text.size() && std::isdigit(static_cast<unsigned char>(Text[I])); ++I) {
+    Value = Value * 10 + (Text[I] - '0');
+    if (Value > static_cast<int64_t>(INT32_MAX) + 1) break;
+  }
+  if (I == FirstDigit || I != Text.size() || (Negative ? -Value < INT32_MIN : Value > INT32_MAX))
+    throw EVelmoraError("'" + Text + "' is not a valid integer value");
+  return static_cast<int32_t>(Negative ? -Value : Value);
+}
+
+void CheckPassCount(int32_t N, int64_t ReleasableBytes) {
+  if (N < 0)
+    throw EVelmoraError("The pass count " + std::to_string(N) + " is negative: enter 0 or more passes.");
+  const int64_t Needed = PassArrayBytes(N);
+  const int64_t Available = platform::AvailableMemoryBytes();
+  if (Available >= 0 && Needed > Available + ReleasableBytes) {
+    constexpr int64_t Mb = 1024 * 1024;
+    throw EVelmoraError("Not enough memory for " + std::to_string(N) + " passes: they need " +
+                        std::to_string(Needed / Mb) + " MB and " + std::to_string((Available + ReleasableBytes) / Mb) +
+                        " MB are available.");
+  }
+}
 
 int32_t ChartWidth(int32_t PaneWidth, const TbufType& Rec) noexcept { return PaneWidth - 50 - Rec.LabelWidth; }
 

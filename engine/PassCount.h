@@ -1,10 +1,24 @@
 #pragma once
-// The pass count that follows the chart: one pass per pixel column of the data area, times the
-// multiplier of the speed button that is down.
+// The pass count: the text the user types, checked against the memory its arrays need, and the
+// count that follows the chart (one pass per pixel column of the data area, times the multiplier
+// of the speed button that is down).
 #include <cstdint>
 #include <string>
 
 #include "Bench.h"
+
+// The pass-count text as a 32-bit decimal integer: optional leading blanks, an optional sign,
+// digits. Anything else throws EVelmoraError "'<text>' is not a valid integer value".
+int32_t ParsePassCount(const std::string& Text);
+
+// Throws EVelmoraError when N passes are negative or their three arrays cannot fit in the
+// memory available now (ReleasableBytes: what the run frees before it allocates).
+void CheckPassCount(int32_t N, int64_t ReleasableBytes);
+
+// Bytes that the three arrays of N passes take.
+inline int64_t PassArrayBytes(int64_t N) noexcept {
+  return N * static_cast<int64_t>(2 * sizeof(TTimedPass) + sizeof(uint32_t));
+}
 
 // The data area's width for Rec on a pane PaneWidth pixels wide: PaneWidth - 50 - LabelWidth.
 int32_t ChartWidth(int32_t PaneWidth, const TbufType& Rec) noexcept;

@@ -1,71 +1,17 @@
 #include "Run.h"
 
-#include <cctype>
 #include <chrono>
-#include <climits>
 #include <cmath>
+#include <exception>
 #include <new>
 #include <vector>
 
-#include "FloatText.h"
+#include "Engine.h"
+#include "PassCount.h"
 #include "Statistics.h"
 #include "platform/Counter.h"
-#include "platform/Memory.h"
 #include "platform/Priority.h"
 #include "platform/Usage.h"
-
-TEngineState Engine;
-
-void CalibrateCounter() {
-  Engine.PerfFrequency = platform::CounterFrequency;
-  Engine.TickSeconds = 1.0 / static_cast<double>(Engine.PerfFrequency);
-}
-
-double NextRandom() noexcept {
-  Engine.RandomState = Engine.RandomState * 134775813u + 1u;
-  return static_cast<double>(Engine.RandomState) / 4294967296.0;
-}
-
-uint32_t RandomInt(uint32_t Range) noexcept {
-  Engine.RandomState = Engine.RandomState * 134775813u + 1u;
-  return static_cast<uint32_t>((static_cast<uint64_t>(Engine.RandomState) * Range) >> 32);
-}
-
-int32_t ProgressStep(double Count, int Width) noexcept {
-  if (Width <= 0) return Count >= 1.0 && Count < static_cast<double>(INT32_MAX) ? static_cast<int32_t>(Count) : INT32_MAX;
-  const double Step = std::nearbyint(Count / Width);
-  if (!(Step >= 1.0)) return 1;
-  return Step >= static_cast<double>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(Step);
-}
-
-int32_t ParsePassCount(const std::string& Text) {
-  std::size_t I = 0;
-  while (I < Text.size() && Text[I] == ' ') ++I;
-  bool Negative = false;
-  if (I < Text.size() && (Text[I] == '+' || Text[I] == '-')) Negative = Text[I++] == '-';
-  const std::size_t FirstDigit = I;
-  int64_t Value = 0;
-  for (; I < Text.size() && std::isdigit(static_cast<unsigned char>(Text[I])); ++I) {
-    Value = Value * 10 + (Text[I] - '0');
-    if (Value > static_cast<int64_t>(INT32_MAX) + 1) break;
-  }
-  if (I == FirstDigit || I != Text.size() || (Negative ? -Value < INT32_MIN : Value > INT32_MAX))
-    throw EVelmoraError("'" + Text + "' is not a valid integer value");
-  return static_cast<int32_t>(Negative ? -Value : Value);
-}
-
-void CheckPassCount(int32_t N, int64_t ReleasableBytes) {
-  if (N < 0)
-    throw EVelmoraError("The pass count " + std::to_string(N) + " is negative: enter 0 or more passes.");
-  const int64_t Needed = PassArrayBytes(N);
-  const int64_t Available = platform::AvailableMemoryBytes();
-  if (Available >= 0 && Needed > Available + ReleasableBytes) {
-    constexpr int64_t Mb = 1024 * 1024;
-    throw EVelmoraError("Not enough memory for " + std::to_string(N) + " passes: they need " +
-                        std::to_string(Needed / Mb) + " MB and " + std::to_string((Available + ReleasableBytes) / Mb) +
-                        " MB are available.");
-  }
-}
 
 namespace {
 
@@ -92,11 +38,33 @@ void RestoreNormalPriority() noexcept {
 }
 
 // Gives the record's three arrays back to the system, not just empties them.
-void ReleaseArrays(TbufType& Rec) {
+void ReleaseArrays(TbufType& Rec) noexcept {
   std::vector<TTimedPass>().swap(Rec.Passes);
   std::vector<TTimedPass>().swap(Rec.SortedPasses);
   std::vector<uint32_t>().swap(Rec.Results);
 }
+
+// The run's end, whatever way it ends: priority back to normal and the devices' per-run state
+// closed. An aborted run also leaves no half-filled passes behind for the chart or the logs.
+class TRunEnd {
+ public:
+  TRunEnd(TRunHost& Host, TbufType& Rec) : Host_(Host), Rec_(Rec) {}
+  ~TRunEnd() {
+    RestoreNormalPriority();
+    Host_.RunEnded();
+    if (std::uncaught_exceptions() > Unwinding_) {
+      ReleaseArrays(Rec_);
+      Host_.ChartStale();
+    }
+  }
+  TRunEnd(const TRunEnd&) = delete;
+  TRunEnd& operator=(const TRunEnd&) = delete;
+
+ private:
+  TRunHost& Host_;
+  TbufType& Rec_;
+  const int Unwinding_ = std::uncaught_exceptions();
+};
 
 // Replaces the record's arrays with N zeroed passes. The old arrays go first, so a re-run of
 // the same benchmark does not need both at once; the memory test counts them as free.
@@ -188,7 +156,8 @@ void RunBenchmark(TRunHost& Host, int Index) {
   Rec.HighPriority = Host.HighPriorityChecked();
 
   uint32_t LastStatus = 0;
-  try {
+  {
+    const TRunEnd End(Host, Rec);
     SetPriority(Host, Rec.HighPriority);
     const int32_t ProgressEvery = ProgressStep(static_cast<double>(N) - 1.0, Host.ProgressWidth());
     Host.AppendStatus(Rec.ProcessMessages ? "Message Queue PROCESSED in loop." : "Message Queue IGNORED in loop.");
@@ -205,16 +174,7 @@ void RunBenchmark(TRunHost& Host, int Index) {
     const platform::TThreadUsage After = platform::ReadThreadUsage();
     Rec.Usage = {true, CpuFirst, platform::CurrentCpu(), After.VoluntarySwitches - Before.VoluntarySwitches,
                  After.InvoluntarySwitches - Before.InvoluntarySwitches, After.MinorFaults - Before.MinorFaults};
-  } catch (...) {
-    // An aborted run leaves no half-filled passes behind for the chart or the logs.
-    RestoreNormalPriority();
-    Host.RunEnded();
-    ReleaseArrays(Rec);
-    Host.ChartStale();
-    throw;
   }
-  RestoreNormalPriority();
-  Host.RunEnded();
   if (LastStatus != 0) Host.AppendResult(StatusText(LastStatus));
   ComputeStatistics(Host, Rec);
   Host.ChartStale();

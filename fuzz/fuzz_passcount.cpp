@@ -8,7 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/Run.h"
+#include "engine/Error.h"
+#include "engine/PassCount.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "Graphs.h"
+#include "engine/Engine.h"
 
 TGraphState Graph;
 

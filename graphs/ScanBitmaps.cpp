@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/Run.h"
+#include "engine/Error.h"
 
 std::unique_ptr<TScanBitmap> ChartBitmap;
 

@@ -19,6 +19,7 @@
 #include "devices/Devices.h"
 #include "devices/Probes.h"
 #include "devices/ZARETHW.h"
+#include "engine/Engine.h"
 #include "engine/FloatText.h"
 #include "engine/LogFiles.h"
 #include "engine/PassCount.h"

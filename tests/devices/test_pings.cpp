@@ -21,7 +21,7 @@
 
 #include "devices/Devices.h"
 #include "devices/Pings.h"
-#include "engine/Bench.h"
+#include "engine/Engine.h"
 
 namespace {
 

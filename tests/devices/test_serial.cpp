@@ -19,7 +19,7 @@
 
 #include "devices/Devices.h"
 #include "devices/SerialLink.h"
-#include "engine/Bench.h"
+#include "engine/Engine.h"
 #include "platform/Counter.h"
 #include "platform/SerialPort.h"
 

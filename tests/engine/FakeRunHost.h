@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Host.h"
+#include "engine/Engine.h"
 #include "engine/Run.h"
 
 struct TStageCall {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Bench.h"
+#include "engine/Engine.h"
 #include "engine/FloatText.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "FakeRunHost.h"
+#include "engine/PassCount.h"
 #include "engine/Run.h"
 #include "platform/Counter.h"
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "FakeGraphHost.h"
+#include "engine/Engine.h"
 
 namespace {
 

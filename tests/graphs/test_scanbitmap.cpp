@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeGraphHost.h"
-#include "engine/Run.h"
+#include "engine/Error.h"
 
 TEST(ScanBitmap, NewInstanceIsEmptyAndRefusesEveryPixel) {
   TScanBitmap B;

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "devices/Devices.h"
+#include "engine/Engine.h"
 #include "ui/MainUnit.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "devices/Devices.h"
+#include "engine/Engine.h"
 #include "engine/FloatText.h"
 #include "engine/PassCount.h"
 #include "ui/MainUnit.h"

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "devices/Devices.h"
+#include "engine/Engine.h"
 #include "graphs/Graphs.h"
 #include "sim/SimControl.h"
 #include "ui/MainUnit.h"
