@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/Bench.h"
-#include "sim/ZarApi.h"
+#include "ZarApi.h"
 
 // Returned without reading the counter when the loaded library lacks the entry point a probe
 // calls (or the library is not loaded at all): the system's "procedure not found" code.

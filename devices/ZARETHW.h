@@ -2,7 +2,7 @@
 // Binding of the Ethernet device library (libzarethw.so), loaded at start-up by name.
 #include <array>
 
-#include "sim/ZarApi.h"
+#include "ZarApi.h"
 
 struct TZarEth {
 #define ZARETHW_SLOT_CALLED(Name, Type) Type Name = nullptr;

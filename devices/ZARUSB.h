@@ -2,7 +2,7 @@
 // Binding of the USB device library (libzarusb.so), loaded at start-up by name.
 #include <array>
 
-#include "sim/ZarApi.h"
+#include "ZarApi.h"
 
 // One slot per entry point, in binding order; a name the library lacks leaves its slot null.
 struct TZarUsb {

@@ -3,7 +3,7 @@
 // Not part of the device libraries' interface; the tool itself never calls them.
 #include <cstdint>
 
-#include "ZarApi.h"
+#include "devices/ZarApi.h"
 
 // One logged call. Integer arguments in order; a pointer argument is logged as 1 (non-null) or
 // 0 (null). Data holds a copy of what the buffers held on entry (up to 64 bytes, buffers in

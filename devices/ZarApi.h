@@ -1,6 +1,6 @@
 #pragma once
-// The C interface of the three device libraries, shared by the substitutes in sim/ and the
-// bindings in devices/ so that both sides agree on every signature.
+// The C interface that the three device libraries export: what the program calls. The bindings
+// here use it, and the substitutes in sim/ implement it, so both sides agree on every signature.
 //
 // Integers are 32-bit, statuses uint32_t (0 for success), connection handles uint32_t (0 none),
 // buffers are passed as the address of their first element. Entry points the tool never calls
