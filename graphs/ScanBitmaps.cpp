@@ -13,12 +13,12 @@
 
 std::unique_ptr<TScanBitmap> ChartBitmap;
 
-namespace {
-
 QColor ToQColor(TColor Color) {
   const TColor Rgb = ColorToRGB(Color);
   return QColor(static_cast<int>(Rgb & 0xFF), static_cast<int>((Rgb >> 8) & 0xFF), static_cast<int>((Rgb >> 16) & 0xFF));
 }
+
+namespace {
 
 QFont ChartFont(const TChartCanvas& Canvas) {
   QFont Font(ChartFontFamily(Canvas.FontName));

@@ -1,6 +1,7 @@
 #pragma once
 // The chart's off-screen bitmap: a 32-bit image with direct pixel access through a cache of row
 // addresses, and a canvas that keeps its pen, brush and font between drawing steps.
+#include <QColor>
 #include <QImage>
 #include <QString>
 #include <cstdint>
@@ -11,6 +12,9 @@
 #include "engine/Colors.h"
 
 class TScanBitmap;
+
+// A design colour (0x00BBGGRR, system colours resolved) as Qt's colour.
+QColor ToQColor(TColor Color);
 
 // Drawing on a TScanBitmap. Lines and fills write the pixel memory directly; ellipses and text
 // open a painter for the one call and end it before returning, so raw pixel access always sees

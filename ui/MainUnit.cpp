@@ -8,11 +8,8 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPainter>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScreen>
-#include <QTime>
 #include <QVBoxLayout>
 
 #include "devices/Detection.h"
@@ -29,116 +26,9 @@
 
 namespace {
 
-QColor ToQColor(TColor Color) {
-  const TColor Rgb = ColorToRGB(Color);
-  return QColor(static_cast<int>(Rgb & 0xFF), static_cast<int>((Rgb >> 8) & 0xFF), static_cast<int>((Rgb >> 16) & 0xFF));
-}
-
 QString FromText(const std::string& Text) { return QString::fromUtf8(Text.c_str(), static_cast<qsizetype>(Text.size())); }
 
 }  // namespace
-
-// ---- small controls
-
-TSpeedButton::TSpeedButton(const QString& Caption, int Tag, int GroupIndex, QWidget* Parent)
-    : QToolButton(Parent), Tag_(Tag), GroupIndex_(GroupIndex) {
-  setText(Caption);
-  setCheckable(true);
-  setFocusPolicy(Qt::NoFocus);  // speed buttons never take the focus
-}
-
-TRadioGroup::TRadioGroup(const QString& Caption, const QStringList& Items, QWidget* Parent) : QGroupBox(Caption, Parent) {
-  auto* Group = new QButtonGroup(this);
-  for (const QString& Item : Items) {
-    auto* Button = new QRadioButton(Item, this);
-    Group->addButton(Button);
-    Buttons_.append(Button);
-  }
-}
-
-// The items share the space under the caption evenly, one row each, as the design's radio group.
-void TRadioGroup::resizeEvent(QResizeEvent* Event) {
-  QGroupBox::resizeEvent(Event);
-  // The style's own margins leave too little room for two rows in the design's 49 pixels.
-  const int Rows = static_cast<int>(Buttons_.size());
-  if (Rows == 0) return;
-  constexpr int Top = 15;
-  const int RowHeight = (height() - Top - 1) / Rows;
-  for (int I = 0; I < Rows; ++I) Buttons_[I]->setGeometry(6, Top + I * RowHeight, width() - 8, RowHeight);
-}
-
-int TRadioGroup::ItemIndex() const {
-  for (int I = 0; I < Buttons_.size(); ++I)
-    if (Buttons_[I]->isChecked()) return I;
-  return -1;
-}
-
-void TRadioGroup::SetItemIndex(int Index) {
-  if (Index >= 0 && Index < Buttons_.size()) Buttons_[Index]->setChecked(true);
-}
-
-TProgressStrip::TProgressStrip(QWidget* Parent) : QWidget(Parent) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  setFixedHeight(3);
-}
-
-void TProgressStrip::resizeEvent(QResizeEvent*) {
-  QImage Grown(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-  Grown.fill(Qt::black);
-  QPainter P(&Grown);
-  if (!Image_.isNull()) P.drawImage(0, 0, Image_);
-  P.end();
-  Image_ = Grown;
-}
-
-void TProgressStrip::Fill(double Fraction) {
-  const int W = static_cast<int>(std::nearbyint(std::min(Fraction, 1.0) * width()));
-  if (W <= 0 || Image_.isNull()) return;
-  QPainter P(&Image_);
-  P.fillRect(0, 0, std::min(W, Image_.width()), Image_.height(), ToQColor(StageColor_));
-  P.end();
-  repaint();  // paints at once, without pumping messages
-}
-
-QRgb TProgressStrip::PixelAt(int X) const { return Image_.pixel(X, 0) & 0xFFFFFF; }
-
-void TProgressStrip::paintEvent(QPaintEvent*) {
-  QPainter P(this);
-  P.drawImage(0, 0, Image_);
-}
-
-TChartPane::TChartPane(QWidget* Parent) : QWidget(Parent) { setAutoFillBackground(true); }
-
-void TChartPane::ShowImageNow() {
-  Blitting_ = true;
-  repaint();
-  Blitting_ = false;
-}
-
-void TChartPane::paintEvent(QPaintEvent*) {
-  QPainter P(this);
-  if (!Image_.isNull()) P.drawImage(0, 0, Image_);
-  P.end();
-  // A paint caused by the chart's own copy must not arm the idle repaint again.
-  if (!Blitting_ && OnPaint) OnPaint();
-}
-
-TTabControl::TTabControl(QWidget* Parent)
-    : QWidget(Parent), Tabs_(new QTabBar(this)), Pane_(new TChartPane(this)), RunButton_(new QPushButton(this)) {
-  Tabs_->setObjectName("TabControl1Tabs");
-  Tabs_->setUsesScrollButtons(true);
-  Tabs_->setExpanding(false);
-  Tabs_->setDrawBase(true);
-}
-
-// The page lies under the tabs with the design's 4-pixel border; the button keeps its distances
-// to the left (280), right (311) and bottom (18) edges.
-void TTabControl::resizeEvent(QResizeEvent*) {
-  const int TabH = Tabs_->count() > 0 ? Tabs_->sizeHint().height() : 0;
-  Tabs_->setGeometry(2, 0, width() - 4, TabH);
-  Pane_->setGeometry(4, TabH + 6, width() - 8, height() - TabH - 10);
-  RunButton_->setGeometry(280, height() - 38, width() - 280 - 311, 20);
-}
 
 // ---- the window
 
@@ -425,9 +315,9 @@ void TForm1::SerialComboChange() {
 
 // ---- runs
 
-void TForm1::BenchButtonClick() { ::BenchButtonClick(*this); }
-void TForm1::BenchAllButtonClick() { ::BenchAllButtonClick(*this); }
-void TForm1::ButtonRunThisOneClick() { ::ButtonRunThisOneClick(*this); }
+void TForm1::BenchButtonClick() { ::BenchButtonClick(RunHost_); }
+void TForm1::BenchAllButtonClick() { ::BenchAllButtonClick(RunHost_); }
+void TForm1::ButtonRunThisOneClick() { ::ButtonRunThisOneClick(RunHost_); }
 
 void TForm1::ShowStage(const std::string& Text, TColor Color, float Fraction) {
   pbProgressBar->SetStageColor(BlendColor(0, Color, Fraction));
@@ -441,49 +331,13 @@ void TForm1::AppendStatus(const std::string& Line) { StatusMemo->appendPlainText
 void TForm1::AppendResult(const std::string& Line) { ResultMemo->appendPlainText(FromText(Line)); }
 void TForm1::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-std::string TForm1::LongTimeText() {
-  // The locale's long time format without its time-zone name, as a clock shows it.
-  QString Format = QLocale::system().timeFormat(QLocale::LongFormat);
-  Format.remove(QRegularExpression(QStringLiteral("\\s*t+")));
-  return QLocale::system().toString(QTime::currentTime(), Format.trimmed()).toStdString();
-}
-
 void TForm1::Beep() { BeepSound(); }
-int TForm1::ItemCount() const { return cbBenchmarkList->count(); }
-std::string TForm1::ItemName(int Index) const { return cbBenchmarkList->itemText(Index).toStdString(); }
-
-TProbeProc TForm1::ItemProbe(int Index) const {
-  return reinterpret_cast<TProbeProc>(cbBenchmarkList->itemData(Index).value<quintptr>());
-}
-
-int TForm1::SelectedListIndex() const { return cbBenchmarkList->currentIndex(); }
 int TForm1::SelectedTabIndex() const { return TabControl1->Tabs()->currentIndex(); }
-
-void TForm1::SelectTab(int Index) {
-  InCodeTabChange_ = true;
-  TabControl1->Tabs()->setCurrentIndex(Index);
-  InCodeTabChange_ = false;
-}
-
-std::string TForm1::PassCountText() const { return CtEdit->text().toStdString(); }
-bool TForm1::RandomDelaysChecked() const { return RandomDelaysCheck->isChecked(); }
-bool TForm1::MessageChecked() const { return MessageCheck->isChecked(); }
-bool TForm1::HighPriorityChecked() const { return HighPriority->isChecked(); }
-
-void TForm1::SetRunButtonsEnabled(bool Enabled) {
-  BenchButton->setEnabled(Enabled);
-  BenchAllButton->setEnabled(Enabled);
-}
-
-void TForm1::SetHighContrastVisible(bool Visible) { cbHighContrast->setVisible(Visible); }
 
 // The clicked button is disabled for the run: the focus goes to the window itself, so that Esc
 // reaches the window's key handler.
 void TForm1::FocusWindow() { setFocus(Qt::OtherFocusReason); }
 
-bool TForm1::DeviceAvailable(const std::string& Name) { return ::DeviceAvailable(Name); }
-void TForm1::RunStarting(int64_t RunStart) { DevicesRunStarting(RunStart); }
-void TForm1::RunEnded() { DevicesRunEnded(); }
 
 // ---- keyboard
 
@@ -542,35 +396,6 @@ void TForm1::Splitter1Moved() { ::Splitter1Moved(GraphHost_); }
 void TForm1::TabControl1Change() { ::TabControl1Change(GraphHost_); }
 void TForm1::drawPanePaint() { ::drawPanePaint(GraphHost_); }
 
-void TForm1::PaintBackground(TbufType& Rec) { ::PaintBackground(GraphHost_, Rec); }
-
-void TForm1::ChartStale() {
-  Graph.GraphStale = true;
-  drawPane->update();
-}
-
-bool TForm1::RenderActive() const { return Graph.Rendering; }
-
-void TFormGraphHost::ShowStage(const std::string& Text, TColor Color, float Fraction) { Form_.ShowStage(Text, Color, Fraction); }
-void TFormGraphHost::ShowProgress(double Fraction) { Form_.ShowProgress(Fraction); }
-int TFormGraphHost::ProgressWidth() const { return Form_.ProgressWidth(); }
-void TFormGraphHost::AppendStatus(const std::string& Line) { Form_.AppendStatus(Line); }
-void TFormGraphHost::AppendResult(const std::string& Line) { Form_.AppendResult(Line); }
-QSize TFormGraphHost::PaneClientSize() const { return Form_.drawPane->size(); }
-QSize TFormGraphHost::WindowSize() const { return Form_.frameGeometry().size(); }
-bool TFormGraphHost::ShowStdRegionChecked() const { return Form_.cbShowStdRegion->isChecked(); }
-bool TFormGraphHost::HighContrastChecked() const { return Form_.cbHighContrast->isChecked(); }
-
-TbufType* TFormGraphHost::RecordOnShow() {
-  const int Index = Form_.SelectedTabIndex();
-  if (Index < 0 || static_cast<std::size_t>(Index) >= Engine.BenchRecords.size()) return nullptr;
-  return &Engine.BenchRecords[static_cast<std::size_t>(Index)];
-}
-
-QImage& TFormGraphHost::PaneImage() { return Form_.drawPane->Image(); }
-void TFormGraphHost::RepaintPane() { Form_.drawPane->ShowImageNow(); }
-void TFormGraphHost::InvalidatePane() { Form_.drawPane->update(); }
-void TFormGraphHost::ShowError(const std::string& Text) { Form_.ErrorBox(QString::fromUtf8(Text.c_str())); }
 
 // ---- log files and the pass count
 

@@ -1,0 +1,95 @@
+#pragma once
+// The window's small controls: the speed button, the radio group, the progress strip, the chart
+// pane and the tab control that holds it.
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QImage>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
+#include <QWidget>
+#include <functional>
+
+#include "engine/Colors.h"
+
+// A speed button of the design: a tag (the pass multiplier) and a group index.
+class TSpeedButton : public QToolButton {
+  Q_OBJECT
+ public:
+  TSpeedButton(const QString& Caption, int Tag, int GroupIndex, QWidget* Parent);
+  int Tag() const { return Tag_; }
+  int GroupIndex() const { return GroupIndex_; }
+
+ private:
+  int Tag_;
+  int GroupIndex_;
+};
+
+// A radio group: a captioned box of radio buttons whose item index may be none (-1).
+class TRadioGroup : public QGroupBox {
+  Q_OBJECT
+ public:
+  TRadioGroup(const QString& Caption, const QStringList& Items, QWidget* Parent);
+  int ItemIndex() const;
+  void SetItemIndex(int Index);
+
+ protected:
+  void resizeEvent(QResizeEvent* Event) override;
+
+ private:
+  QList<QAbstractButton*> Buttons_;
+};
+
+// The progress strip: keeps its own image, painted at once by ShowStage/ShowProgress.
+class TProgressStrip : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TProgressStrip(QWidget* Parent);
+  void SetStageColor(TColor Rgb) { StageColor_ = Rgb; }
+  void Fill(double Fraction);
+  QRgb PixelAt(int X) const;
+
+ protected:
+  void paintEvent(QPaintEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+
+ private:
+  QImage Image_;
+  TColor StageColor_ = 0;
+};
+
+// The chart pane: shows the image the chart copies to it; its paint arms the idle repaint unless
+// the paint comes from that copy.
+class TChartPane : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TChartPane(QWidget* Parent);
+  QImage& Image() { return Image_; }
+  void ShowImageNow();
+  std::function<void()> OnPaint;
+
+ protected:
+  void paintEvent(QPaintEvent* Event) override;
+
+ private:
+  QImage Image_;
+  bool Blitting_ = false;
+};
+
+// The tab control: a row of tabs over one page that holds the chart pane and the page's button.
+class TTabControl : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TTabControl(QWidget* Parent);
+  QTabBar* Tabs() const { return Tabs_; }
+  TChartPane* Pane() const { return Pane_; }
+  QPushButton* RunButton() const { return RunButton_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* Event) override;
+
+ private:
+  QTabBar* Tabs_;
+  TChartPane* Pane_;
+  QPushButton* RunButton_;
+};

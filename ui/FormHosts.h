@@ -1,0 +1,70 @@
+#pragma once
+// The window's two faces for the lower layers: what a run needs of it and what the chart needs
+// of it. Each forwards to the window's controls; the window owns one of each.
+#include <QImage>
+#include <QSize>
+#include <string>
+
+#include "engine/Host.h"
+#include "graphs/GraphHost.h"
+
+class TForm1;
+
+// The run's view of the window.
+class TFormRunHost : public TRunHost {
+ public:
+  explicit TFormRunHost(TForm1& Form) : Form_(Form) {}
+  void ShowStage(const std::string& Text, TColor Color, float Fraction) override;
+  void ShowProgress(double Fraction) override;
+  int ProgressWidth() const override;
+  void AppendStatus(const std::string& Line) override;
+  void AppendResult(const std::string& Line) override;
+  void ProcessMessages() override;
+  std::string LongTimeText() override;
+  void Beep() override;
+  int ItemCount() const override;
+  std::string ItemName(int Index) const override;
+  TProbeProc ItemProbe(int Index) const override;
+  int SelectedListIndex() const override;
+  int SelectedTabIndex() const override;
+  void SelectTab(int Index) override;
+  std::string PassCountText() const override;
+  bool RandomDelaysChecked() const override;
+  bool MessageChecked() const override;
+  bool HighPriorityChecked() const override;
+  void SetRunButtonsEnabled(bool Enabled) override;
+  void SetHighContrastVisible(bool Visible) override;
+  void FocusWindow() override;
+  void PaintBackground(TbufType& Rec) override;
+  void ChartStale() override;
+  bool RenderActive() const override;
+  bool DeviceAvailable(const std::string& Name) override;
+  void RunStarting(int64_t RunStart) override;
+  void RunEnded() override;
+
+ private:
+  TForm1& Form_;
+};
+
+// The chart's view of the window.
+class TFormGraphHost : public TGraphHost {
+ public:
+  explicit TFormGraphHost(TForm1& Form) : Form_(Form) {}
+  void ShowStage(const std::string& Text, TColor Color, float Fraction) override;
+  void ShowProgress(double Fraction) override;
+  int ProgressWidth() const override;
+  void AppendStatus(const std::string& Line) override;
+  void AppendResult(const std::string& Line) override;
+  QSize PaneClientSize() const override;
+  QSize WindowSize() const override;
+  bool ShowStdRegionChecked() const override;
+  bool HighContrastChecked() const override;
+  TbufType* RecordOnShow() override;
+  QImage& PaneImage() override;
+  void RepaintPane() override;
+  void InvalidatePane() override;
+  void ShowError(const std::string& Text) override;
+
+ private:
+  TForm1& Form_;
+};
