@@ -71,3 +71,8 @@ struct TbufType {
 
 // Texts of the record are cut to this many characters.
 inline constexpr std::size_t MaxNameLength = 255;
+
+// The chart's margin in pixels: the data area starts this far from the pane's left edge and its
+// base line lies this far below the data height. The pass count that follows the chart's width
+// uses it too.
+inline constexpr int32_t ChartMargin = 50;

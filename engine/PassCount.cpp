@@ -36,7 +36,7 @@ void CheckPassCount(int32_t N, int64_t ReleasableBytes) {
   }
 }
 
-int32_t ChartWidth(int32_t PaneWidth, const TbufType& Rec) noexcept { return PaneWidth - 50 - Rec.LabelWidth; }
+int32_t ChartWidth(int32_t PaneWidth, const TbufType& Rec) noexcept { return PaneWidth - ChartMargin - Rec.LabelWidth; }
 
 std::string PassCountFor(int32_t Width, double Factor) {
   const long double Count = static_cast<long double>(Width) * static_cast<long double>(Factor);

@@ -20,7 +20,7 @@ inline int64_t PassArrayBytes(int64_t N) noexcept {
   return N * static_cast<int64_t>(2 * sizeof(TTimedPass) + sizeof(uint32_t));
 }
 
-// The data area's width for Rec on a pane PaneWidth pixels wide: PaneWidth - 50 - LabelWidth.
+// The data area's width for Rec on a pane PaneWidth pixels wide: PaneWidth - ChartMargin - LabelWidth.
 int32_t ChartWidth(int32_t PaneWidth, const TbufType& Rec) noexcept;
 // Width x Factor, formed in extended precision and rounded half to even, as decimal text.
 std::string PassCountFor(int32_t Width, double Factor);

@@ -34,14 +34,14 @@ void LayoutGraph(TGraphHost& Host, TbufType& Rec) {
   Rec.LabelWidth = std::max({Rec.MinTextWidth, Rec.AvgTextWidth, Rec.MaxTextWidth});
 
   // A pane smaller than the margins leaves an empty data region rather than negative scales.
-  DataWidth = std::max(0, DataWidth - (Rec.LabelWidth + 50));
+  DataWidth = std::max(0, DataWidth - (Rec.LabelWidth + ChartMargin));
   DataHeight = std::max(0, DataHeight - 100);
   Rec.DataWidth = DataWidth;
   Rec.DataHeight = DataHeight;
-  Rec.FrameLeft = 50;
+  Rec.FrameLeft = ChartMargin;
   Rec.FrameTop = 25;
   Rec.FrameWidth = DataWidth;
-  Rec.FrameHeight = DataHeight + 50;
+  Rec.FrameHeight = DataHeight + ChartMargin;
 
   const std::size_t Count = Rec.Passes.size();
   Rec.XScale = Count > 0 ? static_cast<double>(static_cast<long double>(DataWidth) / static_cast<long double>(Count)) : 0.0;

@@ -92,7 +92,7 @@ void PlotSortedBars(TGraphHost& Host, TbufType& Rec) {
   Canvas.PenColor = SortedBarColor;
   Canvas.PenWidth = 1;
   const uint32_t Word = PixelWord(SortedBarColor);
-  const int Base = Rec.DataHeight + 50;
+  const int Base = Rec.DataHeight + ChartMargin;
   // Bars of one pixel column share colour and baseline, so their union is the tallest bar up
   // (and the deepest down, for a negative height): one fill per column gives the same pixels as
   // a line per bar.
@@ -168,10 +168,10 @@ void PlotHistogram(TGraphHost& Host, TbufType& Rec) {
     }
   }
 
-  const int Base = Rec.DataHeight + 50;
+  const int Base = Rec.DataHeight + ChartMargin;
   for (int J = 0; J < BinCount; ++J) {
     // A single bin stands at the left end, where the shortest pass is.
-    const int X = BinCount > 1 ? RoundInt(static_cast<long double>(Rec.DataWidth) * J / (BinCount - 1)) + 50 : 50;
+    const int X = BinCount > 1 ? RoundInt(static_cast<long double>(Rec.DataWidth) * J / (BinCount - 1)) + ChartMargin : ChartMargin;
     const int H = MaxCount > 0
                       ? RoundInt(static_cast<long double>(Bins[static_cast<std::size_t>(J)]) / MaxCount * Rec.MinTime * Rec.YScale)
                       : 0;

@@ -47,10 +47,10 @@ inline int RoundInt(long double Value) noexcept {
 // than the margins, so no scale is negative.
 void LayoutGraph(TGraphHost& Host, TbufType& Rec);
 inline int PassToX(const TbufType& Rec, long long I) noexcept {
-  return RoundInt(static_cast<long double>(I) * Rec.XScale) + 50;
+  return RoundInt(static_cast<long double>(I) * Rec.XScale) + ChartMargin;
 }
 inline int TimeToY(const TbufType& Rec, double V) noexcept {
-  return Rec.DataHeight + 50 - RoundInt(static_cast<long double>(V) * Rec.YScale);
+  return Rec.DataHeight + ChartMargin - RoundInt(static_cast<long double>(V) * Rec.YScale);
 }
 
 // Decorations.
