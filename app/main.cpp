@@ -1,14 +1,12 @@
 // Velmora: the device libraries are bound before the window exists and released after it is gone.
 #include <QApplication>
 
-#include "devices/ZARETHW.h"
-#include "devices/ZARUSB.h"
+#include "devices/Devices.h"
 #include "engine/Engine.h"
 #include "ui/MainUnit.h"
 
 int main(int argc, char* argv[]) {
-  BindZarUsb();
-  BindZarEth();
+  BindDeviceLibraries();
   int Result = 0;
   {
     QApplication App(argc, argv);
@@ -17,8 +15,7 @@ int main(int argc, char* argv[]) {
     Form1.show();
     Result = QApplication::exec();
   }
-  ReleaseZarEth();
-  ReleaseZarUsb();
+  ReleaseDeviceLibraries();
   Engine.BenchRecords.clear();
   return Result;
 }

@@ -35,8 +35,7 @@ void DetectEth(bool Include, const TSetLabel& SetLabel) {
     return;
   }
   SetLabel("ETH Scanning");
-  if (Devices.EthHandle != 0 && EthLibraryLoaded && ZarEth.ZUK_Disconnect != nullptr) ZarEth.ZUK_Disconnect(Devices.EthHandle);
-  Devices.EthHandle = 0;
+  DisconnectEth();
   if (EthLibraryLoaded && ZarEth.ZUK_Connect != nullptr) Devices.EthHandle = ZarEth.ZUK_Connect(DefaultDeviceAddress, 0);
   SetLabel(Devices.EthHandle == 0 ? std::string("No OPT2 ETH") : std::string(DefaultDeviceAddress));
 }

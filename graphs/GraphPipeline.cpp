@@ -162,8 +162,6 @@ void cbHighContrastClick(TGraphHost& Host) {
   InstallIdleRepaint(Host);
 }
 
-bool FormKeyPress(int Key) {
-  if (!Graph.GraphBusy || Key != 27) return false;
-  Graph.GraphAbort = true;
-  return true;
+void FormKeyPress(int Key) {
+  if (Graph.GraphBusy && Key == 27) Graph.GraphAbort = true;
 }

@@ -30,7 +30,6 @@ class TProgressCadence {
     FHost.ShowProgress(static_cast<double>(I) / FCount);
     return true;
   }
-  int32_t Every() const noexcept { return FEvery; }
 
  private:
   TStageHost& FHost;

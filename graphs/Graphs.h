@@ -95,5 +95,5 @@ void Splitter1Moved(TGraphHost& Host);
 void cbShowStdRegionClick(TGraphHost& Host);
 void TabControl1Change(TGraphHost& Host);
 void cbHighContrastClick(TGraphHost& Host);
-// Esc (27) while a plot runs asks it to stop; true when the key was taken.
-bool FormKeyPress(int Key);
+// Esc (27) while a plot runs asks it to stop.
+void FormKeyPress(int Key);

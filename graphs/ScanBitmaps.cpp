@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -51,13 +52,7 @@ void TChartCanvas::LineTo(int X, int Y) {
   FPenY = Y;
   const uint32_t Word = PixelWord(PenColor);
   const int W = std::max(1, PenWidth);
-  if (X0 != X && Y0 != Y) {
-    // The chart draws only horizontal and vertical lines; anything else goes to the painter.
-    QPainter P(&FOwner.ImageForPainting());
-    P.setPen(QPen(ToQColor(PenColor), W));
-    P.drawLine(X0, Y0, X, Y);
-    return;
-  }
+  assert(X0 == X || Y0 == Y);  // the chart draws only horizontal and vertical lines
   if (W == 1) {
     if (X0 == X && Y0 == Y) return;
     if (Y0 == Y)
@@ -79,7 +74,7 @@ void TChartCanvas::Ellipse(int Left, int Top, int Right, int Bottom) {
   if (Right - Left < 1 || Bottom - Top < 1) return;
   QPainter P(&FOwner.ImageForPainting());
   P.setPen(QPen(ToQColor(PenColor), std::max(1, PenWidth)));
-  P.setBrush(BrushClear ? QBrush(Qt::NoBrush) : QBrush(ToQColor(BrushColor)));
+  P.setBrush(Qt::NoBrush);
   // The outline is centred on the circle through the pixel centres of the box's edges.
   P.drawEllipse(QRectF(Left + 0.5, Top + 0.5, Right - Left - 1, Bottom - Top - 1));
 }
@@ -178,7 +173,6 @@ void TScanBitmap::SplatRGB(TColor Color, float X, float Y) {
 
 void TScanBitmap::BlitTo(QImage& Target, int X, int Y) const {
   if (Target.isNull() || FImage.isNull()) return;
-  if (Target.format() != QImage::Format_RGB32) Target = Target.convertToFormat(QImage::Format_RGB32);
   const int X0 = std::max(0, X), Y0 = std::max(0, Y);
   const int X1 = std::min(Target.width(), X + FImage.width()), Y1 = std::min(Target.height(), Y + FImage.height());
   for (int Ty = Y0; Ty < Y1; ++Ty) {

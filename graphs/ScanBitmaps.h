@@ -20,10 +20,11 @@ QColor ToQColor(TColor Color);
 // open a painter for the one call and end it before returning, so raw pixel access always sees
 // everything drawn before it.
 //
-// Line rule: a pen of width W stamps a W x W square whose top-left corner is at the point minus
-// W div 2. A 1-pixel line leaves out its end point, as the design's class library does, so a bar
-// from the baseline up to baseline - H covers exactly H pixels. A wider line stamps every point
-// from start to end inclusive, so that the frame's corners close.
+// Lines are horizontal or vertical: the chart draws no other. A pen of width W stamps a W x W
+// square whose top-left corner is at the point minus W div 2. A 1-pixel line leaves out its end
+// point, as the design's class library does, so a bar from the baseline up to baseline - H covers
+// exactly H pixels. A wider line stamps every point from start to end inclusive, so that the
+// frame's corners close.
 class TChartCanvas {
  public:
   explicit TChartCanvas(TScanBitmap& Owner) : FOwner(Owner) {}
@@ -31,7 +32,7 @@ class TChartCanvas {
   TColor PenColor = 0x000000;
   int PenWidth = 1;
   TColor BrushColor = 0xFFFFFF;
-  bool BrushClear = false;  // brush style clear: text without background, ellipses unfilled
+  bool BrushClear = false;  // brush style clear: text without background
   TColor FontColor = 0x000000;
   std::string FontName = "Tahoma";
   int FontPixelSize = 11;   // 8 points at 96 dots per inch
@@ -40,7 +41,8 @@ class TChartCanvas {
   void LineTo(int X, int Y);
   // Right and bottom edges exclusive, in the brush colour whatever its style.
   void FillRect(int Left, int Top, int Right, int Bottom) noexcept;
-  // Outline in the pen colour inside the box (Right, Bottom exclusive); filled only with a solid brush.
+  // Outline in the pen colour inside the box (Right, Bottom exclusive), never filled: the chart's
+  // markers are rings.
   void Ellipse(int Left, int Top, int Right, int Bottom);
   // Top-left corner of the text cell at (X, Y); a solid brush paints the cell first.
   void TextOut(int X, int Y, const std::string& Text);
@@ -79,7 +81,8 @@ class TScanBitmap {
   virtual void ResetRowCache() noexcept;
   // Adds Color (a TColor, shown correctly) to the four pixels around (X, Y) by bilinear weight.
   virtual void SplatRGB(TColor Color, float X, float Y);
-  // Copies the whole bitmap into Target with its top-left corner at (X, Y), clipped to Target.
+  // Copies the whole bitmap into Target (Format_RGB32) with its top-left corner at (X, Y), clipped
+  // to Target.
   virtual void BlitTo(QImage& Target, int X, int Y) const;
 
   TChartCanvas Canvas{*this};

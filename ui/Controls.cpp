@@ -41,10 +41,6 @@ int TRadioGroup::ItemIndex() const {
   return -1;
 }
 
-void TRadioGroup::SetItemIndex(int Index) {
-  if (Index >= 0 && Index < Buttons_.size()) Buttons_[Index]->setChecked(true);
-}
-
 TProgressStrip::TProgressStrip(QWidget* Parent) : QWidget(Parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFixedHeight(3);
@@ -77,18 +73,13 @@ void TProgressStrip::paintEvent(QPaintEvent*) {
 
 TChartPane::TChartPane(QWidget* Parent) : QWidget(Parent) { setAutoFillBackground(true); }
 
-void TChartPane::ShowImageNow() {
-  Blitting_ = true;
-  repaint();
-  Blitting_ = false;
-}
+void TChartPane::ShowImageNow() { repaint(); }
 
 void TChartPane::paintEvent(QPaintEvent*) {
   QPainter P(this);
   if (!Image_.isNull()) P.drawImage(0, 0, Image_);
   P.end();
-  // A paint caused by the chart's own copy must not arm the idle repaint again.
-  if (!Blitting_ && OnPaint) OnPaint();
+  if (OnPaint) OnPaint();
 }
 
 TTabControl::TTabControl(QWidget* Parent)

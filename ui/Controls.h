@@ -31,7 +31,6 @@ class TRadioGroup : public QGroupBox {
  public:
   TRadioGroup(const QString& Caption, const QStringList& Items, QWidget* Parent);
   int ItemIndex() const;
-  void SetItemIndex(int Index);
 
  protected:
   void resizeEvent(QResizeEvent* Event) override;
@@ -58,8 +57,8 @@ class TProgressStrip : public QWidget {
   TColor StageColor_ = 0;
 };
 
-// The chart pane: shows the image the chart copies to it; its paint arms the idle repaint unless
-// the paint comes from that copy.
+// The chart pane: shows the image the chart copies to it. Every paint calls OnPaint, which knows
+// whether the paint comes from the chart's own copy.
 class TChartPane : public QWidget {
   Q_OBJECT
  public:
@@ -73,7 +72,6 @@ class TChartPane : public QWidget {
 
  private:
   QImage Image_;
-  bool Blitting_ = false;
 };
 
 // The tab control: a row of tabs over one page that holds the chart pane and the page's button.

@@ -15,7 +15,6 @@
 #include "devices/Detection.h"
 #include "devices/Devices.h"
 #include "devices/Probes.h"
-#include "devices/ZARETHW.h"
 #include "engine/Engine.h"
 #include "engine/FloatText.h"
 #include "engine/LogFiles.h"
@@ -257,7 +256,7 @@ void TForm1::FormCreate() {
 void TForm1::FormDestroy() {
   if (Destroyed_) return;
   Destroyed_ = true;
-  if (Devices.EthHandle != 0 && EthLibraryLoaded && ZarEth.ZUK_Disconnect != nullptr) ZarEth.ZUK_Disconnect(Devices.EthHandle);
+  DisconnectEth();
   Devices.ProcessMessages = nullptr;
   Devices.XmitBinary = nullptr;
   UninstallIdleRepaint();  // the idle handler must not reach a window that is gone
@@ -306,11 +305,9 @@ void TForm1::RedetectButtonClick() {
 void TForm1::ETHCheckClick() { RedetectButtonClick(); }
 
 void TForm1::SerialComboChange() {
-  SerialLink_.ClosePort();
   const int Index = SerialCombo->currentIndex();
-  if (Index <= 0) return;
-  if (!SerialLink_.OpenPort(SerialCombo->itemText(Index).toStdString(), rgBaud->ItemIndex()))
-    SerialCombo->setCurrentIndex(-1);
+  const std::string Name = Index > 0 ? SerialCombo->itemText(Index).toStdString() : std::string();
+  if (!SerialLink_.SerialComboChange(Name, rgBaud->ItemIndex())) SerialCombo->setCurrentIndex(-1);
 }
 
 // ---- runs

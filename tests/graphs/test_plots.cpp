@@ -243,7 +243,10 @@ TEST_F(Plots, HistogramBinsStayInsideTheirArrayWhateverTheScales) {
 TEST_F(Plots, EscStopsSortedBarsAfterTheirFirstBar) {
   TbufType Rec = MakeRecord(SkewedDurations(2000));
   Prepare(Rec);
-  Host.OnStage = [](const std::string&) { EXPECT_TRUE(FormKeyPress(27)); };
+  Host.OnStage = [](const std::string&) {
+    FormKeyPress(27);
+    EXPECT_TRUE(Graph.GraphAbort);
+  };
   PlotSortedBars(Host, Rec);
   EXPECT_EQ(Host.Status, (std::vector<std::string>{"Sorted Bar Graphing...", "Graphing aborted by user."}));
   EXPECT_FALSE(Graph.GraphBusy);
@@ -268,6 +271,6 @@ TEST_F(Plots, EscStopsTheHistogramAfterItsFirstBarButNotTheScatter) {
   EXPECT_EQ(Host.Status.back(), "Graphing aborted by user.");
   EXPECT_EQ(Host.Progress, std::vector<double>{0.0});
   EXPECT_FALSE(Graph.GraphAbort);
-  EXPECT_FALSE(FormKeyPress(27));  // nothing runs: Esc does nothing
+  FormKeyPress(27);  // nothing runs: Esc does nothing
   EXPECT_FALSE(Graph.GraphAbort);
 }

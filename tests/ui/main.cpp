@@ -3,8 +3,7 @@
 
 #include <QApplication>
 
-#include "devices/ZARETHW.h"
-#include "devices/ZARUSB.h"
+#include "devices/Devices.h"
 #include "ui/MainUnit.h"
 
 int main(int argc, char** argv) {
@@ -12,10 +11,8 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QApplication App(argc, argv);
   LoadDesignFonts();
-  BindZarUsb();
-  BindZarEth();
+  BindDeviceLibraries();
   const int Result = RUN_ALL_TESTS();
-  ReleaseZarEth();
-  ReleaseZarUsb();
+  ReleaseDeviceLibraries();
   return Result;
 }
