@@ -117,9 +117,10 @@ bool ApplyLineSettings(int Fd, uint32_t Baud) {
     Settings.c_cflag = (Settings.c_cflag & ~(CSIZE | PARENB | CSTOPB)) | CS8;
     Settings.c_cc[VMIN] = 0;
     Settings.c_cc[VTIME] = 0;
-    // The frame leaves as written: output translation would turn a binary 0x0A into two bytes.
-    Settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   }
+  // Whatever the choice, the frame leaves as written: output translation (a real port's default
+  // ONLCR) would turn a binary 0x0A into 0x0D 0x0A.
+  Settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   return ::tcsetattr(Fd, TCSANOW, &Settings) == 0;
 }
 

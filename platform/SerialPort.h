@@ -29,10 +29,10 @@ bool IsSerialPortName(const std::string& Name);
 // Gives the descriptor, or -1 with errno set (EBUSY when held elsewhere, ENOTTY for no terminal).
 int OpenSerialPort(const std::string& Path);
 
-// Reads the line settings and writes them back. Baud 19200 or 115200 sets that speed, 8 data
-// bits, no parity, one stop bit, reads that return at once (VMIN 0, VTIME 0) and output
-// without translation (OPOST off); every other field keeps its value.
-// Baud 0 changes nothing. Gives false when reading or writing failed.
+// Reads the line settings and writes them back with output translation off (OPOST), so that
+// every byte leaves as written. Baud 19200 or 115200 also sets that speed, 8 data bits, no
+// parity, one stop bit and reads that return at once (VMIN 0, VTIME 0); Baud 0 changes nothing
+// else. Every other field keeps its value. Gives false when reading or writing failed.
 bool ApplyLineSettings(int Fd, uint32_t Baud);
 
 void CloseSerialPort(int Fd);

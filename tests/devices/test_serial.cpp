@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -224,9 +225,11 @@ TEST_F(SerialFolder, BaudChoiceSetsEightNOneAndKeepsEveryOtherField) {
     EXPECT_EQ(Now.c_iflag, Old.c_iflag);
     EXPECT_EQ(Now.c_lflag, Old.c_lflag);
     EXPECT_EQ(Now.c_cflag & (CLOCAL | CREAD | CRTSCTS), Old.c_cflag & (CLOCAL | CREAD | CRTSCTS));
+    // Output goes out untranslated whatever the choice, or a binary frame's 0x0A would leave as
+    // 0x0D 0x0A; the other output flags stay.
+    EXPECT_EQ(Now.c_oflag, Old.c_oflag & ~static_cast<tcflag_t>(OPOST));
     if (Case.BaudIndex < 0) {
       EXPECT_EQ(Now.c_cflag, Old.c_cflag);
-      EXPECT_EQ(Now.c_oflag, Old.c_oflag);
       EXPECT_EQ(Now.c_cc[VMIN], 5);
       EXPECT_EQ(Now.c_cc[VTIME], 3);
     } else {
@@ -234,8 +237,6 @@ TEST_F(SerialFolder, BaudChoiceSetsEightNOneAndKeepsEveryOtherField) {
       EXPECT_EQ(Now.c_cflag & (PARENB | CSTOPB), 0u);
       EXPECT_EQ(Now.c_cc[VMIN], 0);
       EXPECT_EQ(Now.c_cc[VTIME], 0);
-      // Output goes out untranslated, or a binary frame's 0x0A would leave as 0x0D 0x0A.
-      EXPECT_EQ(Now.c_oflag, Old.c_oflag & ~static_cast<tcflag_t>(OPOST));
     }
     EXPECT_EQ(Link.InputQueue(), 1026);
     EXPECT_EQ(Link.OutputQueue(), 255);
@@ -278,6 +279,49 @@ TEST_F(SerialFolder, BinaryFrameLeavesUntranslatedWhenABaudIsChosen) {
   int64_t Start = 0, End = 0;
   EXPECT_EQ(ProbeSerialWrite(Start, End), 0u);
   EXPECT_EQ(Drain("ttyUSB0"), Range(0x01, 0x10));
+}
+
+// A port as the system leaves it (a pseudo-terminal keeps the default line settings of a real
+// port: OPOST with ONLCR), opened with no baud chosen: every frame reaches the wire as its 16 bytes.
+TEST_F(SerialFolder, BinaryFramesLeaveUntranslatedOnAPortWithDefaultSettings) {
+  const int Master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(Master, 0) << std::strerror(errno);
+  ASSERT_EQ(::grantpt(Master), 0);
+  ASSERT_EQ(::unlockpt(Master), 0);
+  const char* SlaveName = ::ptsname(Master);
+  ASSERT_NE(SlaveName, nullptr);
+  // The slave stays open here so that the line settings live on after the link closes the port.
+  const int Slave = ::open(SlaveName, O_RDWR | O_NOCTTY);
+  ASSERT_GE(Slave, 0) << std::strerror(errno);
+  termios Before{};
+  ASSERT_EQ(::tcgetattr(Slave, &Before), 0);
+  ASSERT_TRUE((Before.c_oflag & OPOST) && (Before.c_oflag & ONLCR)) << "not the default settings";
+  fs::create_symlink(SlaveName, Folder + "/ttyUSB0");
+  Ptys.emplace_back("ttyUSB0", TPty{Master, Slave});
+
+  Link = TSerialLink(Folder);
+  ASSERT_TRUE(Link.OpenPort("ttyUSB0", -1));
+  Devices.XmitBinary = [] { return true; };
+  DevicesRunStarting(platform::ReadCounter());
+  std::vector<uint8_t> Expected;
+  for (int Frame = 0; Frame < 50; ++Frame) {
+    int64_t Start = 0, End = 0;
+    ASSERT_EQ(ProbeSerialWrite(Start, End), 0u);
+    const std::vector<uint8_t> One = Range(0x01, 0x10);
+    Expected.insert(Expected.end(), One.begin(), One.end());
+  }
+  const std::vector<uint8_t> Sent = Drain("ttyUSB0");
+  EXPECT_EQ(Sent.size(), 800u);
+  EXPECT_EQ(Sent, Expected);
+
+  // Nothing else of the port's settings changed.
+  termios After{};
+  ASSERT_EQ(::tcgetattr(Slave, &After), 0);
+  EXPECT_EQ(After.c_oflag, Before.c_oflag & ~static_cast<tcflag_t>(OPOST));
+  EXPECT_EQ(After.c_iflag, Before.c_iflag);
+  EXPECT_EQ(After.c_cflag, Before.c_cflag);
+  EXPECT_EQ(After.c_lflag, Before.c_lflag);
+  EXPECT_EQ(std::vector<cc_t>(After.c_cc, After.c_cc + NCCS), std::vector<cc_t>(Before.c_cc, Before.c_cc + NCCS));
 }
 
 TEST_F(SerialFolder, WritesStartAtLeastThreeMillisecondsApartAndTheFirstOfARunDoesNotWait) {
