@@ -1,6 +1,9 @@
 #include "Statistics.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -61,20 +64,13 @@ void CopyAndSort(TStageHost& Host, TbufType& Rec) {
 }
 
 namespace {
-// Gaps above 701 continue the sequence: g * 2.25, rounded down.
-std::vector<std::size_t> GapTable(std::size_t Len) {
-  std::vector<std::size_t> Gaps = {1, 4, 10, 23, 57, 132, 301, 701};
-  for (std::size_t G = 701 * 9 / 4; G <= Len - 1; G = G * 9 / 4) Gaps.push_back(G);
-  std::reverse(Gaps.begin(), Gaps.end());
-  return Gaps;
-}
-}  // namespace
 
-void ShellSortPasses(TbufType& Rec) {
-  std::vector<TTimedPass>& A = Rec.SortedPasses;
+constexpr std::size_t ClassicGaps[] = {701, 301, 132, 57, 23, 10, 4, 1};
+
+// Insertion sort over the classic gaps, longest duration first.
+void ShellSort(std::vector<TTimedPass>& A) {
   const std::size_t Len = A.size();
-  if (Len < 2) return;
-  for (const std::size_t G : GapTable(Len)) {
+  for (const std::size_t G : ClassicGaps) {
     if (G > Len - 1) continue;
     for (std::size_t I = G; I < Len; ++I) {
       const TTimedPass Taken = A[I];
@@ -87,4 +83,94 @@ void ShellSortPasses(TbufType& Rec) {
       A[J] = Taken;
     }
   }
+}
+
+// A pass's duration as an unsigned key that grows as the duration shrinks: ascending keys put
+// the longest pass first. Doubles order as their bits once negative ones are inverted and
+// non-negative ones get the sign bit; -0 is taken as +0.
+inline uint64_t LongestFirstKey(const TTimedPass& Pass) noexcept {
+  const double D = Duration(Pass) + 0.0;
+  uint64_t Bits;
+  std::memcpy(&Bits, &D, sizeof Bits);
+  const uint64_t Ascending = (Bits >> 63) != 0 ? ~Bits : Bits | (uint64_t{1} << 63);
+  return ~Ascending;
+}
+
+constexpr std::size_t InsertionLimit = 48;
+
+void InsertionSort(TTimedPass* A, std::size_t N) {
+  for (std::size_t I = 1; I < N; ++I) {
+    const TTimedPass Taken = A[I];
+    const uint64_t Key = LongestFirstKey(Taken);
+    std::size_t J = I;
+    while (J > 0 && LongestFirstKey(A[J - 1]) > Key) {
+      A[J] = A[J - 1];
+      --J;
+    }
+    A[J] = Taken;
+  }
+}
+
+// In-place most-significant-digit radix sort of keys known to lie in [Low, High]: each level
+// spreads the range over 256 buckets by its top 8 bits, swaps every pass into its bucket, and
+// goes on in each bucket with that bucket's own range, so that bits all keys share cost nothing
+// and a bucket of equal keys ends at once. A range shrinks by 8 bits a level: at most 8 levels.
+void RadixSort(TTimedPass* A, std::size_t N, uint64_t Low, uint64_t High) {
+  if (Low == High) return;
+  if (N <= InsertionLimit) {
+    InsertionSort(A, N);
+    return;
+  }
+  const int Shift = std::max(0, static_cast<int>(std::bit_width(High - Low)) - 8);
+  auto Bucket = [Low, Shift](const TTimedPass& P) { return static_cast<std::size_t>((LongestFirstKey(P) - Low) >> Shift); };
+  std::size_t Count[256] = {};
+  uint64_t Min[256], Max[256];
+  std::fill(std::begin(Min), std::end(Min), ~uint64_t{0});
+  std::fill(std::begin(Max), std::end(Max), uint64_t{0});
+  for (std::size_t I = 0; I < N; ++I) {
+    const uint64_t Key = LongestFirstKey(A[I]);
+    const std::size_t B = static_cast<std::size_t>((Key - Low) >> Shift);
+    ++Count[B];
+    Min[B] = std::min(Min[B], Key);
+    Max[B] = std::max(Max[B], Key);
+  }
+  std::size_t Head[256], End[256];
+  std::size_t Sum = 0;
+  for (std::size_t B = 0; B < 256; ++B) {
+    Head[B] = Sum;
+    Sum += Count[B];
+    End[B] = Sum;
+  }
+  for (std::size_t B = 0; B < 256; ++B) {
+    while (Head[B] < End[B]) {
+      TTimedPass Held = A[Head[B]];
+      std::size_t D = Bucket(Held);
+      while (D != B) {
+        std::swap(Held, A[Head[D]++]);
+        D = Bucket(Held);
+      }
+      A[Head[B]++] = Held;
+    }
+  }
+  for (std::size_t B = 0, Start = 0; B < 256; Start += Count[B], ++B)
+    if (Count[B] > 1) RadixSort(A + Start, Count[B], Min[B], Max[B]);
+}
+
+}  // namespace
+
+void ShellSortPasses(TbufType& Rec) {
+  std::vector<TTimedPass>& A = Rec.SortedPasses;
+  const std::size_t Len = A.size();
+  if (Len < 2) return;
+  if (Len <= ShellSortLimit) {
+    ShellSort(A);
+    return;
+  }
+  uint64_t Low = ~uint64_t{0}, High = 0;
+  for (const TTimedPass& P : A) {
+    const uint64_t Key = LongestFirstKey(P);
+    Low = std::min(Low, Key);
+    High = std::max(High, Key);
+  }
+  RadixSort(A.data(), Len, Low, High);
 }
