@@ -107,7 +107,7 @@ void PlotSortedBars(TGraphHost& Host, TbufType& Rec) {
   int LastX = 0, LastH = 0;
   for (std::size_t I = 0; I < Count; ++I) {
     LastX = PassToX(Rec, static_cast<long long>(I));
-    LastH = RoundInt(static_cast<long double>(Duration(Rec.SortedPasses[I])) * Rec.YScale);
+    LastH = RoundProduct(Duration(Rec.SortedPasses[I]), Rec.YScale);
     if (!Open || LastX != Column) {
       Flush();
       Column = LastX;
@@ -158,8 +158,7 @@ void PlotHistogram(TGraphHost& Host, TbufType& Rec) {
   std::size_t PeakPass = 0;
   const std::size_t Count = Rec.Passes.size();
   for (std::size_t I = 0; I < Count; ++I) {
-    const long double Offset = static_cast<long double>(Duration(Rec.Passes[I]) - Rec.MinTime) * Rec.YScale * 100;
-    const int B = std::clamp(RoundInt(Offset), 0, BinCount - 1);
+    const int B = std::clamp(RoundProduct(Duration(Rec.Passes[I]) - Rec.MinTime, Rec.YScale, 100.0), 0, BinCount - 1);
     const int32_t N = ++Bins[static_cast<std::size_t>(B)];
     if (N > MaxCount) {
       MaxCount = N;
