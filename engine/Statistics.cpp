@@ -116,24 +116,33 @@ void InsertionSort(TTimedPass* A, std::size_t N) {
 // goes on in each bucket with that bucket's own range, so that bits all keys share cost nothing
 // and a bucket of equal keys ends at once. A range shrinks by 8 bits a level: at most 8 levels.
 void RadixSort(TTimedPass* A, std::size_t N, uint64_t Low, uint64_t High) {
-  if (Low == High) return;
-  if (N <= InsertionLimit) {
-    InsertionSort(A, N);
-    return;
-  }
-  const int Shift = std::max(0, static_cast<int>(std::bit_width(High - Low)) - 8);
-  auto Bucket = [Low, Shift](const TTimedPass& P) { return static_cast<std::size_t>((LongestFirstKey(P) - Low) >> Shift); };
-  std::size_t Count[256] = {};
+  std::size_t Count[256];
   uint64_t Min[256], Max[256];
-  std::fill(std::begin(Min), std::end(Min), ~uint64_t{0});
-  std::fill(std::begin(Max), std::end(Max), uint64_t{0});
-  for (std::size_t I = 0; I < N; ++I) {
-    const uint64_t Key = LongestFirstKey(A[I]);
-    const std::size_t B = static_cast<std::size_t>((Key - Low) >> Shift);
-    ++Count[B];
-    Min[B] = std::min(Min[B], Key);
-    Max[B] = std::max(Max[B], Key);
+  int Shift = 0;
+  // While all keys fall in one bucket nothing moves: the count goes on in that bucket's range.
+  for (;;) {
+    if (Low == High) return;
+    if (N <= InsertionLimit) {
+      InsertionSort(A, N);
+      return;
+    }
+    Shift = std::max(0, static_cast<int>(std::bit_width(High - Low)) - 8);
+    std::fill(std::begin(Count), std::end(Count), std::size_t{0});
+    std::fill(std::begin(Min), std::end(Min), ~uint64_t{0});
+    std::fill(std::begin(Max), std::end(Max), uint64_t{0});
+    for (std::size_t I = 0; I < N; ++I) {
+      const uint64_t Key = LongestFirstKey(A[I]);
+      const std::size_t B = static_cast<std::size_t>((Key - Low) >> Shift);
+      ++Count[B];
+      Min[B] = std::min(Min[B], Key);
+      Max[B] = std::max(Max[B], Key);
+    }
+    const std::size_t Only = static_cast<std::size_t>((LongestFirstKey(A[0]) - Low) >> Shift);
+    if (Count[Only] != N) break;
+    Low = Min[Only];
+    High = Max[Only];
   }
+  auto Bucket = [Low, Shift](const TTimedPass& P) { return static_cast<std::size_t>((LongestFirstKey(P) - Low) >> Shift); };
   std::size_t Head[256], End[256];
   std::size_t Sum = 0;
   for (std::size_t B = 0; B < 256; ++B) {
