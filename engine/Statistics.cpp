@@ -6,6 +6,8 @@
 #include <cstring>
 #include <cmath>
 #include <limits>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "FloatText.h"
@@ -97,6 +99,8 @@ inline uint64_t LongestFirstKey(const TTimedPass& Pass) noexcept {
 }
 
 constexpr std::size_t InsertionLimit = 48;
+// Below this many passes a second thread costs more than it saves.
+constexpr std::size_t ParallelFrom = std::size_t{1} << 18;
 
 void InsertionSort(TTimedPass* A, std::size_t N) {
   for (std::size_t I = 1; I < N; ++I) {
@@ -115,7 +119,7 @@ void InsertionSort(TTimedPass* A, std::size_t N) {
 // spreads the range over 256 buckets by its top 8 bits, swaps every pass into its bucket, and
 // goes on in each bucket with that bucket's own range, so that bits all keys share cost nothing
 // and a bucket of equal keys ends at once. A range shrinks by 8 bits a level: at most 8 levels.
-void RadixSort(TTimedPass* A, std::size_t N, uint64_t Low, uint64_t High) {
+void RadixSort(TTimedPass* A, std::size_t N, uint64_t Low, uint64_t High, bool Parallel) {
   std::size_t Count[256];
   uint64_t Min[256], Max[256];
   int Shift = 0;
@@ -161,8 +165,32 @@ void RadixSort(TTimedPass* A, std::size_t N, uint64_t Low, uint64_t High) {
       A[Head[B]++] = Held;
     }
   }
-  for (std::size_t B = 0, Start = 0; B < 256; Start += Count[B], ++B)
-    if (Count[B] > 1) RadixSort(A + Start, Count[B], Min[B], Max[B]);
+  std::size_t Start[257];
+  Start[0] = 0;
+  for (std::size_t B = 0; B < 256; ++B) Start[B + 1] = Start[B] + Count[B];
+  auto SortBuckets = [&](std::size_t From, std::size_t To, bool MaySplit) {
+    for (std::size_t B = From; B < To; ++B)
+      if (Count[B] > 1) RadixSort(A + Start[B], Count[B], Min[B], Max[B], MaySplit && Count[B] * 4 > N * 3);
+  };
+  // A large array on a machine with a second core: the buckets in two halves of about equal
+  // passes, one half on a thread of its own. A bucket that holds most passes keeps the chance
+  // to split further down.
+  std::size_t Largest = 0;
+  for (std::size_t B = 0; B < 256; ++B) Largest = std::max(Largest, Count[B]);
+  if (Parallel && Largest * 4 <= N * 3) {
+    std::size_t Middle = 0;
+    while (Middle < 256 && Start[Middle + 1] * 2 <= N) ++Middle;
+    if (Middle < 256 && (Start[Middle + 1] - N / 2) < (N / 2 - Start[Middle])) ++Middle;
+    try {
+      std::thread Other([&] { SortBuckets(Middle, 256, false); });
+      SortBuckets(0, Middle, false);
+      Other.join();
+      return;
+    } catch (const std::system_error&) {
+      // No thread to be had: one thread does both halves.
+    }
+  }
+  SortBuckets(0, 256, Parallel);
 }
 
 }  // namespace
@@ -181,5 +209,5 @@ void ShellSortPasses(TbufType& Rec) {
     Low = std::min(Low, Key);
     High = std::max(High, Key);
   }
-  RadixSort(A.data(), Len, Low, High);
+  RadixSort(A.data(), Len, Low, High, Len >= ParallelFrom && std::thread::hardware_concurrency() > 1);
 }
