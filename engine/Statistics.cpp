@@ -49,11 +49,20 @@ void ComputeStatistics(TStageHost& Host, TbufType& Rec) {
   CopyAndSort(Host, Rec);
 }
 
+namespace {
+void CopyIntoBuckets(TStageHost& Host, TbufType& Rec, std::size_t Step);
+}
+
 void CopyAndSort(TStageHost& Host, TbufType& Rec) {
   const std::size_t N = Rec.Passes.size();
   const int32_t Step = ProgressStep(static_cast<double>(N), Host.ProgressWidth());
   Host.ShowStage("Copying for sort", 0x00FF00, 0.5f);
   Rec.SortedPasses.resize(N);
+  if (N > ShellSortLimit) {
+    // The copy itself is the radix sort's first level; the buckets are sorted in "Sorting".
+    CopyIntoBuckets(Host, Rec, static_cast<std::size_t>(Step));
+    return;
+  }
   // Copies in chunks of one progress step: the same reports as a test at every element.
   for (std::size_t I = 0; I < N; I += static_cast<std::size_t>(Step)) {
     const std::size_t End = std::min(N, I + static_cast<std::size_t>(Step));
@@ -99,6 +108,9 @@ inline uint64_t LongestFirstKey(const TTimedPass& Pass) noexcept {
 }
 
 constexpr std::size_t InsertionLimit = 48;
+
+void SortBuckets(TTimedPass* A, std::size_t N, const std::size_t* Count, const uint64_t* Min, const uint64_t* Max,
+                 bool Parallel);
 // Below this many passes a second thread costs more than it saves.
 constexpr std::size_t ParallelFrom = std::size_t{1} << 18;
 
@@ -165,10 +177,15 @@ void RadixSort(TTimedPass* A, std::size_t N, uint64_t Low, uint64_t High, bool P
       A[Head[B]++] = Held;
     }
   }
+  SortBuckets(A, N, Count, Min, Max, Parallel);
+}
+
+void SortBuckets(TTimedPass* A, std::size_t N, const std::size_t* Count, const uint64_t* Min, const uint64_t* Max,
+                 bool Parallel) {
   std::size_t Start[257];
   Start[0] = 0;
   for (std::size_t B = 0; B < 256; ++B) Start[B + 1] = Start[B] + Count[B];
-  auto SortBuckets = [&](std::size_t From, std::size_t To, bool MaySplit) {
+  auto Sort = [&](std::size_t From, std::size_t To, bool MaySplit) {
     for (std::size_t B = From; B < To; ++B)
       if (Count[B] > 1) RadixSort(A + Start[B], Count[B], Min[B], Max[B], MaySplit && Count[B] * 4 > N * 3);
   };
@@ -182,16 +199,18 @@ void RadixSort(TTimedPass* A, std::size_t N, uint64_t Low, uint64_t High, bool P
     while (Middle < 256 && Start[Middle + 1] * 2 <= N) ++Middle;
     if (Middle < 256 && (Start[Middle + 1] - N / 2) < (N / 2 - Start[Middle])) ++Middle;
     try {
-      std::thread Other([&] { SortBuckets(Middle, 256, false); });
-      SortBuckets(0, Middle, false);
+      std::thread Other([&] { Sort(Middle, 256, false); });
+      Sort(0, Middle, false);
       Other.join();
       return;
     } catch (const std::system_error&) {
       // No thread to be had: one thread does both halves.
     }
   }
-  SortBuckets(0, 256, Parallel);
+  Sort(0, 256, Parallel);
 }
+
+bool MayRunInParallel(std::size_t Len) { return Len >= ParallelFrom && std::thread::hardware_concurrency() > 1; }
 
 }  // namespace
 
@@ -209,5 +228,50 @@ void ShellSortPasses(TbufType& Rec) {
     Low = std::min(Low, Key);
     High = std::max(High, Key);
   }
-  RadixSort(A.data(), Len, Low, High, Len >= ParallelFrom && std::thread::hardware_concurrency() > 1);
+  RadixSort(A.data(), Len, Low, High, MayRunInParallel(Len));
 }
+
+namespace {
+
+// Copies the passes into SortedPasses already spread over 256 buckets of their keys, in chunks
+// of one progress step with the copy's reports, then shows "Sorting" and sorts the buckets.
+// The buckets cover the middle of a sample of the keys: one bucket below, 254 across, one above,
+// so that a few passes far out (a pass the system interrupted) do not squeeze the rest into one.
+void CopyIntoBuckets(TStageHost& Host, TbufType& Rec, std::size_t Step) {
+  const TTimedPass* const From = Rec.Passes.data();
+  TTimedPass* const To = Rec.SortedPasses.data();
+  const std::size_t N = Rec.Passes.size();
+  constexpr std::size_t Samples = 1024;
+  uint64_t Sample[Samples];
+  for (std::size_t I = 0; I < Samples; ++I) Sample[I] = LongestFirstKey(From[I * (N / Samples)]);
+  std::sort(std::begin(Sample), std::end(Sample));
+  const uint64_t Low = Sample[Samples / 100], Spread = Sample[Samples - 1 - Samples / 100] - Low;
+  int Shift = 0;
+  while ((Spread >> Shift) >= 254) ++Shift;
+  auto Bucket = [Low, Shift](uint64_t Key) {
+    return Key < Low ? std::size_t{0} : static_cast<std::size_t>(std::min<uint64_t>(((Key - Low) >> Shift) + 1, 255));
+  };
+
+  std::size_t Count[256] = {};
+  uint64_t Min[256], Max[256];
+  std::fill(std::begin(Min), std::end(Min), ~uint64_t{0});
+  std::fill(std::begin(Max), std::end(Max), uint64_t{0});
+  for (std::size_t I = 0; I < N; ++I) {
+    const uint64_t Key = LongestFirstKey(From[I]);
+    const std::size_t B = Bucket(Key);
+    ++Count[B];
+    Min[B] = std::min(Min[B], Key);
+    Max[B] = std::max(Max[B], Key);
+  }
+  std::size_t Head[256];
+  for (std::size_t B = 0, Sum = 0; B < 256; Sum += Count[B], ++B) Head[B] = Sum;
+  for (std::size_t I = 0; I < N; I += Step) {
+    const std::size_t End = std::min(N, I + Step);
+    for (std::size_t J = I; J < End; ++J) To[Head[Bucket(LongestFirstKey(From[J]))]++] = From[J];
+    Host.ShowProgress(static_cast<double>(I) / static_cast<double>(N));
+  }
+  Host.ShowStage("Sorting", 0x00FFFF, 0.7f);
+  SortBuckets(To, N, Count, Min, Max, MayRunInParallel(N));
+}
+
+}  // namespace

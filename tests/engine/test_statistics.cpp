@@ -132,11 +132,11 @@ TEST(ShellSortPasses, EqualDurationsKeepTheirOrderWithGapOne) {
 // Above the classic gaps' reach the sort is another algorithm: whatever the shape of the
 // durations, the sorted durations must be exactly those of a reference sort, longest first.
 TEST(ShellSortPasses, SortedDurationsMatchAReferenceForEveryShape) {
-  enum TShape { AllEqual, Ascending, Descending, Random, HeavyTies, Tiny, Spread, Clustered };
+  enum TShape { AllEqual, Ascending, Descending, Random, HeavyTies, Tiny, Spread, Clustered, FarOut };
   // Sizes around the switch at 1577, the insertion limit inside the radix sort's buckets, and large.
   const std::size_t Sizes[] = {0, 1, 2, 47, 48, 49, 701, 702, 1576, 1577, 1578, 1579, 3000, 65537, 300000};
   std::mt19937_64 Rng(11);
-  for (TShape Shape : {AllEqual, Ascending, Descending, Random, HeavyTies, Tiny, Spread, Clustered}) {
+  for (TShape Shape : {AllEqual, Ascending, Descending, Random, HeavyTies, Tiny, Spread, Clustered, FarOut}) {
     for (std::size_t N : Sizes) {
       TbufType Rec;
       double T = 100000.0;
@@ -151,26 +151,38 @@ TEST(ShellSortPasses, SortedDurationsMatchAReferenceForEveryShape) {
           case Tiny: D = static_cast<double>(Rng() % 4) * 0x1p-1060; break;  // subnormal and zero
           case Spread: D = std::ldexp(1.0, static_cast<int>(Rng() % 80) - 40); break;
           case Clustered: D = 0.02 + static_cast<double>(Rng() % 4) * 0.001; break;
+          // Mostly a few close values, now and then one far longer or a zero (a failed pass).
+          case FarOut: D = Rng() % 500 == 0 ? 1000.0 + static_cast<double>(Rng() % 7) : Rng() % 700 == 0 ? 0.0 : 0.02 + static_cast<double>(Rng() % 3) * 0.001; break;
         }
         // As the run stores them: readings from the run's start, whose rounding leaves noise in
         // the durations' low bits.
         Rec.Passes.push_back({T, T + D});
         T += D + 0.37;
       }
-      Rec.SortedPasses = Rec.Passes;
-      ShellSortPasses(Rec);
-      std::vector<double> Got, Want;
-      for (const TTimedPass& P : Rec.SortedPasses) Got.push_back(Duration(P));
+      std::vector<double> Want, Expected;
       for (const TTimedPass& P : Rec.Passes) Want.push_back(Duration(P));
       std::sort(Want.begin(), Want.end(), std::greater<>());
-      ASSERT_EQ(Got, Want) << "shape " << Shape << ", size " << N;
-      // Every pass is still there once: the sorted array is a permutation of the passes.
-      std::vector<double> Starts, Expected;
-      for (const TTimedPass& P : Rec.SortedPasses) Starts.push_back(P.Start);
       for (const TTimedPass& P : Rec.Passes) Expected.push_back(P.Start);
-      std::sort(Starts.begin(), Starts.end());
       std::sort(Expected.begin(), Expected.end());
-      ASSERT_EQ(Starts, Expected) << "shape " << Shape << ", size " << N;
+      // Sorting a copy in place, and copying and sorting as a run does.
+      for (bool AsTheRun : {false, true}) {
+        if (AsTheRun) {
+          TFakeRunHost Host;
+          Rec.SortedPasses.clear();
+          CopyAndSort(Host, Rec);
+        } else {
+          Rec.SortedPasses = Rec.Passes;
+          ShellSortPasses(Rec);
+        }
+        std::vector<double> Got;
+        for (const TTimedPass& P : Rec.SortedPasses) Got.push_back(Duration(P));
+        ASSERT_EQ(Got, Want) << "shape " << Shape << ", size " << N << (AsTheRun ? ", copied" : "");
+        // Every pass is still there once: the sorted array is a permutation of the passes.
+        std::vector<double> Starts;
+        for (const TTimedPass& P : Rec.SortedPasses) Starts.push_back(P.Start);
+        std::sort(Starts.begin(), Starts.end());
+        ASSERT_EQ(Starts, Expected) << "shape " << Shape << ", size " << N << (AsTheRun ? ", copied" : "");
+      }
     }
   }
 }
