@@ -44,17 +44,26 @@ void WriteLog(const std::vector<TTimedPass>& Passes, const std::string& Path) {
     throw EVelmoraError("Cannot create file \"" + Path + "\". " + std::strerror(Error));
   };
   if (!File) Fail(errno);
-  std::string Chunk;
-  Chunk.reserve(1 << 20);
+  // The lines go into one buffer, written whenever less than a line's room is left.
+  constexpr std::size_t BufferBytes = std::size_t{1} << 20;
+  constexpr std::size_t LineRoom = FloatTextMaxChars + 2;
+  std::unique_ptr<char[]> Buffer(new char[BufferBytes]);
+  char* const Begin = Buffer.get();
+  char* const Limit = Begin + (BufferBytes - LineRoom);
+  char* At = Begin;
+  const char Separator = Engine.DecimalSeparator;
+  auto Flush = [&] {
+    const std::size_t Bytes = static_cast<std::size_t>(At - Begin);
+    if (Bytes != 0 && std::fwrite(Begin, 1, Bytes, File.get()) != Bytes) Fail(errno);
+    At = Begin;
+  };
   for (const TTimedPass& Pass : Passes) {
-    Chunk += FloatText(Duration(Pass));
-    Chunk += "\r\n";
-    if (Chunk.size() > (1 << 20) - 64) {
-      if (std::fwrite(Chunk.data(), 1, Chunk.size(), File.get()) != Chunk.size()) Fail(errno);
-      Chunk.clear();
-    }
+    At = FloatTextTo(At, Duration(Pass), Separator);
+    *At++ = '\r';
+    *At++ = '\n';
+    if (At > Limit) Flush();
   }
-  if (!Chunk.empty() && std::fwrite(Chunk.data(), 1, Chunk.size(), File.get()) != Chunk.size()) Fail(errno);
+  Flush();
   if (std::fclose(File.release()) != 0) Fail(errno);
 }
 

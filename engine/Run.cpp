@@ -66,18 +66,34 @@ class TRunEnd {
   const int Unwinding_ = std::uncaught_exceptions();
 };
 
-// Replaces the record's arrays with N zeroed passes. The old arrays go first, so a re-run of
-// the same benchmark does not need both at once; the memory test counts them as free.
+// Sizes the record's arrays to N zeroed passes, every page touched before the first pass. Arrays
+// with room for N passes are zeroed and kept, as their memory is already the process's where
+// fresh memory costs a fault per page on its first touch; but arrays more than twice the size
+// needed go back. Arrays that go back go first, so that memory is never held twice, and the
+// memory test counts them as free.
 void SizeArrays(TbufType& Rec, int32_t N) {
   const int64_t Old = static_cast<int64_t>(Rec.Passes.capacity() + Rec.SortedPasses.capacity()) *
                           static_cast<int64_t>(sizeof(TTimedPass)) +
                       static_cast<int64_t>(Rec.Results.capacity() * sizeof(uint32_t));
   CheckPassCount(N, Old);
-  ReleaseArrays(Rec);
+  const std::size_t Count = static_cast<std::size_t>(N);
+  auto Keep = [Count](std::size_t Capacity) { return Count <= Capacity && Capacity <= 2 * Count; };
+  if (!Keep(Rec.Passes.capacity()) || !Keep(Rec.SortedPasses.capacity()) || !Keep(Rec.Results.capacity()))
+    ReleaseArrays(Rec);
+  Rec.Passes.clear();
+  Rec.SortedPasses.clear();
+  Rec.Results.clear();
+  auto Size = [Count](auto& Array) {
+    if (Array.capacity() < Count) {
+      Array.reserve(Count);  // not touched yet
+      platform::AdviseHugePages(Array.data(), Count * sizeof(Array[0]));
+    }
+    Array.resize(Count);
+  };
   try {
-    Rec.Passes.resize(static_cast<std::size_t>(N));
-    Rec.SortedPasses.resize(static_cast<std::size_t>(N));
-    Rec.Results.resize(static_cast<std::size_t>(N));
+    Size(Rec.Passes);
+    Size(Rec.SortedPasses);
+    Size(Rec.Results);
   } catch (const std::bad_alloc&) {
     ReleaseArrays(Rec);
     throw EVelmoraError("Out of memory: " + std::to_string(N) + " passes do not fit.");

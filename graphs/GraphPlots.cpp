@@ -27,9 +27,11 @@ class TProgressCadence {
   bool Step(std::size_t I) {
     if (FLeft-- != 0) return false;
     FLeft = FEvery - 1;
-    FHost.ShowProgress(static_cast<double>(I) / FCount);
+    Report(I);
     return true;
   }
+  void Report(std::size_t I) { FHost.ShowProgress(static_cast<double>(I) / FCount); }
+  int32_t Every() const noexcept { return FEvery; }
 
  private:
   TStageHost& FHost;
@@ -37,6 +39,38 @@ class TProgressCadence {
   int32_t FEvery;
   int32_t FLeft = 0;
 };
+
+// Hands the items 0 .. Count - 1 to Body(First, Last) in pieces that end where a progress report
+// falls (items 0, Every, 2 Every, ...), calling Report(I) after each such piece; a Report that
+// returns true ends the walk. Between two reports no host call is made, so nothing the host
+// holds (the abort flag, the check boxes) can change inside a piece.
+template <class TBody, class TReport>
+void InReportPieces(std::size_t Count, int32_t Every, TBody&& Body, TReport&& Report) {
+  const std::size_t Step = static_cast<std::size_t>(std::max(Every, 1));
+  std::size_t First = 0, NextReport = 0;
+  while (First < Count) {
+    const std::size_t Last = std::min(NextReport, Count - 1);
+    Body(First, Last);
+    if (Last == NextReport) {
+      if (Report(Last)) return;
+      NextReport += Step;
+    }
+    First = Last + 1;
+  }
+}
+
+// The last item J in [I, Last] that PassToX puts in the same pixel column X as item I. Columns
+// grow with the item, so the scale gives a first guess that a step or two either way corrects.
+std::size_t ColumnEnd(const TbufType& Rec, std::size_t I, std::size_t Last, int X) {
+  std::size_t J = I;
+  if (Rec.XScale > 0 && Rec.XScale < 1) {
+    const double Guess = (X - 50 + 0.5) / Rec.XScale;
+    if (Guess > static_cast<double>(I)) J = Guess >= static_cast<double>(Last) ? Last : static_cast<std::size_t>(Guess);
+    while (J > I && PassToX(Rec, static_cast<long long>(J)) != X) --J;
+  }
+  while (J < Last && PassToX(Rec, static_cast<long long>(J + 1)) == X) ++J;
+  return J;
+}
 
 bool ObeyAbort(TStageHost& Host) {
   if (!Graph.GraphAbort) return false;
@@ -63,22 +97,54 @@ void PlotScatter(TGraphHost& Host, TbufType& Rec) {
   uint32_t Toward[256];
   for (uint32_t B = 0; B < 256; ++B) Toward[B] = BlendColor(B * 0x010101u, 0xFFFFFF, F) & 0xFFu;
   TScanBitmap& Bitmap = *ChartBitmap;
-  // The check box can change only while messages are pumped, which the loop never does: it is
-  // read again after every progress report all the same.
   bool HighContrast = Host.HighContrastChecked();
-  for (std::size_t I = 0; I < Count; ++I) {
-    const TTimedPass& Pass = Rec.Passes[I];
-    // A pane smaller than the margins can put points off the bitmap: they are left out.
-    if (uint32_t* P = Bitmap.PixelPtr(PassToX(Rec, static_cast<long long>(I)), TimeToY(Rec, Duration(Pass)))) {
-      if (HighContrast) {
-        *P = 0xFFFFFF;
-      } else {
-        const uint32_t W = *P;
-        *P = Toward[(W >> 16) & 0xFF] << 16 | Toward[(W >> 8) & 0xFF] << 8 | Toward[W & 0xFF];
-      }
+  // Every point blends its pixel the same way, so a run of consecutive passes on one pixel is
+  // blended once per pass there and then, with the pixel held in a register.
+  auto Mark = [&](int X, int Y, uint32_t Hits) {
+    uint32_t* P = Bitmap.PixelPtr(X, Y);
+    if (P == nullptr) return;  // a pane smaller than the margins can put points off the bitmap
+    if (HighContrast) {
+      *P = 0xFFFFFF;
+      return;
     }
-    if (Progress.Step(I)) HighContrast = Host.HighContrastChecked();
-  }
+    auto Blend = [&Toward](uint32_t W) { return Toward[(W >> 16) & 0xFF] << 16 | Toward[(W >> 8) & 0xFF] << 8 | Toward[W & 0xFF]; };
+    uint32_t W = Blend(*P);
+    for (uint32_t K = 1; K < Hits; ++K) {
+      const uint32_t Next = Blend(W);
+      if (Next == W) break;  // white, or as near as the blend gets
+      W = Next;
+    }
+    *P = W;
+  };
+  InReportPieces(
+      Count, Progress.Every(),
+      [&](std::size_t First, std::size_t Last) {
+        for (std::size_t I = First; I <= Last;) {
+          const int X = PassToX(Rec, static_cast<long long>(I));
+          const std::size_t End = ColumnEnd(Rec, I, Last, X);
+          int RunY = TimeToY(Rec, Duration(Rec.Passes[I]));
+          uint32_t Hits = 1;
+          for (std::size_t K = I + 1; K <= End; ++K) {
+            const int Y = TimeToY(Rec, Duration(Rec.Passes[K]));
+            if (Y == RunY) {
+              ++Hits;
+              continue;
+            }
+            Mark(X, RunY, Hits);
+            RunY = Y;
+            Hits = 1;
+          }
+          Mark(X, RunY, Hits);
+          I = End + 1;
+        }
+      },
+      [&](std::size_t I) {
+        // The check box can change only while messages are pumped, which the loop never does:
+        // it is read again after every progress report all the same.
+        Progress.Report(I);
+        HighContrast = Host.HighContrastChecked();
+        return false;
+      });
 }
 
 void PlotSortedBars(TGraphHost& Host, TbufType& Rec) {
@@ -103,28 +169,40 @@ void PlotSortedBars(TGraphHost& Host, TbufType& Rec) {
     if (Down > 0) ChartBitmap->FillPixels(Column, Base, Column + 1, Base + Down, Word);
     Open = false;
   };
+  // Sorted longest first, the heights in a column fall from its first bar to its last: those
+  // two give the column's reach up and down.
+  auto Height = [&Rec](std::size_t I) { return RoundProduct(Duration(Rec.SortedPasses[I]), Rec.YScale); };
   int LastX = 0, LastH = 0;
-  for (std::size_t I = 0; I < Count; ++I) {
-    LastX = PassToX(Rec, static_cast<long long>(I));
-    LastH = RoundInt(static_cast<long double>(Duration(Rec.SortedPasses[I])) * Rec.YScale);
-    if (!Open || LastX != Column) {
-      Flush();
-      Column = LastX;
-      Up = Down = 0;
-      Open = true;
-    }
-    Up = std::max(Up, LastH);
-    Down = std::max(Down, -LastH);
-    Progress.Step(I);
-    if (Graph.GraphAbort) {
-      Flush();
-      Canvas.MoveTo(LastX, Base - LastH);
-      ObeyAbort(Host);
-      return;
-    }
-  }
+  bool Aborted = false;
+  InReportPieces(
+      Count, Progress.Every(),
+      [&](std::size_t First, std::size_t Last) {
+        for (std::size_t I = First; I <= Last;) {
+          const int X = PassToX(Rec, static_cast<long long>(I));
+          const std::size_t End = ColumnEnd(Rec, I, Last, X);
+          const int H1 = Height(I), H2 = End == I ? H1 : Height(End);
+          if (!Open || X != Column) {
+            Flush();
+            Column = X;
+            Up = Down = 0;
+            Open = true;
+          }
+          Up = std::max({Up, H1, H2});
+          Down = std::max({Down, -H1, -H2});
+          LastX = X;
+          LastH = H2;
+          I = End + 1;
+        }
+      },
+      [&](std::size_t I) {
+        Progress.Report(I);
+        if (!Graph.GraphAbort) return false;
+        Aborted = true;
+        return true;
+      });
   Flush();
   Canvas.MoveTo(LastX, Base - LastH);
+  if (Aborted) ObeyAbort(Host);
 }
 
 void DrawPeakLabel(int X, int Y, double V) {
@@ -157,8 +235,7 @@ void PlotHistogram(TGraphHost& Host, TbufType& Rec) {
   std::size_t PeakPass = 0;
   const std::size_t Count = Rec.Passes.size();
   for (std::size_t I = 0; I < Count; ++I) {
-    const long double Offset = static_cast<long double>(Duration(Rec.Passes[I]) - Rec.MinTime) * Rec.YScale * 100;
-    const int B = std::clamp(RoundInt(Offset), 0, BinCount - 1);
+    const int B = std::clamp(RoundProduct(Duration(Rec.Passes[I]) - Rec.MinTime, Rec.YScale, 100.0), 0, BinCount - 1);
     const int32_t N = ++Bins[static_cast<std::size_t>(B)];
     if (N > MaxCount) {
       MaxCount = N;

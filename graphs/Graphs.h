@@ -43,14 +43,42 @@ inline int RoundInt(long double Value) noexcept {
   return static_cast<int>(__builtin_llrintl(Value));  // default rounding mode: half to even
 }
 
+// RoundInt of the extended product A x B, without extended arithmetic wherever it cannot matter:
+// both the double and the extended product lie within 2^-22 of the exact one below 10^9 in
+// size, so where the double product is more than 10^-6 from a half, both round to the same
+// whole number. Near a half, at a NaN or far out, the extended product decides.
+inline int RoundProduct(double A, double B) noexcept {
+  const double P = A * B;
+  if (P > -1e9 && P < 1e9) {
+    const long long Whole = static_cast<long long>(P);  // toward zero
+    const double Fraction = P - static_cast<double>(Whole);  // exact, in (-1, 1)
+    if (Fraction > -0.499999 && Fraction < 0.499999) return static_cast<int>(Whole);
+    if (Fraction > 0.500001) return static_cast<int>(Whole + 1);
+    if (Fraction < -0.500001) return static_cast<int>(Whole - 1);
+  }
+  return RoundInt(static_cast<long double>(A) * B);
+}
+// The same for A x B x C, multiplied left to right.
+inline int RoundProduct(double A, double B, double C) noexcept {
+  const double P = A * B * C;
+  if (P > -1e9 && P < 1e9) {
+    const long long Whole = static_cast<long long>(P);
+    const double Fraction = P - static_cast<double>(Whole);
+    if (Fraction > -0.499999 && Fraction < 0.499999) return static_cast<int>(Whole);
+    if (Fraction > 0.500001) return static_cast<int>(Whole + 1);
+    if (Fraction < -0.500001) return static_cast<int>(Whole - 1);
+  }
+  return RoundInt(static_cast<long double>(A) * B * C);
+}
+
 // Layout and scales. LayoutGraph keeps DataWidth and DataHeight at 0 or more on a pane smaller
 // than the margins, so no scale is negative.
 void LayoutGraph(TGraphHost& Host, TbufType& Rec);
 inline int PassToX(const TbufType& Rec, long long I) noexcept {
-  return RoundInt(static_cast<long double>(I) * Rec.XScale) + ChartMargin;
+  return RoundProduct(static_cast<double>(I), Rec.XScale) + ChartMargin;
 }
 inline int TimeToY(const TbufType& Rec, double V) noexcept {
-  return Rec.DataHeight + ChartMargin - RoundInt(static_cast<long double>(V) * Rec.YScale);
+  return Rec.DataHeight + ChartMargin - RoundProduct(V, Rec.YScale);
 }
 
 // Decorations.

@@ -1,5 +1,8 @@
 #include "Memory.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -19,6 +22,16 @@ int64_t AvailableMemoryBytes() noexcept {
   }
   std::fclose(F);
   return Result;
+}
+
+void AdviseHugePages(void* Data, std::size_t Bytes) noexcept {
+  constexpr std::size_t HugePage = std::size_t{2} << 20;
+  if (Data == nullptr || Bytes < 2 * HugePage) return;
+  // Only the whole 2 MB pages inside the array: the advice then reaches nothing else.
+  const auto Begin = reinterpret_cast<std::uintptr_t>(Data);
+  const std::uintptr_t First = (Begin + HugePage - 1) & ~(HugePage - 1);
+  const std::uintptr_t Last = (Begin + Bytes) & ~(HugePage - 1);
+  if (Last > First) madvise(reinterpret_cast<void*>(First), Last - First, MADV_HUGEPAGE);
 }
 
 }  // namespace platform

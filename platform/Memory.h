@@ -1,11 +1,17 @@
 #pragma once
 // How much memory the process can still take without pushing the machine into swap or the
 // out-of-memory killer: MemAvailable of /proc/meminfo.
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
 
 // Bytes available, or -1 when the figure cannot be read.
 int64_t AvailableMemoryBytes() noexcept;
+
+// Asks the system to back the memory at Data with huge pages where it can, so that the first
+// touch of a large array faults once per 2 MB instead of once per 4 kB. A hint: without it, or
+// where the system declines, the memory works the same.
+void AdviseHugePages(void* Data, std::size_t Bytes) noexcept;
 
 }  // namespace platform

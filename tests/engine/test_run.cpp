@@ -230,6 +230,46 @@ TEST_F(RunTest, BadPassCountsRaiseAndLoseNothing) {
   EXPECT_EQ(getpriority(PRIO_PROCESS, 0), 0);
 }
 
+// A re-run keeps the record's arrays while they have room and are at most twice the need; it
+// never takes a page fault inside its loop, first run or not.
+TEST_F(RunTest, ReRunsKeepTheArraysThatFitAndTakeNoPageFaultInTheLoop) {
+  struct TStep {
+    const char* Count;
+    bool Kept;
+  };
+  Host.StripWidth = 0;  // one progress report: nothing in the loop asks for memory
+  const TTimedPass* Arrays[2] = {nullptr, nullptr};
+  const uint32_t* Results = nullptr;
+  for (const TStep& S : {TStep{"300000", false}, TStep{"300000", true}, TStep{"150000", true}, TStep{"149999", false},
+                         TStep{"149999", true}, TStep{"200000", false}, TStep{"0", false}}) {
+    Host.PassCount = S.Count;
+    BenchButtonClick(Host);
+    const std::size_t N = std::stoul(S.Count);
+    TbufType& R = Rec(2);
+    ASSERT_EQ(R.Passes.size(), N);
+    ASSERT_EQ(R.SortedPasses.size(), N);
+    ASSERT_EQ(R.Results.size(), N);
+    if (S.Kept) {
+      EXPECT_EQ(R.Passes.data(), Arrays[0]) << S.Count;
+      EXPECT_EQ(R.SortedPasses.data(), Arrays[1]) << S.Count;
+      EXPECT_EQ(R.Results.data(), Results) << S.Count;
+    } else {
+      // New arrays hold what the run needs, no more.
+      EXPECT_EQ(R.Passes.capacity(), N) << S.Count;
+      EXPECT_EQ(R.SortedPasses.capacity(), N) << S.Count;
+      EXPECT_EQ(R.Results.capacity(), N) << S.Count;
+    }
+    Arrays[0] = R.Passes.data();
+    Arrays[1] = R.SortedPasses.data();
+    Results = R.Results.data();
+    ASSERT_TRUE(R.Usage.Measured);
+    EXPECT_EQ(R.Usage.MinorFaults, 0) << S.Count;
+    // Every pass was timed afresh: no duration of an earlier run is left behind.
+    for (const TTimedPass& P : R.Passes) ASSERT_GE(P.End, P.Start);
+  }
+  EXPECT_EQ(ProbeCalls, 300000 * 2 + 150000 + 149999 * 2 + 200000);
+}
+
 TEST(ParsePassCount, AcceptsWhatAnIntegerFieldAccepts) {
   EXPECT_EQ(ParsePassCount(" 12"), 12);
   EXPECT_EQ(ParsePassCount("+3"), 3);

@@ -129,4 +129,85 @@ TEST(ShellSortPasses, EqualDurationsKeepTheirOrderWithGapOne) {
   EXPECT_EQ(Rec.SortedPasses[3].Start, Rec.Passes[2].Start);
 }
 
+// Above the classic gaps' reach the sort is another algorithm: whatever the shape of the
+// durations, the sorted durations must be exactly those of a reference sort, longest first.
+TEST(ShellSortPasses, SortedDurationsMatchAReferenceForEveryShape) {
+  enum TShape { AllEqual, Ascending, Descending, Random, HeavyTies, Tiny, Spread, Clustered, FarOut };
+  // Sizes around the switch at 1577, the insertion limit inside the radix sort's buckets, and large.
+  const std::size_t Sizes[] = {0, 1, 2, 47, 48, 49, 701, 702, 1576, 1577, 1578, 1579, 3000, 65537, 300000};
+  std::mt19937_64 Rng(11);
+  for (TShape Shape : {AllEqual, Ascending, Descending, Random, HeavyTies, Tiny, Spread, Clustered, FarOut}) {
+    for (std::size_t N : Sizes) {
+      TbufType Rec;
+      double T = 100000.0;
+      for (std::size_t I = 0; I < N; ++I) {
+        double D = 0;
+        switch (Shape) {
+          case AllEqual: D = 0.03; break;
+          case Ascending: D = static_cast<double>(I) * 0.001; break;
+          case Descending: D = static_cast<double>(N - I) * 0.001; break;
+          case Random: D = static_cast<double>(Rng() >> 11) * 0x1p-40; break;
+          case HeavyTies: D = static_cast<double>(Rng() % 3) * 0.5; break;
+          case Tiny: D = static_cast<double>(Rng() % 4) * 0x1p-1060; break;  // subnormal and zero
+          case Spread: D = std::ldexp(1.0, static_cast<int>(Rng() % 80) - 40); break;
+          case Clustered: D = 0.02 + static_cast<double>(Rng() % 4) * 0.001; break;
+          // Mostly a few close values, now and then one far longer or a zero (a failed pass).
+          case FarOut: D = Rng() % 500 == 0 ? 1000.0 + static_cast<double>(Rng() % 7) : Rng() % 700 == 0 ? 0.0 : 0.02 + static_cast<double>(Rng() % 3) * 0.001; break;
+        }
+        // As the run stores them: readings from the run's start, whose rounding leaves noise in
+        // the durations' low bits.
+        Rec.Passes.push_back({T, T + D});
+        T += D + 0.37;
+      }
+      std::vector<double> Want, Expected;
+      for (const TTimedPass& P : Rec.Passes) Want.push_back(Duration(P));
+      std::sort(Want.begin(), Want.end(), std::greater<>());
+      for (const TTimedPass& P : Rec.Passes) Expected.push_back(P.Start);
+      std::sort(Expected.begin(), Expected.end());
+      // Sorting a copy in place, and copying and sorting as a run does.
+      for (bool AsTheRun : {false, true}) {
+        if (AsTheRun) {
+          TFakeRunHost Host;
+          Rec.SortedPasses.clear();
+          CopyAndSort(Host, Rec);
+        } else {
+          Rec.SortedPasses = Rec.Passes;
+          ShellSortPasses(Rec);
+        }
+        std::vector<double> Got;
+        for (const TTimedPass& P : Rec.SortedPasses) Got.push_back(Duration(P));
+        ASSERT_EQ(Got, Want) << "shape " << Shape << ", size " << N << (AsTheRun ? ", copied" : "");
+        // Every pass is still there once: the sorted array is a permutation of the passes.
+        std::vector<double> Starts;
+        for (const TTimedPass& P : Rec.SortedPasses) Starts.push_back(P.Start);
+        std::sort(Starts.begin(), Starts.end());
+        ASSERT_EQ(Starts, Expected) << "shape " << Shape << ", size " << N << (AsTheRun ? ", copied" : "");
+      }
+    }
+  }
+}
+
+// Up to 1577 passes the procedure is the classic insertion sort over the gaps 701 ... 1, down to
+// the order among equal durations.
+TEST(ShellSortPasses, ClassicProcedureUpTo1577Passes) {
+  std::mt19937 Rng(5);
+  for (std::size_t N : {2, 700, 701, 702, 1577}) {
+    std::vector<double> D(N);
+    for (double& X : D) X = static_cast<double>(Rng() % 20) * 0.25;
+    TbufType Rec = RecordOf(D);
+    Rec.SortedPasses = Rec.Passes;
+    ShellSortPasses(Rec);
+    std::vector<TTimedPass> Want = Rec.Passes;
+    for (std::size_t G : {701, 301, 132, 57, 23, 10, 4, 1}) {
+      for (std::size_t I = G; I < N; ++I) {
+        const TTimedPass Taken = Want[I];
+        std::size_t J = I;
+        for (; J >= G && Duration(Want[J - G]) < Duration(Taken); J -= G) Want[J] = Want[J - G];
+        Want[J] = Taken;
+      }
+    }
+    for (std::size_t I = 0; I < N; ++I) ASSERT_EQ(Rec.SortedPasses[I].Start, Want[I].Start) << "size " << N << " at " << I;
+  }
+}
+
 }  // namespace

@@ -19,6 +19,7 @@ class TFakeGraphHost : public TGraphHost {
   std::vector<std::string> Status, Errors;
   std::vector<std::pair<std::string, float>> Stages;
   std::vector<double> Progress;
+  int ContrastFlipsAtReport = 0;  // a report, counted from 1 in Progress, that clicks "High Contrast"
   int Repaints = 0, Invalidates = 0;
   // Runs inside ShowStage, where the window processes waiting messages.
   std::function<void(const std::string&)> OnStage;
@@ -30,7 +31,11 @@ class TFakeGraphHost : public TGraphHost {
     Status.push_back(Text);
     if (OnStage) OnStage(Text);
   }
-  void ShowProgress(double Fraction) override { Progress.push_back(Fraction); }
+  void ShowProgress(double Fraction) override {
+    Progress.push_back(Fraction);
+    if (ContrastFlipsAtReport > 0 && Progress.size() == static_cast<std::size_t>(ContrastFlipsAtReport))
+      HighContrast = !HighContrast;
+  }
   int ProgressWidth() const override { return StripWidth; }
   void AppendStatus(const std::string& Line) override { Status.push_back(Line); }
   void AppendResult(const std::string&) override {}

@@ -129,9 +129,10 @@ TEST_F(Plots, ScatterStageAndProgressCadence) {
 // The sorted bars are filled once per pixel column; drawing every bar as a line must give the
 // same bitmap, bar for bar.
 TEST_F(Plots, SortedBarsPerColumnEqualEveryBarDrawn) {
-  for (std::size_t Count : {3000u, 4321u, 100u, 1u}) {
+  for (std::size_t Count : {3000u, 4321u, 100u, 1u, 250000u}) {
     std::vector<double> D = SkewedDurations(Count);
     D[0] = 0;  // a bar of no height
+    if (Count > 100) D[7] = D[Count / 2] = -3;  // bars down from the base line
     TbufType Rec = MakeRecord(D);
     Prepare(Rec);
     PlotSortedBars(Host, Rec);
@@ -150,6 +151,45 @@ TEST_F(Plots, SortedBarsPerColumnEqualEveryBarDrawn) {
     EXPECT_TRUE(PerColumn == ChartBitmap->Image()) << Count;
     if (Count > 1) {
       EXPECT_GT(CountIn(QRect(0, 0, 300, 200), SortedBarColor), 0);
+    }
+  }
+}
+
+// Runs of points on one pixel are blended together; blending every point alone, in pass order,
+// must give the same bitmap, with many passes per column, passes off the bitmap, high contrast
+// and a check box that changes at a progress report.
+TEST_F(Plots, ScatterEqualsEveryPointBlendedAlone) {
+  for (bool HighContrast : {false, true}) {
+    for (std::size_t Count : {1u, 500u, 4321u, 250000u}) {
+      std::vector<double> D = SkewedDurations(Count);
+      if (Count > 100) {
+        for (std::size_t I = 40; I < 140; ++I) D[I] = 16.0;  // a long run on one pixel
+        D[Count / 2] = -500;                                 // below the bitmap
+      }
+      TbufType Rec = MakeRecord(D);
+      Prepare(Rec);
+      Host.HighContrast = HighContrast;
+      Host.ContrastFlipsAtReport = 3;
+      Host.Progress.clear();
+      PlotScatter(Host, Rec);
+      const QImage Runs = ChartBitmap->Image().copy();
+
+      Host.HighContrast = HighContrast;
+      PaintBackground(Host, Rec);
+      uint32_t Toward[256];
+      for (uint32_t B = 0; B < 256; ++B) Toward[B] = BlendColor(B * 0x010101u, 0xFFFFFF, ScatterFraction(Rec.XScale)) & 0xFFu;
+      const int32_t Every = ProgressStep(static_cast<double>(Count), Host.ProgressWidth());
+      bool Contrast = HighContrast;
+      int Reports = 0;
+      for (std::size_t I = 0; I < Count; ++I) {
+        if (uint32_t* P = ChartBitmap->PixelPtr(PassToX(Rec, static_cast<long long>(I)), TimeToY(Rec, Duration(Rec.Passes[I])))) {
+          const uint32_t W = *P;
+          *P = Contrast ? 0xFFFFFF : Toward[(W >> 16) & 0xFF] << 16 | Toward[(W >> 8) & 0xFF] << 8 | Toward[W & 0xFF];
+        }
+        if (I % static_cast<std::size_t>(Every) == 0 && ++Reports == 3) Contrast = !Contrast;
+      }
+      EXPECT_TRUE(Runs == ChartBitmap->Image()) << Count << (HighContrast ? " high contrast" : "");
+      Host.ContrastFlipsAtReport = 0;
     }
   }
 }
