@@ -61,26 +61,33 @@ bool Consistent(const TbufType& Rec) {
 
 }  // namespace
 
-std::vector<double> SuccessfulDurations(const TbufType& Rec) {
+namespace {
+
+// The successful passes' durations at the given ascending ranks (ascending, 1-based), read from the
+// sorted passes by skipping the failed passes' durations (equal durations are interchangeable). Only
+// the failed passes' durations are sorted; nothing is copied.
+std::vector<double> SuccessfulAtRanks(const TbufType& Rec, const std::vector<int64_t>& Ranks) {
   std::vector<double> Failed;
   for (std::size_t I = 0; I < Rec.Passes.size(); ++I)
     if (Rec.Results[I] != 0) Failed.push_back(Duration(Rec.Passes[I]));
-  // Only the failed passes' durations are sorted; the rest comes from the sorted passes.
   std::sort(Failed.begin(), Failed.end());
-  std::vector<double> Kept;
-  Kept.reserve(Rec.Passes.size() - Failed.size());
-  std::size_t J = 0;
-  for (auto It = Rec.SortedPasses.rbegin(); It != Rec.SortedPasses.rend(); ++It) {
+  std::vector<double> Values(Ranks.size());
+  std::size_t J = 0, Next = 0;
+  int64_t Rank = 0;
+  for (auto It = Rec.SortedPasses.rbegin(); It != Rec.SortedPasses.rend() && Next < Ranks.size(); ++It) {
     const double D = Duration(*It);
     while (J < Failed.size() && Failed[J] < D) ++J;
     if (J < Failed.size() && Failed[J] == D) {
       ++J;
       continue;
     }
-    Kept.push_back(D);
+    ++Rank;
+    while (Next < Ranks.size() && Ranks[Next] == Rank) Values[Next++] = D;
   }
-  return Kept;
+  return Values;
 }
+
+}  // namespace
 
 TRunSummary SummarizeRecord(const TbufType& Rec) {
   TRunSummary R;
@@ -107,13 +114,18 @@ TRunSummary SummarizeRecord(const TbufType& Rec) {
   if (R.Failed == 0) {
     R.Successful = R.All;
   } else if (Zero > 0) {
-    const std::vector<double> Kept = SuccessfulDurations(Rec);
-    R.Successful = Summarize(
-        static_cast<int64_t>(Kept.size()), [&Kept](int64_t Rank) { return Kept[static_cast<std::size_t>(Rank - 1)]; },
-        [&Rec](const auto& Visit) {
-          for (std::size_t I = 0; I < Rec.Passes.size(); ++I)
-            if (Rec.Results[I] == 0) Visit(Duration(Rec.Passes[I]));
-        });
+    // The ranks asked for: minimum, the percentiles, maximum, in ascending order.
+    std::vector<int64_t> Ranks = {1};
+    for (const int32_t P : SummaryPercentiles) Ranks.push_back(NearestRank(P, Zero));
+    Ranks.push_back(Zero);
+    const std::vector<double> Values = SuccessfulAtRanks(Rec, Ranks);
+    auto At = [&Ranks, &Values](int64_t Rank) {
+      return Values[static_cast<std::size_t>(std::find(Ranks.begin(), Ranks.end(), Rank) - Ranks.begin())];
+    };
+    R.Successful = Summarize(Zero, At, [&Rec](const auto& Visit) {
+      for (std::size_t I = 0; I < Rec.Passes.size(); ++I)
+        if (Rec.Results[I] == 0) Visit(Duration(Rec.Passes[I]));
+    });
   }
   return R;
 }
@@ -122,8 +134,11 @@ TBaseline MakeBaseline(const TbufType& Rec) {
   TBaseline B;
   B.Summary = SummarizeRecord(Rec);
   if (B.Summary.All.Passes == 0) return B;
-  B.Durations.reserve(Rec.SortedPasses.size());
-  for (auto It = Rec.SortedPasses.rbegin(); It != Rec.SortedPasses.rend(); ++It) B.Durations.push_back(Duration(*It));
+  const std::size_t N = Rec.SortedPasses.size();
+  B.Durations.resize(N);
+  double* const Out = B.Durations.data();
+  const TTimedPass* const In = Rec.SortedPasses.data();
+  for (std::size_t I = 0; I < N; ++I) Out[I] = Duration(In[N - 1 - I]);
   return B;
 }
 

@@ -48,10 +48,6 @@ struct TRunSummary {
 // passes again. A record without passes gives a summary of zero passes.
 TRunSummary SummarizeRecord(const TbufType& Rec);
 
-// The durations of the successful passes in ascending order, taken from SortedPasses by removing
-// the failed passes' durations (equal durations are interchangeable).
-std::vector<double> SuccessfulDurations(const TbufType& Rec);
-
 // A kept copy of a run: its summary and its durations in ascending order.
 struct TBaseline {
   TRunSummary Summary;
