@@ -509,8 +509,15 @@ TRunDetails* TRunDetailsLink::Open() {
   return Window_;
 }
 
-void TRunDetailsLink::RecordsChanged() {
-  if (Window_ != nullptr) Window_->Refresh();
+// Called as a run handler ends, an error possibly on its way to the error box: nothing may leave.
+void TRunDetailsLink::RecordsChanged() noexcept {
+  TRunDetails* W = Window_.data();
+  if (W == nullptr) return;
+  try {
+    W->Refresh();
+  } catch (const std::exception&) {
+    W->close();  // out of memory for the figures: the window goes rather than show stale ones
+  }
 }
 
 void TRunDetailsLink::TabChanged() {
@@ -565,7 +572,7 @@ QMenu* TRunDetailsLink::ResultMenu(QWidget* Parent) {
 }
 
 bool TRunDetailsLink::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched == Form_.drawPane && Event->type() == QEvent::MouseButtonDblClick &&
+  if (Event->type() == QEvent::MouseButtonDblClick && Watched == Form_.drawPane &&
       static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
     Open();
     return true;

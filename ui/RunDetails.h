@@ -115,7 +115,7 @@ class TRunDetailsLink : public QObject {
   explicit TRunDetailsLink(TForm1& Form);
   TRunDetails* Open();                 // opens or raises the window
   TRunDetails* Window() const { return Window_; }
-  void RecordsChanged();               // a record may have changed; refreshes the open window
+  void RecordsChanged() noexcept;             // a record may have changed; refreshes the open window
   void TabChanged();
   void FormClosing();                  // closes the window with the main window
   void SaveChart();
