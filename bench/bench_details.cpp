@@ -50,7 +50,9 @@ int main(int Argc, char** Argv) {
 
   TDetailsSource Source;
   Source.IndexOnShow = [] { return Index; };
-  Source.BenchmarkName = [](int I) { return QString::fromStdString(Registrations.at(static_cast<std::size_t>(I)).Name); };
+  Source.BenchmarkName = [](int I) {
+    return QString::fromStdString(Registrations.at(static_cast<std::size_t>(I)).Name);
+  };
   std::optional<TBaseline> Baseline;
 
   auto T0 = std::chrono::steady_clock::now();

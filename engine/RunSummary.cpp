@@ -40,7 +40,8 @@ TSummary Summarize(int64_t N, const TAt& At, const TEach& Each) {
   if (N == 0) return S;
   S.Minimum = At(1);
   S.Maximum = At(N);
-  for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I) S.Percentiles[I] = At(NearestRank(SummaryPercentiles[I], N));
+  for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I)
+    S.Percentiles[I] = At(NearestRank(SummaryPercentiles[I], N));
   double Sum = 0.0;
   Each([&Sum](double D) { Sum += D; });
   S.Mean = Sum / static_cast<double>(N);

@@ -31,16 +31,16 @@ struct TSummary {
   double Minimum = 0.0;  // µs
   double Maximum = 0.0;
   double Mean = 0.0;
-  double StdDev = 0.0;   // population standard deviation, as the window's
+  double StdDev = 0.0;                                          // population standard deviation, as the window's
   std::array<double, SummaryPercentiles.size()> Percentiles{};  // µs, in SummaryPercentiles' order
 };
 
 struct TRunSummary {
   std::string Name;
   int64_t StartedUnixMs = 0;
-  int64_t Failed = 0;     // passes whose status is not 0
+  int64_t Failed = 0;  // passes whose status is not 0
   TSummary All;
-  TSummary Successful;    // over passes with status 0; Passes is 0 when none succeeded
+  TSummary Successful;                                 // over passes with status 0; Passes is 0 when none succeeded
   std::vector<std::pair<uint32_t, int64_t>> Statuses;  // each status seen with its count, ascending
 };
 

@@ -17,10 +17,10 @@ TSystemInfo ReadSystemInfo();
 std::string CpuModelFromCpuinfo(const std::string& Text);
 
 struct TClockInfo {
-  std::string Source;          // the clock the counter reads
+  std::string Source;  // the clock the counter reads
   int64_t TicksPerSecond = 0;
-  int64_t ResolutionNs = 0;    // as the system reports it
-  double FloorNs = 0.0;        // median of back-to-back reading pairs: the shortest time a pass can show
+  int64_t ResolutionNs = 0;  // as the system reports it
+  double FloorNs = 0.0;      // median of back-to-back reading pairs: the shortest time a pass can show
 };
 // Measures the floor over Pairs back-to-back counter readings (an odd count has one median).
 TClockInfo MeasureClock(int Pairs = 1001);

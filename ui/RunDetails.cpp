@@ -95,16 +95,20 @@ void TPercentilePlot::paintEvent(QPaintEvent*) {
   const QLocale L = Locale();
   const int Decimals = Step >= 1.0 ? 0 : static_cast<int>(std::ceil(-std::log10(Step)));
   int LabelWidth = 0;
-  for (double V = 0; V <= YMax + Step / 2; V += Step) LabelWidth = std::max(LabelWidth, M.horizontalAdvance(L.toString(V, 'f', Decimals)));
-  const QRect Area(LabelWidth + 12 + M.height(), M.height() + 8, width() - (LabelWidth + 12 + M.height()) - M.horizontalAdvance("99.999 %") / 2 - 4,
+  for (double V = 0; V <= YMax + Step / 2; V += Step)
+    LabelWidth = std::max(LabelWidth, M.horizontalAdvance(L.toString(V, 'f', Decimals)));
+  const QRect Area(LabelWidth + 12 + M.height(), M.height() + 8,
+                   width() - (LabelWidth + 12 + M.height()) - M.horizontalAdvance("99.999 %") / 2 - 4,
                    height() - 3 * M.height() - 16);
   if (Area.width() < 20 || Area.height() < 20) return;
   auto Px = [&](double X) { return Area.left() + X / XEnd_ * Area.width(); };
   auto Py = [&](double Y) { return Area.bottom() - Y / YMax * Area.height(); };
 
   P.setPen(QColor(225, 225, 225));
-  for (int K = 0; K <= static_cast<int>(XEnd_); ++K) P.drawLine(QPointF(Px(K), Area.top()), QPointF(Px(K), Area.bottom()));
-  for (double V = 0; V <= YMax + Step / 2; V += Step) P.drawLine(QPointF(Area.left(), Py(V)), QPointF(Area.right(), Py(V)));
+  for (int K = 0; K <= static_cast<int>(XEnd_); ++K)
+    P.drawLine(QPointF(Px(K), Area.top()), QPointF(Px(K), Area.bottom()));
+  for (double V = 0; V <= YMax + Step / 2; V += Step)
+    P.drawLine(QPointF(Area.left(), Py(V)), QPointF(Area.right(), Py(V)));
   P.setPen(Qt::black);
   P.drawRect(Area);
   for (int K = 0; K <= static_cast<int>(XEnd_); ++K) {
@@ -150,9 +154,9 @@ void TPercentilePlot::paintEvent(QPaintEvent*) {
   }
 }
 
-const QStringList TRunDetails::RowNames = {"Passes", "Failed passes", "Minimum", "p50",     "p90",
-                                           "p99",    "p99.9",         "p99.99",  "Maximum", "Average",
-                                           "Standard deviation"};
+const QStringList TRunDetails::RowNames = {
+    "Passes",  "Failed passes", "Minimum",           "p50", "p90", "p99", "p99.9", "p99.99",
+    "Maximum", "Average",       "Standard deviation"};
 
 TRunDetails::TRunDetails(TDetailsSource& Source, std::optional<TBaseline>& Baseline, QWidget* Parent)
     : QWidget(Parent, Qt::Window), Source_(Source), Baseline_(Baseline) {
@@ -212,7 +216,8 @@ TRunDetails::TRunDetails(TDetailsSource& Source, std::optional<TBaseline>& Basel
   AllTable_->setObjectName("AllBenchmarksTable");
   AllTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   AllTable_->setColumnCount(7);
-  AllTable_->setHorizontalHeaderLabels({tr("Benchmark"), tr("Passes"), tr("Failed"), "p50", "p99", "p99.9", tr("Maximum")});
+  AllTable_->setHorizontalHeaderLabels(
+      {tr("Benchmark"), tr("Passes"), tr("Failed"), "p50", "p99", "p99.9", tr("Maximum")});
   AllTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   AllTable_->verticalHeader()->hide();
   Pages_->addTab(AllTable_, tr("All Benchmarks"));
@@ -258,7 +263,8 @@ void TRunDetails::Refresh() {
     }
     TRunSummary S = SummarizeRecord(Rec);
     if (S.All.Passes == 0) continue;
-    const QString RowName = Source_.BenchmarkName ? Source_.BenchmarkName(static_cast<int>(I)) : QString::fromStdString(S.Name);
+    const QString RowName =
+        Source_.BenchmarkName ? Source_.BenchmarkName(static_cast<int>(I)) : QString::fromStdString(S.Name);
     if (static_cast<int>(I) == Index) {
       Summary_ = S;
       CurrentCurve_.clear();
@@ -321,7 +327,8 @@ void TRunDetails::FillTable() {
     Table_->setItem(1, Col, new QTableWidgetItem(Share(Failed, X.Passes)));
     if (X.Passes == 0) return;
     const std::vector<double> T = Times(X);
-    for (std::size_t I = 0; I < T.size(); ++I) Table_->setItem(static_cast<int>(I) + 2, Col, new QTableWidgetItem(Time(T[I])));
+    for (std::size_t I = 0; I < T.size(); ++I)
+      Table_->setItem(static_cast<int>(I) + 2, Col, new QTableWidgetItem(Time(T[I])));
   };
   if (!Has) {
     Table_->setItem(0, 0, new QTableWidgetItem("0"));
@@ -338,10 +345,12 @@ void TRunDetails::FillTable() {
         if (Then != 0.0) Text += " (\u00D7" + L.toString(Now / Then, 'f', 3) + ")";
         return Text;
       };
-      Table_->setItem(0, Col + 1, new QTableWidgetItem(Change(static_cast<double>(S.All.Passes),
-                                                             static_cast<double>(B->Summary.All.Passes), 0)));
-      Table_->setItem(1, Col + 1, new QTableWidgetItem(Change(static_cast<double>(S.Failed),
-                                                             static_cast<double>(B->Summary.Failed), 0)));
+      Table_->setItem(0, Col + 1,
+                      new QTableWidgetItem(
+                          Change(static_cast<double>(S.All.Passes), static_cast<double>(B->Summary.All.Passes), 0)));
+      Table_->setItem(
+          1, Col + 1,
+          new QTableWidgetItem(Change(static_cast<double>(S.Failed), static_cast<double>(B->Summary.Failed), 0)));
       const std::vector<double> Now = Times(S.All), Then = Times(B->Summary.All);
       for (std::size_t I = 0; I < Now.size(); ++I)
         Table_->setItem(static_cast<int>(I) + 2, Col + 1, new QTableWidgetItem(Change(Now[I], Then[I], 3)));
@@ -379,8 +388,13 @@ void TRunDetails::FillAllBenchmarks() {
   AllTable_->setRowCount(static_cast<int>(All_.size()));
   for (int R = 0; R < static_cast<int>(All_.size()); ++R) {
     const auto& [Name, S] = All_[static_cast<std::size_t>(R)];
-    const QStringList Cells = {Name, QString::number(S.All.Passes), QString::number(S.Failed), Time(S.All.Percentiles[1]),
-                               Time(S.All.Percentiles[3]), Time(S.All.Percentiles[4]), Time(S.All.Maximum)};
+    const QStringList Cells = {Name,
+                               QString::number(S.All.Passes),
+                               QString::number(S.Failed),
+                               Time(S.All.Percentiles[1]),
+                               Time(S.All.Percentiles[3]),
+                               Time(S.All.Percentiles[4]),
+                               Time(S.All.Maximum)};
     for (int C = 0; C < Cells.size(); ++C) {
       auto* Item = new QTableWidgetItem(Cells[C]);
       if (C > 0) Item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -405,16 +419,18 @@ void TRunDetails::UseAsBaseline() {
 }
 
 void TRunDetails::Export() {
-  if (Engine.RunActive || Index_ < 0 || Index_ >= static_cast<int>(Engine.BenchRecords.size()) || Summary_.All.Passes == 0) {
+  const bool Busy = Engine.RunActive || (Source_.Busy && Source_.Busy());
+  if (Busy || Index_ < 0 || Index_ >= static_cast<int>(Engine.BenchRecords.size()) || Summary_.All.Passes == 0) {
     if (Source_.Beep) Source_.Beep();
     return;
   }
   const QString Suggested = DefaultExportFolder() + "/" +
                             DefaultExportName(QString::fromStdString(Summary_.Name), QDateTime::currentDateTime());
-  const QString Chosen = Source_.AskSavePath(this, tr("Export Run Details"), Suggested, tr("CSV and JSON (*.csv *.json)"));
+  const QString Chosen =
+      Source_.AskSavePath(this, tr("Export Run Details"), Suggested, tr("CSV and JSON (*.csv *.json)"));
   if (Chosen.isEmpty()) return;
   // The dialog's loop may have let a run start and end: export what the record holds now.
-  if (Engine.RunActive) {
+  if (Engine.RunActive || (Source_.Busy && Source_.Busy())) {
     if (Source_.Beep) Source_.Beep();
     return;
   }
@@ -472,10 +488,12 @@ TRunDetailsLink::TRunDetailsLink(TForm1& Form) : QObject(&Form), Form_(Form) {
   setObjectName("RunDetailsLink");
   Source.IndexOnShow = [this] { return Form_.TabControl1->Tabs()->count() > 0 ? Form_.SelectedTabIndex() : -1; };
   Source.BenchmarkName = [this](int Index) {
-    return Index >= 0 && Index < Form_.RunHost().ItemCount() ? QString::fromStdString(Form_.RunHost().ItemName(Index)) : QString();
+    return Index >= 0 && Index < Form_.RunHost().ItemCount() ? QString::fromStdString(Form_.RunHost().ItemName(Index))
+                                                             : QString();
   };
   Source.ErrorBox = [this](const QString& Text) { Form_.ErrorBox(Text); };
   Source.Beep = [this] { Form_.Beep(); };
+  Source.Busy = [this] { return Engine.RunActive || Form_.RunHost().RenderActive(); };
   Source.AskSavePath = [](QWidget* Parent, const QString& Title, const QString& Suggested, const QString& Filter) {
     return QFileDialog::getSaveFileName(Parent, Title, Suggested, Filter);
   };
@@ -540,14 +558,14 @@ QImage TRunDetailsLink::ChartImage() const {
 
 void TRunDetailsLink::SaveChart() {
   // A save dialog inside a run's message processing would hold the run until it closes.
-  if (Engine.RunActive || Form_.RunHost().RenderActive()) {
+  if (Source.Busy()) {
     Source.Beep();
     return;
   }
   const QImage Image = ChartImage();
   const int Index = Source.IndexOnShow();
-  const QString Suggested =
-      DefaultExportFolder() + "/" + DefaultExportName(Source.BenchmarkName(Index), QDateTime::currentDateTime()) + ".png";
+  const QString Suggested = DefaultExportFolder() + "/" +
+                            DefaultExportName(Source.BenchmarkName(Index), QDateTime::currentDateTime()) + ".png";
   QString Path = Source.AskSavePath(&Form_, tr("Save Chart"), Suggested, tr("PNG images (*.png)"));
   if (Path.isEmpty()) return;
   if (QFileInfo(Path).suffix().compare("png", Qt::CaseInsensitive) != 0) Path += ".png";

@@ -45,12 +45,15 @@ class TPercentilePlot : public QWidget {
 
 // What the details need of the main window.
 struct TDetailsSource {
-  std::function<int()> IndexOnShow;            // the benchmark on show in the chart, -1 for none
-  std::function<QString(int)> BenchmarkName;   // the list's name of a benchmark
+  std::function<int()> IndexOnShow;           // the benchmark on show in the chart, -1 for none
+  std::function<QString(int)> BenchmarkName;  // the list's name of a benchmark
   std::function<void(const QString&)> ErrorBox;
   std::function<void()> Beep;
+  // A run or a chart render is under way: a modal save dialog opened now would hold it up.
+  std::function<bool()> Busy;
   // Asks where to save, starting from a suggested path; empty when cancelled. Tests replace it.
-  std::function<QString(QWidget* Parent, const QString& Title, const QString& Suggested, const QString& Filter)> AskSavePath;
+  std::function<QString(QWidget* Parent, const QString& Title, const QString& Suggested, const QString& Filter)>
+      AskSavePath;
 };
 
 class TRunDetails : public QWidget {
@@ -113,11 +116,11 @@ class TRunDetailsLink : public QObject {
   Q_OBJECT
  public:
   explicit TRunDetailsLink(TForm1& Form);
-  TRunDetails* Open();                 // opens or raises the window
+  TRunDetails* Open();  // opens or raises the window
   TRunDetails* Window() const { return Window_; }
-  void RecordsChanged() noexcept;             // a record may have changed; refreshes the open window
+  void RecordsChanged() noexcept;  // a record may have changed; refreshes the open window
   void TabChanged();
-  void FormClosing();                  // closes the window with the main window
+  void FormClosing();  // closes the window with the main window
   void SaveChart();
   QMenu* ChartMenu(QWidget* Parent);   // the chart pane's context menu
   QMenu* ResultMenu(QWidget* Parent);  // the result pane's own items plus "Run Details..."

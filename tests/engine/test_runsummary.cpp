@@ -53,7 +53,8 @@ void ExpectSummaryOf(const TSummary& S, const std::vector<double>& D) {
   EXPECT_EQ(S.Minimum, *std::min_element(D.begin(), D.end()));
   EXPECT_EQ(S.Maximum, *std::max_element(D.begin(), D.end()));
   for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I)
-    EXPECT_EQ(S.Percentiles[I], NaivePercentile(D, SummaryPercentiles[I])) << "p" << PercentileKey(SummaryPercentiles[I]);
+    EXPECT_EQ(S.Percentiles[I], NaivePercentile(D, SummaryPercentiles[I]))
+        << "p" << PercentileKey(SummaryPercentiles[I]);
   long double Sum = 0;
   for (double V : D) Sum += V;
   const long double Mean = Sum / D.size();
@@ -175,8 +176,9 @@ TEST(RunSummary, ThreeDecimalText) {
     double Value;
     char Separator;
     const char* Text;
-  } Cases[] = {{0.0, '.', "0.000"},       {12.3456, '.', "12.346"}, {12.3456, ',', "12,346"}, {-0.0004, '.', "0.000"},
-               {-1234.5, '.', "-1234.500"}, {0.0625, '.', "0.062"},   {1e9, '.', "1000000000.000"}};
+  } Cases[] = {{0.0, '.', "0.000"},         {12.3456, '.', "12.346"},    {12.3456, ',', "12,346"},
+               {-0.0004, '.', "0.000"},     {-1234.5, '.', "-1234.500"}, {0.0625, '.', "0.062"},
+               {1e9, '.', "1000000000.000"}};
   for (const auto& C : Cases) EXPECT_EQ(Fixed3(C.Value, C.Separator), C.Text) << C.Value;
 }
 
@@ -230,7 +232,8 @@ TEST(RunSummary, JsonReadsBackAsTheRecord) {
 
   for (const TBaseline* B : {static_cast<const TBaseline*>(nullptr), &Base}) {
     QJsonParseError Error{};
-    const QJsonDocument Doc = QJsonDocument::fromJson(QByteArray::fromStdString(ExportJson(Rec, S, Clock, System, B)), &Error);
+    const QJsonDocument Doc =
+        QJsonDocument::fromJson(QByteArray::fromStdString(ExportJson(Rec, S, Clock, System, B)), &Error);
     ASSERT_EQ(Error.error, QJsonParseError::NoError) << Error.errorString().toStdString();
     const QJsonObject O = Doc.object();
     EXPECT_EQ(O["benchmark"].toString().toStdString(), Rec.Name);
@@ -277,7 +280,9 @@ TEST(RunSummary, JsonReadsBackAsTheRecord) {
   // A run that never measured itself says so rather than showing zeros.
   Rec.Usage = {};
   Rec.StartedUnixMs = 0;
-  const QJsonObject O = QJsonDocument::fromJson(QByteArray::fromStdString(ExportJson(Rec, SummarizeRecord(Rec), Clock, System, nullptr))).object();
+  const QJsonObject O =
+      QJsonDocument::fromJson(QByteArray::fromStdString(ExportJson(Rec, SummarizeRecord(Rec), Clock, System, nullptr)))
+          .object();
   EXPECT_TRUE(O["run"].isNull());
   EXPECT_TRUE(O["started"].isNull());
 }
@@ -349,8 +354,9 @@ TEST_F(ExportFilesTest, AFailedWriteLeavesTheOldFilesAndNoTemporaryOne) {
 }
 
 TEST(SystemInfo, DescribesTheMachineAndItsClock) {
-  EXPECT_EQ(platform::CpuModelFromCpuinfo("processor\t: 0\nvendor_id\t: X\nmodel name\t: Chip 9000  \nmodel name\t: Other\n"),
-            "Chip 9000");
+  EXPECT_EQ(
+      platform::CpuModelFromCpuinfo("processor\t: 0\nvendor_id\t: X\nmodel name\t: Chip 9000  \nmodel name\t: Other\n"),
+      "Chip 9000");
   EXPECT_EQ(platform::CpuModelFromCpuinfo("processor\t: 0\n"), "");
   const platform::TSystemInfo Info = platform::ReadSystemInfo();
   EXPECT_FALSE(Info.Host.empty());

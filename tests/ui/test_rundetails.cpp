@@ -298,7 +298,8 @@ TEST_F(RunDetailsTest, SaveChartWritesWhatThePaneShows) {
   QImage Saved(SavePath + ".png");
   ASSERT_FALSE(Saved.isNull());
   EXPECT_EQ(Saved.size(), Form->drawPane->size());
-  EXPECT_EQ(Saved.convertToFormat(QImage::Format_RGB32), Form->drawPane->grab().toImage().convertToFormat(QImage::Format_RGB32));
+  EXPECT_EQ(Saved.convertToFormat(QImage::Format_RGB32),
+            Form->drawPane->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 }  // namespace
