@@ -73,7 +73,8 @@ void TPercentilePlot::SetCurves(double XEnd, std::vector<TCurve> Curves) {
 
 QString TPercentilePlot::DecadeLabel(int K) {
   if (K <= 0) return QStringLiteral("0 %");
-  QString Nines(K, QLatin1Char('9'));
+  if (K == 1) return QStringLiteral("90 %");
+  const QString Nines(K, QLatin1Char('9'));
   QString Text = Nines.left(2);
   if (K > 2) Text += Locale().decimalPoint() + Nines.mid(2);
   return Text + QStringLiteral(" %");
@@ -86,47 +87,58 @@ void TPercentilePlot::paintEvent(QPaintEvent*) {
   F.setPixelSize(11);  // fixed: labels stay readable however the window is sized
   P.setFont(F);
   const QFontMetrics M(F);
-  double YMax = 0.0;
+  double YMax = 0.0, YMin = 0.0;
   for (const TCurve& C : Curves_)
-    for (const double V : C.Y) YMax = std::max(YMax, V);
+    for (const double V : C.Y) {
+      YMax = std::max(YMax, V);
+      if (V > 0.0 && (YMin == 0.0 || V < YMin)) YMin = V;
+    }
   if (Curves_.empty() || YMax <= 0.0) YMax = 1.0;
-  const double Step = NiceStep(YMax, 5);
-  YMax = std::ceil(YMax / Step) * Step;
+  // A tail that spans decades goes on a logarithmic scale, so that the body stays visible.
+  const bool Log = YMin > 0.0 && YMax / YMin >= 20.0;
   const QLocale L = Locale();
-  const int Decimals = Step >= 1.0 ? 0 : static_cast<int>(std::ceil(-std::log10(Step)));
+  std::vector<std::pair<double, QString>> Ticks;  // position in axis units, label
+  double Lo = 0.0, Hi = 1.0;
+  if (Log) {
+    Lo = std::floor(std::log10(YMin));
+    Hi = std::ceil(std::log10(YMax));
+    for (double K = Lo; K <= Hi; ++K)
+      Ticks.emplace_back(K, L.toString(std::pow(10.0, K), 'f', K < 0 ? static_cast<int>(-K) : 0));
+  } else {
+    const double Step = NiceStep(YMax, 5);
+    Hi = std::ceil(YMax / Step) * Step;
+    const int Decimals = Step >= 1.0 ? 0 : static_cast<int>(std::ceil(-std::log10(Step)));
+    for (double V = 0; V <= Hi + Step / 2; V += Step) Ticks.emplace_back(V, L.toString(V, 'f', Decimals));
+  }
   int LabelWidth = 0;
-  for (double V = 0; V <= YMax + Step / 2; V += Step)
-    LabelWidth = std::max(LabelWidth, M.horizontalAdvance(L.toString(V, 'f', Decimals)));
-  const QRect Area(LabelWidth + 12 + M.height(), M.height() + 8,
-                   width() - (LabelWidth + 12 + M.height()) - M.horizontalAdvance("99.999 %") / 2 - 4,
-                   height() - 3 * M.height() - 16);
+  for (const auto& Tick : Ticks) LabelWidth = std::max(LabelWidth, M.horizontalAdvance(Tick.second));
+  const int Left = LabelWidth + 10;
+  const QRect Area(Left, 2 * M.height() + 4,
+                   width() - Left - M.horizontalAdvance(DecadeLabel(static_cast<int>(XEnd_))) / 2 - 4,
+                   height() - 4 * M.height() - 12);
   if (Area.width() < 20 || Area.height() < 20) return;
   auto Px = [&](double X) { return Area.left() + X / XEnd_ * Area.width(); };
-  auto Py = [&](double Y) { return Area.bottom() - Y / YMax * Area.height(); };
+  auto Axis = [&](double Units) { return Area.bottom() - (Units - Lo) / (Hi - Lo) * Area.height(); };
+  auto Py = [&](double Us) { return Axis(Log ? std::log10(std::max(Us, std::pow(10.0, Lo))) : Us); };
 
   P.setPen(QColor(225, 225, 225));
   for (int K = 0; K <= static_cast<int>(XEnd_); ++K)
     P.drawLine(QPointF(Px(K), Area.top()), QPointF(Px(K), Area.bottom()));
-  for (double V = 0; V <= YMax + Step / 2; V += Step)
-    P.drawLine(QPointF(Area.left(), Py(V)), QPointF(Area.right(), Py(V)));
+  for (const auto& Tick : Ticks)
+    P.drawLine(QPointF(Area.left(), Axis(Tick.first)), QPointF(Area.right(), Axis(Tick.first)));
   P.setPen(Qt::black);
   P.drawRect(Area);
   for (int K = 0; K <= static_cast<int>(XEnd_); ++K) {
     const QString T = DecadeLabel(K);
     P.drawText(QPointF(Px(K) - M.horizontalAdvance(T) / 2.0, Area.bottom() + 4 + M.ascent()), T);
   }
-  for (double V = 0; V <= YMax + Step / 2; V += Step) {
-    const QString T = L.toString(V, 'f', Decimals);
-    P.drawText(QPointF(Area.left() - 6 - M.horizontalAdvance(T), Py(V) + M.ascent() / 2.0 - 1), T);
-  }
+  for (const auto& [Units, T] : Ticks)
+    P.drawText(QPointF(Area.left() - 6 - M.horizontalAdvance(T), Axis(Units) + M.ascent() / 2.0 - 1), T);
   const QString XTitle = tr("Percentile");
   P.drawText(QPointF(Area.center().x() - M.horizontalAdvance(XTitle) / 2.0, height() - 6), XTitle);
-  P.save();
-  P.translate(M.ascent() + 2, Area.center().y());
-  P.rotate(-90);
-  const QString YTitle = tr("Duration (\u00B5s)");
-  P.drawText(QPointF(-M.horizontalAdvance(YTitle) / 2.0, 0), YTitle);
-  P.restore();
+  // Upright: the design's bitmap fonts do not rotate.
+  const QString YTitle = Log ? tr("Duration (\u00B5s, logarithmic)") : tr("Duration (\u00B5s)");
+  P.drawText(QPointF(4, M.ascent() + 2), YTitle);
 
   P.setClipRect(Area.adjusted(0, -2, 1, 2));
   for (const TCurve& C : Curves_) {
@@ -359,6 +371,11 @@ void TRunDetails::FillTable() {
   for (int R = 0; R < Table_->rowCount(); ++R)
     for (int C = 0; C < Table_->columnCount(); ++C)
       if (QTableWidgetItem* Item = Table_->item(R, C)) Item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // The whole table in view where the screen allows: its columns decide, not the plot.
+  Table_->resizeColumnsToContents();
+  int Width = Table_->verticalHeader()->sizeHint().width() + 2 * Table_->frameWidth() + 4;
+  for (int C = 0; C < Table_->columnCount(); ++C) Width += Table_->columnWidth(C);
+  Table_->setMinimumWidth(std::min(Width, 720));
 }
 
 void TRunDetails::FillStatuses() {
