@@ -189,6 +189,9 @@ TEST_F(RunDetailsTest, BaselineAddsColumnsAndACurveAndSurvivesLaterRuns) {
   ASSERT_EQ(Plot->Curves().size(), 2u);
   EXPECT_EQ(Plot->Curves()[1].Label, "Baseline: NOP");
   EXPECT_EQ(Plot->XEnd(), 4.0);  // 2000 passes reach the 99.99 % decade
+  EXPECT_EQ(TPercentilePlot::DecadeLabel(0), "0 %");
+  EXPECT_EQ(TPercentilePlot::DecadeLabel(1), "90 %");
+  EXPECT_EQ(TPercentilePlot::DecadeLabel(2), "99 %");
   EXPECT_EQ(TPercentilePlot::DecadeLabel(4), "99" + QString(QLocale::system().decimalPoint()) + "99 %");
   // The baseline outlives the window.
   Details()->close();
