@@ -8,6 +8,7 @@
 #include "devices/Devices.h"
 #include "engine/Engine.h"
 #include "graphs/Graphs.h"
+#include "RunDetails.h"
 
 void TFormRunHost::ShowStage(const std::string& Text, TColor Color, float Fraction) { Form_.ShowStage(Text, Color, Fraction); }
 void TFormRunHost::ShowProgress(double Fraction) { Form_.ShowProgress(Fraction); }
@@ -48,6 +49,7 @@ bool TFormRunHost::HighPriorityChecked() const { return Form_.HighPriority->isCh
 void TFormRunHost::SetRunButtonsEnabled(bool Enabled) {
   Form_.BenchButton->setEnabled(Enabled);
   Form_.BenchAllButton->setEnabled(Enabled);
+  if (Enabled && Form_.DetailsLink != nullptr) Form_.DetailsLink->RecordsChanged();  // a handler has ended
 }
 
 void TFormRunHost::SetHighContrastVisible(bool Visible) { Form_.cbHighContrast->setVisible(Visible); }

@@ -22,6 +22,7 @@
 #include "platform/DesktopFolder.h"
 #include "engine/Run.h"
 #include "graphs/Graphs.h"
+#include "ui/RunDetails.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ TForm1::TForm1(const QString& SerialFolder, QWidget* Parent) : QWidget(Parent), 
   ConnectHandlers();
   qApp->installEventFilter(this);
   FormCreate();
+  DetailsLink = new TRunDetailsLink(*this);
 }
 
 TForm1::~TForm1() {
@@ -267,6 +269,7 @@ void TForm1::closeEvent(QCloseEvent* Event) {
   // A run or a render in progress stops at its next chance; the loop then ends.
   Engine.StopRequested = Engine.RunActive;
   if (Graph.GraphBusy) Graph.GraphAbort = true;
+  if (DetailsLink != nullptr) DetailsLink->FormClosing();
   Event->accept();
 }
 

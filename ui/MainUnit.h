@@ -17,6 +17,8 @@
 #include "FormHosts.h"
 #include "devices/SerialLink.h"
 
+class TRunDetailsLink;
+
 class TForm1 : public QWidget {
   Q_OBJECT
  public:
@@ -68,6 +70,7 @@ class TForm1 : public QWidget {
   TFormGraphHost& GraphHost() { return GraphHost_; }
 
   Tbfary Catalogue;
+  TRunDetailsLink* DetailsLink = nullptr;  // the Run Details window's ties to this one
   std::string SerialName() const { return SerialLink_.SerialName(); }
 
  protected:

@@ -1,0 +1,84 @@
+// Opening the Run Details window over a 10,000,000-pass NOP run: the summary, the curve, the table
+// and the first paint, without and with failed passes (goal <= 0.3 s each).
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+
+#include "BenchHost.h"
+#include "engine/Engine.h"
+#include "engine/Run.h"
+#include "engine/RunSummary.h"
+#include "ui/RunDetails.h"
+
+namespace {
+
+double Since(std::chrono::steady_clock::time_point T0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
+}
+
+class TQuietHost : public TBenchHost {
+ public:
+  bool DeviceAvailable(const std::string&) override { return true; }
+};
+
+// Opens the window, waits for its first paint and closes it; returns seconds.
+double OpenDetails(TDetailsSource& Source, std::optional<TBaseline>& Baseline) {
+  const auto T0 = std::chrono::steady_clock::now();
+  auto* Window = new TRunDetails(Source, Baseline, nullptr);
+  Window->show();
+  QApplication::processEvents();
+  Window->repaint();
+  const double Seconds = Since(T0);
+  delete Window;
+  return Seconds;
+}
+
+}  // namespace
+
+int main(int Argc, char** Argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication App(Argc, Argv);
+  constexpr int N = 10'000'000;
+  constexpr int Index = 16;  // NOP
+  CalibrateCounter();
+  Engine.BenchRecords.resize(Registrations.size());
+  TQuietHost Host;
+  Host.PassCount = std::to_string(N);
+  std::printf("running %d NOP passes...\n", N);
+  RunBenchmark(Host, Index);
+  TbufType& Rec = Engine.BenchRecords[Index];
+
+  TDetailsSource Source;
+  Source.IndexOnShow = [] { return Index; };
+  Source.BenchmarkName = [](int I) {
+    return QString::fromStdString(Registrations.at(static_cast<std::size_t>(I)).Name);
+  };
+  std::optional<TBaseline> Baseline;
+
+  auto T0 = std::chrono::steady_clock::now();
+  TRunSummary S = SummarizeRecord(Rec);
+  const double SummaryClean = Since(T0);
+  const double OpenClean = OpenDetails(Source, Baseline);
+
+  // One pass in a hundred marked failed: the successful figures come from the sorted passes too.
+  for (std::size_t I = 0; I < Rec.Results.size(); I += 100) Rec.Results[I] = 5;
+  T0 = std::chrono::steady_clock::now();
+  S = SummarizeRecord(Rec);
+  const double SummaryFailed = Since(T0);
+  const double OpenFailed = OpenDetails(Source, Baseline);
+
+  T0 = std::chrono::steady_clock::now();
+  Baseline = MakeBaseline(Rec);
+  const double BaselineCopy = Since(T0);
+  const double OpenWithBaseline = OpenDetails(Source, Baseline);
+
+  std::printf("summary of %d passes:           %.3f s (no failure), %.3f s (1 %% failed)\n", N, SummaryClean,
+              SummaryFailed);
+  std::printf("opening Run Details, no failure: %.3f s (goal <= 0.3)\n", OpenClean);
+  std::printf("opening Run Details, 1 %% failed: %.3f s (goal <= 0.3)\n", OpenFailed);
+  std::printf("baseline copy:                   %.3f s; opening with the baseline %.3f s (goal <= 0.3)\n", BaselineCopy,
+              OpenWithBaseline);
+  std::printf("p50 %.3f us, p99.99 %.3f us, maximum %.3f us\n", S.All.Percentiles[1], S.All.Percentiles[5],
+              S.All.Maximum);
+  return 0;
+}
