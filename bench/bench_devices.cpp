@@ -91,7 +91,7 @@ void BenchEcho() {
     Datagram = Devices.PingData->Datagram;
     DevicesRunEnded();
 
-    // The bare loop on a socket of the same kind and options.
+    // The bare loop on a socket of the same kind and filter.
     const int Socket = ::socket(AF_INET, (Datagram ? SOCK_DGRAM : SOCK_RAW) | SOCK_CLOEXEC, IPPROTO_ICMP);
     timeval Timeout{0, PingTimeoutMs * 1000};
     ::setsockopt(Socket, SOL_SOCKET, SO_RCVTIMEO, &Timeout, sizeof Timeout);

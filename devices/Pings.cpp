@@ -97,9 +97,6 @@ TPingData* OpenPing(const std::string& Host) {
   }
   if (Fd < 0) return nullptr;
 
-  timeval Timeout{};
-  Timeout.tv_usec = PingTimeoutMs * 1000;
-  ::setsockopt(Fd, SOL_SOCKET, SO_RCVTIMEO, &Timeout, sizeof Timeout);
   if (!Datagram) {
     // Spares the receive our own request looped back on 127.0.0.1 and every other ICMP type;
     // where the filter is refused, the reply check still skips them.
@@ -145,20 +142,21 @@ uint32_t PingOnce(TPingData& Data) {
                                 reinterpret_cast<const sockaddr*>(&Data.Destination), sizeof Data.Destination);
   if (Sent != static_cast<ssize_t>(sizeof Data.Request)) return LastError();
 
+  // Every wait runs against the deadline with ppoll, whose timer is not rounded up to the
+  // kernel's tick as a socket receive time-out is: a lost answer costs the limit and no more.
   const int64_t Deadline = platform::ReadCounter() + TimeoutTicks;
-  int Flags = MSG_TRUNC;  // a longer datagram reports its whole length and is not the answer
   for (;;) {
     sockaddr_in From{};
     socklen_t FromLength = sizeof From;
     errno = 0;
-    const ssize_t Length = ::recvfrom(Data.Socket, Data.Reply, sizeof Data.Reply, Flags, reinterpret_cast<sockaddr*>(&From), &FromLength);
+    // MSG_TRUNC: a longer datagram reports its whole length and is not the answer.
+    const ssize_t Length = ::recvfrom(Data.Socket, Data.Reply, sizeof Data.Reply, MSG_TRUNC | MSG_DONTWAIT,
+                                      reinterpret_cast<sockaddr*>(&From), &FromLength);
     if (Length >= 0) {
       if (IsOurReply(Data, Length, From)) return 0;
-      // Something else: look again without blocking, then wait out what is left of the limit.
-      Flags = MSG_TRUNC | MSG_DONTWAIT;
-      continue;
+      continue;  // something else: look again, then wait out what is left of the limit
     }
-    if (Flags == MSG_TRUNC || (errno != EAGAIN && errno != EWOULDBLOCK)) return LastError();
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return LastError();
     const int64_t Left = Deadline - platform::ReadCounter();
     if (Left <= 0) return EAGAIN;
     pollfd Poll{Data.Socket, POLLIN, 0};

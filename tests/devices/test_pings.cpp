@@ -1,6 +1,7 @@
 // Guards against wrong echo bytes or checksums, foreign datagrams counted as answers, leaked sockets, and no-socket failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -228,6 +229,29 @@ TEST_P(EchoProber, NothingAnsweringGivesTheTimeoutStatus) {
       CHECK(Start > 0 && End > Start, "a timed-out pass is still timed");
     }
     DevicesRunEnded();
+    return "";
+  });
+}
+
+// A lost answer costs the 100 ms limit to within a millisecond. A busy machine may wake any one
+// pass late, so the median of several passes is held to the bound: a wait that the kernel rounds
+// up to its tick makes most passes 103 to 108 ms.
+TEST_P(EchoProber, ALostAnswerCostsTheLimitWithinAMillisecond) {
+  RunIsolated(TNet::Silent, [Kind = GetParam()]() -> std::string {
+    if (std::string Skip = UseOnly(Kind); !Skip.empty()) return Skip;
+    constexpr int64_t Limit = static_cast<int64_t>(PingTimeoutMs) * 1'000'000;
+    std::vector<int64_t> Costs;
+    for (int Pass = 0; Pass < 9; ++Pass) {
+      int64_t Start = 0, End = 0;
+      CHECK(ProbeEthPing(Start, End) == EAGAIN, "an answer came");
+      CHECK(End - Start >= Limit, "gave up early after " + std::to_string(End - Start) + " ns");
+      Costs.push_back(End - Start);
+    }
+    DevicesRunEnded();
+    std::sort(Costs.begin(), Costs.end());
+    std::string Text;
+    for (int64_t Cost : Costs) Text += " " + std::to_string(Cost);
+    CHECK(Costs[Costs.size() / 2] < Limit + 1'000'000, "lost answers took (ns)" + Text);
     return "";
   });
 }
