@@ -1,20 +1,29 @@
 # make run: install what is missing, build, start the tool with the substitute device libraries.
 # make test: the same build, then every test.
+# make test-windows: cross-builds the Qt-free core for 64- and 32-bit Windows and runs the 64-bit
+# tests under wine64.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 60
+WIN64_BUILD ?= build-win64
+WIN32_BUILD ?= build-win32
 JOBS ?= $(shell nproc)
 PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
             xvfb xauth fonts-wine iputils-ping clang libclang-rt-14-dev locales
+# GoogleTest for Windows is built from the sources that the googletest package ships.
+WINDOWS_PACKAGES := cmake ninja-build file python3 googletest g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64
+GTEST_SOURCES := /usr/src/googletest
 
-.PHONY: all deps build run test test-asan fuzz fuzz-replay bench clean
+.PHONY: all deps deps-windows build run test test-asan test-windows fuzz fuzz-replay bench clean
 
 all: build
 
 # Installs only the packages that are missing; apt-get update runs once, and only then.
-deps:
-	@missing=$$(for p in $(PACKAGES); do \
+deps: PACKAGES_WANTED = $(PACKAGES)
+deps-windows: PACKAGES_WANTED = $(WINDOWS_PACKAGES)
+deps deps-windows:
+	@missing=$$(for p in $(PACKAGES_WANTED); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed$$' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:" $$missing; \
@@ -56,8 +65,25 @@ fuzz-replay: $(FUZZ_BUILD)/build.ninja
 $(FUZZ_BUILD)/build.ninja: | deps
 	cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++
 
+# The 64-bit tests run in a wine prefix of the build's own (WINEPREFIX=$(WIN64_BUILD)/wineprefix),
+# made on the first run; the 32-bit build is compiled with its tests but not run (no 32-bit wine).
+test-windows: deps-windows
+	cmake -S . -B $(WIN64_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake \
+	  -DVELMORA_GTEST_SOURCE_DIR=$(GTEST_SOURCES)
+	cmake --build $(WIN64_BUILD) -j$(JOBS)
+	cmake -S . -B $(WIN32_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake \
+	  -DVELMORA_GTEST_SOURCE_DIR=$(GTEST_SOURCES)
+	cmake --build $(WIN32_BUILD) -j$(JOBS)
+	@echo "32-bit Windows build compiled, not run here:"; \
+	  for f in $(WIN32_BUILD)/tests/*.exe $(WIN32_BUILD)/sim/*.dll $(WIN32_BUILD)/sim/*.DLL; do \
+	    [ -e "$$f" ] && echo "  $$f: $$(file -b "$$f" | cut -d, -f1)"; done; true
+	@[ -f $(WIN64_BUILD)/wineprefix/system.reg ] || { echo "Preparing the wine prefix $(WIN64_BUILD)/wineprefix"; \
+	  $(WIN64_BUILD)/wine64-run wineboot --init >/dev/null 2>&1; }
+	@echo "64-bit Windows tests under wine64:"
+	ctest --test-dir $(WIN64_BUILD) --output-on-failure -j$(JOBS)
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; LD_LIBRARY_PATH=$(CURDIR)/$(BUILD)/sim $$b || exit 1; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN64_BUILD) $(WIN32_BUILD)

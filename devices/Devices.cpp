@@ -14,7 +14,7 @@ const char* const DefaultDeviceAddress = VELMORA_DEVICE_ADDRESS;
 bool DeviceAvailable(const std::string& Name) {
   if (Name.rfind("Rel", 0) == 0) return Devices.PciCard >= 0;
   if (Name.rfind("ZUK_", 0) == 0) return Devices.EthHandle != 0;
-  if (Name.rfind("Serial ", 0) == 0) return Devices.SerialPort >= 0;
+  if (Name.rfind("Serial ", 0) == 0) return Devices.SerialPort != platform::NoSerialPort;
   if (Name == "NOP") return true;
   return Devices.UsbDeviceIndex != -1;
 }

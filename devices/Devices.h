@@ -4,13 +4,15 @@
 #include <functional>
 #include <string>
 
+#include "platform/SerialPort.h"
+
 struct TPingData;  // the open echo prober, see Pings.h
 
 struct TDeviceState {
   int32_t UsbDeviceIndex = -1;  // -1: none
   uint32_t EthHandle = 0;       // 0: none
   int32_t PciCard = -1;         // -1: none
-  int SerialPort = -1;          // file descriptor of the open serial port, -1: none
+  platform::TSerialHandle SerialPort = platform::NoSerialPort;  // the open serial port, -1: none
   TPingData* PingData = nullptr;
   int64_t SerialNextWrite = 0;  // counter value before which no serial write starts
   bool FastScanReady = false;

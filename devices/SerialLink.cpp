@@ -23,18 +23,19 @@ void TSerialLink::ClosePort() {
   if (SerialName_.empty()) return;
   SerialName_.clear();
   platform::CloseSerialPort(Devices.SerialPort);
-  Devices.SerialPort = -1;
+  Devices.SerialPort = platform::NoSerialPort;
 }
 
 bool TSerialLink::OpenPort(const std::string& Name, int BaudIndex) {
   ClosePort();
   // Only names of the scan's form: a picked entry never reaches outside the folder.
   if (!platform::IsSerialPortName(Name)) return false;
-  const int Fd = platform::OpenSerialPort(Folder_ + "/" + Name);
-  if (Fd < 0) return false;
+  const platform::TSerialHandle Fd = platform::OpenSerialPort(platform::SerialPortPath(Folder_, Name));
+  if (Fd == platform::NoSerialPort) return false;
   Devices.SerialPort = Fd;
   InputQueue_ = 1026;
   OutputQueue_ = 255;
+  platform::SetupSerialQueues(Fd, static_cast<uint32_t>(InputQueue_), static_cast<uint32_t>(OutputQueue_));
   const uint32_t Baud = BaudIndex == 0 ? 19200 : BaudIndex == 1 ? 115200 : 0;
   platform::ApplyLineSettings(Fd, Baud);  // a port that refuses its settings stays open as it is
   SerialName_ = Name;
@@ -53,7 +54,7 @@ void BuildSerialFrame(uint8_t (&Frame)[16], bool Binary) noexcept {
 }
 
 uint32_t ProbeSerialWrite(int64_t& Start, int64_t& End) {
-  if (Devices.SerialPort < 0) return NoPortStatus;
+  if (Devices.SerialPort == platform::NoSerialPort) return NoPortStatus;
   uint8_t Frame[16];
   BuildSerialFrame(Frame, Devices.XmitBinary && Devices.XmitBinary());
 
@@ -67,9 +68,9 @@ uint32_t ProbeSerialWrite(int64_t& Start, int64_t& End) {
   }
 
   // A handler run from the pump may have closed or changed the port: read it afresh.
-  const int Port = Devices.SerialPort;
+  const platform::TSerialHandle Port = Devices.SerialPort;
   Start = platform::ReadCounter();
-  const uint32_t Status = Port >= 0 ? platform::WriteSerial(Port, Frame, sizeof Frame) : NoPortStatus;
+  const uint32_t Status = Port != platform::NoSerialPort ? platform::WriteSerial(Port, Frame, sizeof Frame) : NoPortStatus;
   End = platform::ReadCounter();
 
   Devices.SerialNextWrite =

@@ -9,7 +9,8 @@
 class TSerialLink {
  public:
   // Folder holds the port nodes; TypeQuery tells ttyS nodes without a UART (tests replace it).
-  explicit TSerialLink(std::string Folder = "/dev", platform::TSerialTypeQuery TypeQuery = platform::SerialPortType);
+  explicit TSerialLink(std::string Folder = platform::DefaultSerialFolder,
+                       platform::TSerialTypeQuery TypeQuery = platform::SerialPortType);
 
   // Closes the open port, then lists the ports that open, in scan order (after a scan no port
   // is open, and a port of ours would not be listed anyway).
@@ -26,7 +27,7 @@ class TSerialLink {
 
   const std::string& SerialName() const { return SerialName_; }
   const std::string& Folder() const { return Folder_; }
-  // Queue sizes asked for when the port opened; Linux has nothing to set them with.
+  // Queue sizes asked for when the port opened (SetupComm on Windows; Linux has nothing to set them with).
   int InputQueue() const { return InputQueue_; }
   int OutputQueue() const { return OutputQueue_; }
 

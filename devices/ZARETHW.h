@@ -1,5 +1,5 @@
 #pragma once
-// Binding of the Ethernet device library (libzarethw.so), loaded at start-up by name.
+// Binding of the Ethernet device library (libzarethw.so, on Windows ZARETHW.DLL), loaded at start-up by name.
 #include <array>
 
 #include "ZarApi.h"
@@ -12,7 +12,11 @@ struct TZarEth {
 #undef ZARETHW_SLOT_GENERIC
 };
 
+#if defined(_WIN32)
+inline constexpr const char* ZarEthFileName = "ZARETHW.DLL";
+#else
 inline constexpr const char* ZarEthFileName = "libzarethw.so";
+#endif
 extern const std::array<const char*, 12> ZarEthEntryNames;  // binding order
 
 extern TZarEth ZarEth;

@@ -1,5 +1,5 @@
 #pragma once
-// Binding of the USB device library (libzarusb.so), loaded at start-up by name.
+// Binding of the USB device library (libzarusb.so, on Windows ZARUSB.DLL), loaded at start-up by name.
 #include <array>
 
 #include "ZarApi.h"
@@ -13,7 +13,11 @@ struct TZarUsb {
 #undef ZARUSB_SLOT_GENERIC
 };
 
+#if defined(_WIN32)
+inline constexpr const char* ZarUsbFileName = "ZARUSB.DLL";
+#else
 inline constexpr const char* ZarUsbFileName = "libzarusb.so";
+#endif
 extern const std::array<const char*, 100> ZarUsbEntryNames;  // binding order
 
 extern TZarUsb ZarUsb;

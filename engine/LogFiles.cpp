@@ -4,12 +4,13 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <vector>
 
 #include "FloatText.h"
 #include "Error.h"
+#include "platform/DesktopFolder.h"
+#include "platform/LocalTime.h"
 
 std::string DateTimeNumber(double LocalEpochSeconds, char DecimalSeparator) {
   const double Days = LocalEpochSeconds / 86400.0 + 25569.0;  // 25569: 1899-12-30 to 1970-01-01
@@ -24,13 +25,7 @@ std::string DateTimeNumber(double LocalEpochSeconds, char DecimalSeparator) {
 }
 
 std::string NowDateTimeNumber(char DecimalSeparator) {
-  timespec Now{};
-  clock_gettime(CLOCK_REALTIME, &Now);
-  tm Local{};
-  const time_t Seconds = Now.tv_sec;
-  localtime_r(&Seconds, &Local);
-  const double LocalSeconds = static_cast<double>(Now.tv_sec + Local.tm_gmtoff) + Now.tv_nsec / 1e9;
-  return DateTimeNumber(LocalSeconds, DecimalSeparator);
+  return DateTimeNumber(platform::LocalEpochSeconds(), DecimalSeparator);
 }
 
 namespace {
@@ -71,6 +66,6 @@ void WriteLog(const std::vector<TTimedPass>& Passes, const std::string& Path) {
 
 void SaveLogFiles(const TbufType& Rec, const std::string& Folder, const std::function<std::string()>& DateTimeText) {
   if (Rec.SortedPasses.empty()) return;
-  WriteLog(Rec.SortedPasses, Folder + "/Velmora_" + DateTimeText() + ".sortedlog");
-  WriteLog(Rec.Passes, Folder + "/Velmora_" + DateTimeText() + ".rawlog");
+  WriteLog(Rec.SortedPasses, Folder + platform::PathSeparator + "Velmora_" + DateTimeText() + ".sortedlog");
+  WriteLog(Rec.Passes, Folder + platform::PathSeparator + "Velmora_" + DateTimeText() + ".rawlog");
 }

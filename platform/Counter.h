@@ -1,17 +1,9 @@
 #pragma once
-// The high-resolution counter: CLOCK_MONOTONIC in nanoseconds, read inline so that a timed pass
-// holds nothing but the clock read itself.
-#include <cstdint>
-#include <ctime>
-
-namespace platform {
-
-inline constexpr int64_t CounterFrequency = 1'000'000'000;  // ticks per second
-
-inline int64_t ReadCounter() noexcept {
-  timespec Ts;
-  clock_gettime(CLOCK_MONOTONIC, &Ts);
-  return static_cast<int64_t>(Ts.tv_sec) * CounterFrequency + Ts.tv_nsec;
-}
-
-}  // namespace platform
+// The high-resolution counter: ReadCounter() gives ticks of a steady clock, CounterFrequency the
+// ticks per second. Each system's header reads the clock as directly as it can, so that a timed
+// pass holds little more than the clock read itself.
+#if defined(_WIN32)
+#include "platform/win/Counter.h"
+#else
+#include "platform/posix/Counter.h"
+#endif

@@ -1,44 +1,94 @@
 #pragma once
-// Serial ports through termios: exclusive open, line settings, the port scan.
+// Serial ports: exclusive open, line settings, the port scan. POSIX systems: termios on the
+// ttyS, ttyUSB and ttyACM nodes of a folder. Windows: the file and comm API on \\.\COM1 to
+// \\.\COM255.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 namespace platform {
 
-// The UART type behind a port (TIOCGSERIAL), or -1 when the driver does not say (ptys, USB
-// adapters without the call). PORT_UNKNOWN (0) means a ttyS node with no UART behind it.
-using TSerialTypeQuery = int (*)(int Fd);
-int SerialPortType(int Fd);
+// An open port: a file descriptor, or on Windows a HANDLE held as an integer. -1 is none (on
+// Windows that is INVALID_HANDLE_VALUE).
+#if defined(_WIN32)
+using TSerialHandle = intptr_t;
+#else
+using TSerialHandle = int;
+#endif
+inline constexpr TSerialHandle NoSerialPort = -1;
 
-// Ports in the folder that open, named ttyS<n>, ttyUSB<n>, ttyACM<n>: each family in ascending
-// number, ttyS first. Each is opened without reading or writing and closed at once. Not listed:
-// nodes that are no terminal, that another program holds exclusively, and ttyS nodes whose
-// type is PORT_UNKNOWN.
+// Where the scan looks and the picked port is opened: "/dev", or the device namespace "\\.\".
+#if defined(_WIN32)
+inline constexpr const char* DefaultSerialFolder = "\\\\.\\";
+#else
+inline constexpr const char* DefaultSerialFolder = "/dev";
+#endif
+// The path of a port of the scan's list in Folder.
+inline std::string SerialPortPath(const std::string& Folder, const std::string& Name) {
+#if defined(_WIN32)
+  return Folder + Name;
+#else
+  return Folder + "/" + Name;
+#endif
+}
+
+// The UART type behind a port (TIOCGSERIAL), or -1 when the driver does not say (ptys, USB
+// adapters without the call, and every Windows port). PORT_UNKNOWN (0) means a ttyS node with
+// no UART behind it.
+using TSerialTypeQuery = int (*)(TSerialHandle Fd);
+int SerialPortType(TSerialHandle Fd);
+
+// POSIX: ports in the folder that open, named ttyS<n>, ttyUSB<n>, ttyACM<n>: each family in
+// ascending number, ttyS first. Each is opened without reading or writing and closed at once.
+// Not listed: nodes that are no terminal, that another program holds exclusively, and ttyS nodes
+// whose type is PORT_UNKNOWN.
+// Windows: COM1 to COM255 in ascending order, each opened with access 0 and read and write
+// sharing and closed at once; the ports that open are listed ("COM7"). TypeQuery is not used.
 std::vector<std::string> ScanSerialPorts(const std::string& Folder, TSerialTypeQuery TypeQuery = SerialPortType);
 
-// True for the names the scan lists: a family prefix followed by decimal digits only.
+// True for the names the scan lists: a family prefix followed by decimal digits only; on Windows
+// "COM" followed by 1 to 255 without leading zeros.
 bool IsSerialPortName(const std::string& Name);
 
-// Opens the port read-write and exclusively: TIOCEXCL for other programs (root passes it) and
-// an exclusive flock that every open of ours, root's included, respects. Writes block.
+// POSIX: opens the port read-write and exclusively: TIOCEXCL for other programs (root passes it)
+// and an exclusive flock that every open of ours, root's included, respects. Writes block.
 // Gives the descriptor, or -1 with errno set (EBUSY when held elsewhere, ENOTTY for no terminal).
-int OpenSerialPort(const std::string& Path);
+// Windows: CreateFileA for reading and writing, share mode 0 (exclusive), OPEN_EXISTING,
+// FILE_ATTRIBUTE_NORMAL; gives the handle, or -1 with the thread's last error set.
+TSerialHandle OpenSerialPort(const std::string& Path);
 
-// Reads the line settings and writes them back with output translation off (OPOST), so that
-// every byte leaves as written. Baud 19200 or 115200 also sets that speed, 8 data bits, no
-// parity, one stop bit and reads that return at once (VMIN 0, VTIME 0); Baud 0 changes nothing
-// else. Every other field keeps its value. Gives false when reading or writing failed.
-bool ApplyLineSettings(int Fd, uint32_t Baud);
+// The driver's queue sizes: SetupComm on Windows; Linux has nothing to set them with.
+#if defined(_WIN32)
+void SetupSerialQueues(TSerialHandle Port, uint32_t InputBytes, uint32_t OutputBytes) noexcept;
+#else
+inline void SetupSerialQueues(TSerialHandle, uint32_t, uint32_t) noexcept {}
+#endif
 
-void CloseSerialPort(int Fd);
+// Reads the line settings and writes them back. Baud 19200 or 115200 sets that speed, 8 data
+// bits, no parity, one stop bit; every other field keeps its value.
+// POSIX: output translation goes off (OPOST) whatever the choice, so that every byte leaves as
+// written; a chosen baud also sets reads that return at once (VMIN 0, VTIME 0); Baud 0 changes
+// nothing else.
+// Windows: GetCommState and GetCommTimeouts, then SetCommState and SetCommTimeouts; a chosen baud
+// also sets the time-outs to reads that return at once (read interval MAXDWORD, the rest 0) and
+// writes without a time-out.
+// Gives false when reading or writing failed.
+bool ApplyLineSettings(TSerialHandle Fd, uint32_t Baud);
 
-// One write of the whole buffer. Gives 0, else the write's errno; a short write, or a failure
-// without an errno, gives 31 (a general failure).
+void CloseSerialPort(TSerialHandle Fd);
+
+// One write of the whole buffer. Gives 0, else the write's error code; a short write, or a
+// failure without a code, gives 31 (a general failure). On Windows one synchronous WriteFile,
+// and the thread's last error is fetched whatever its result.
+#if defined(_WIN32)
+uint32_t WriteSerial(TSerialHandle Port, const void* Data, std::size_t Size) noexcept;
+#else
 inline uint32_t WriteSerial(int Fd, const void* Data, std::size_t Size) noexcept {
   errno = 0;
   const ssize_t Written = ::write(Fd, Data, Size);
@@ -46,5 +96,6 @@ inline uint32_t WriteSerial(int Fd, const void* Data, std::size_t Size) noexcept
   const int Error = Written < 0 ? errno : 0;
   return Error != 0 ? static_cast<uint32_t>(Error) : 31;
 }
+#endif
 
 }  // namespace platform

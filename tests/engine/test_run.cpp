@@ -1,7 +1,11 @@
 // Guards the timed run: its lines and their order, errors that must leave the window usable,
 // and runs that must never start inside another run.
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#include "WinPriority.h"
+#else
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <stdexcept>
@@ -298,7 +302,7 @@ TEST_F(RunTest, AnErrorInsideTheLoopRestoresPriorityAndLeavesNoHalfRun) {
 TEST_F(RunTest, NoRunStartsInsideARun) {
   Host.Messages = true;
   Host.PassCount = "50";
-  Engine.PerfFrequency = 1000;  // a pump interval of 100 ticks: every pass pumps
+  Engine.PerfFrequency = 1;  // a pump interval of 0 ticks: every pass pumps, whatever the counter's rate
   Host.OnPump = [this] {
     BenchButtonClick(Host);
     BenchAllButtonClick(Host);

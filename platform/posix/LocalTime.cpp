@@ -1,0 +1,16 @@
+#include "LocalTime.h"
+
+#include <ctime>
+
+namespace platform {
+
+double LocalEpochSeconds() noexcept {
+  timespec Now{};
+  clock_gettime(CLOCK_REALTIME, &Now);
+  tm Local{};
+  const time_t Seconds = Now.tv_sec;
+  localtime_r(&Seconds, &Local);
+  return static_cast<double>(Now.tv_sec + Local.tm_gmtoff) + Now.tv_nsec / 1e9;
+}
+
+}  // namespace platform

@@ -1,0 +1,176 @@
+// The Windows serial port through the file and comm API, on COM ports that the wine prefix maps
+// to pseudo-terminals (tests/platform/wine_serial_ports.py sets them up and names them in
+// VELMORA_WINE_PORTS as "COMn=capture file;..."; the capture file holds what reached the other end).
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/SerialPort.h"
+
+namespace {
+
+struct TMappedPort {
+  std::string Name;
+  std::string Capture;
+};
+
+std::vector<TMappedPort> MappedPorts() {
+  std::vector<TMappedPort> Ports;
+  const char* Env = std::getenv("VELMORA_WINE_PORTS");
+  std::string List = Env != nullptr ? Env : "";
+  while (!List.empty()) {
+    const std::size_t End = List.find(';');
+    const std::string Item = List.substr(0, End);
+    List = End == std::string::npos ? "" : List.substr(End + 1);
+    const std::size_t Equals = Item.find('=');
+    if (Equals != std::string::npos) Ports.push_back({Item.substr(0, Equals), Item.substr(Equals + 1)});
+  }
+  return Ports;
+}
+
+// What reached the other end so far, waiting up to a second for Expected bytes.
+std::vector<uint8_t> Captured(const TMappedPort& Port, std::size_t Expected) {
+  std::vector<uint8_t> Bytes;
+  for (int Try = 0; Try < 100; ++Try) {
+    std::ifstream In(Port.Capture, std::ios::binary);
+    Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+    if (Bytes.size() >= Expected) break;
+    Sleep(10);
+  }
+  return Bytes;
+}
+
+std::vector<uint8_t> Frames(uint8_t First, int Count) {
+  std::vector<uint8_t> Bytes;
+  for (int F = 0; F < Count; ++F)
+    for (int I = 0; I < 16; ++I) Bytes.push_back(static_cast<uint8_t>(First + I));
+  return Bytes;
+}
+
+std::vector<uint8_t> Frame(uint8_t First) { return Frames(First, 1); }
+
+class WinSerial : public ::testing::Test {
+ protected:
+  std::vector<TMappedPort> Ports = MappedPorts();
+  platform::TSerialHandle Port = platform::NoSerialPort;
+
+  void SetUp() override {
+    if (Ports.size() < 2) GTEST_SKIP() << "no COM ports mapped to pseudo-terminals: run through wine_serial_ports.py";
+  }
+  void TearDown() override { Close(); }
+
+  // Opens a mapped port as the serial link does: exclusive open, queues, line settings.
+  bool OpenPort(const TMappedPort& Mapped, uint32_t Baud) {
+    Close();
+    Port = platform::OpenSerialPort(platform::SerialPortPath(platform::DefaultSerialFolder, Mapped.Name));
+    if (Port == platform::NoSerialPort) return false;
+    platform::SetupSerialQueues(Port, 1026, 255);
+    EXPECT_TRUE(platform::ApplyLineSettings(Port, Baud));
+    return true;
+  }
+  void Close() {
+    platform::CloseSerialPort(Port);
+    Port = platform::NoSerialPort;
+  }
+  HANDLE Open() const { return reinterpret_cast<HANDLE>(Port); }
+  static std::size_t CapturedSoFar(const TMappedPort& Mapped) { return Captured(Mapped, 0).size(); }
+  static std::vector<uint8_t> After(const std::vector<uint8_t>& Bytes, std::size_t Before) {
+    return {Bytes.begin() + static_cast<std::ptrdiff_t>(std::min(Before, Bytes.size())), Bytes.end()};
+  }
+};
+
+TEST_F(WinSerial, TheScanFindsTheMappedPortsInAscendingOrder) {
+  const std::vector<std::string> Found = platform::ScanSerialPorts(platform::DefaultSerialFolder);
+  for (const TMappedPort& Mapped : Ports)
+    EXPECT_NE(std::find(Found.begin(), Found.end(), Mapped.Name), Found.end()) << Mapped.Name;
+  EXPECT_TRUE(std::is_sorted(Found.begin(), Found.end(), [](const std::string& A, const std::string& B) {
+    return std::stoi(A.substr(3)) < std::stoi(B.substr(3));
+  }));
+  for (const std::string& Name : Found) EXPECT_TRUE(platform::IsSerialPortName(Name)) << Name;
+  // Every port the scan opened is closed again: the exclusive open succeeds.
+  ASSERT_TRUE(OpenPort(Ports[0], 0));
+}
+
+TEST(WinSerialNames, AreComOneToTwoHundredFiftyFive) {
+  for (const char* Name : {"COM1", "COM9", "COM10", "COM200", "COM255"}) EXPECT_TRUE(platform::IsSerialPortName(Name)) << Name;
+  for (const char* Name : {"COM0", "COM256", "COM01", "COM", "COM1 ", "LPT1", "..\\COM1", "com1"})
+    EXPECT_FALSE(platform::IsSerialPortName(Name)) << Name;
+  EXPECT_EQ(platform::SerialPortPath(platform::DefaultSerialFolder, "COM12"), "\\\\.\\COM12");
+}
+
+TEST_F(WinSerial, NineteenThousandTwoHundredIsSetWithTheTimeouts) {
+  ASSERT_TRUE(OpenPort(Ports[0], 19200));
+  DCB State{};
+  State.DCBlength = sizeof State;
+  ASSERT_TRUE(GetCommState(Open(), &State));
+  EXPECT_EQ(State.BaudRate, 19200u);
+  EXPECT_EQ(State.ByteSize, 8);
+  EXPECT_EQ(State.Parity, NOPARITY);
+  EXPECT_EQ(State.StopBits, ONESTOPBIT);
+  COMMTIMEOUTS Timeouts{};
+  ASSERT_TRUE(GetCommTimeouts(Open(), &Timeouts));
+  EXPECT_EQ(Timeouts.ReadIntervalTimeout, MAXDWORD);
+  EXPECT_EQ(Timeouts.ReadTotalTimeoutMultiplier, 0u);
+  EXPECT_EQ(Timeouts.ReadTotalTimeoutConstant, 0u);
+  EXPECT_EQ(Timeouts.WriteTotalTimeoutMultiplier, 0u);
+  EXPECT_EQ(Timeouts.WriteTotalTimeoutConstant, 0u);
+}
+
+TEST_F(WinSerial, OneHundredFifteenThousandTwoHundredIsSetAndKeptWithNoChoice) {
+  ASSERT_TRUE(OpenPort(Ports[1], 115200));
+  ASSERT_TRUE(OpenPort(Ports[1], 0));
+  DCB State{};
+  State.DCBlength = sizeof State;
+  ASSERT_TRUE(GetCommState(Open(), &State));
+  EXPECT_EQ(State.BaudRate, 115200u);  // no choice: what the port had
+  EXPECT_EQ(State.ByteSize, 8);
+}
+
+TEST_F(WinSerial, BinaryFramesReachTheOtherEndWhole) {
+  ASSERT_TRUE(OpenPort(Ports[0], 115200));
+  const std::size_t Before = CapturedSoFar(Ports[0]);
+  const std::vector<uint8_t> Binary = Frame(0x01);
+  for (int Pass = 0; Pass < 5; ++Pass) ASSERT_EQ(platform::WriteSerial(Port, Binary.data(), Binary.size()), 0u);
+  EXPECT_EQ(After(Captured(Ports[0], Before + 80), Before), Frames(0x01, 5));
+}
+
+TEST_F(WinSerial, CharacterFramesReachTheOtherEndWithTheSettingsKept) {
+  ASSERT_TRUE(OpenPort(Ports[1], 0));
+  const std::size_t Before = CapturedSoFar(Ports[1]);
+  const std::vector<uint8_t> Text = Frame(0x31);
+  for (int Pass = 0; Pass < 2; ++Pass) ASSERT_EQ(platform::WriteSerial(Port, Text.data(), Text.size()), 0u);
+  EXPECT_EQ(After(Captured(Ports[1], Before + 32), Before), Frames(0x31, 2));
+}
+
+TEST_F(WinSerial, TheOpenIsExclusive) {
+  ASSERT_TRUE(OpenPort(Ports[0], 19200));
+  const platform::TSerialHandle Second =
+      platform::OpenSerialPort(platform::SerialPortPath(platform::DefaultSerialFolder, Ports[0].Name));
+  EXPECT_EQ(Second, platform::NoSerialPort);
+  EXPECT_NE(GetLastError(), 0u);
+  // Closed, it opens again.
+  Close();
+  ASSERT_TRUE(OpenPort(Ports[0], 19200));
+}
+
+TEST_F(WinSerial, APortThatIsNotThereDoesNotOpen) {
+  EXPECT_EQ(platform::OpenSerialPort(platform::SerialPortPath(platform::DefaultSerialFolder, "COM254")), platform::NoSerialPort);
+}
+
+TEST_F(WinSerial, AFailedWriteGivesTheSystemsError) {
+  ASSERT_TRUE(OpenPort(Ports[0], 19200));
+  CloseHandle(Open());  // the handle of a closed port
+  const std::vector<uint8_t> Binary = Frame(0x01);
+  EXPECT_EQ(platform::WriteSerial(Port, Binary.data(), Binary.size()), static_cast<uint32_t>(ERROR_INVALID_HANDLE));
+  Port = platform::NoSerialPort;
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#!/usr/bin/python3
+"""Runs the Windows serial-port tests under wine64 against pseudo-terminals.
+
+A wine prefix of its own (so that restarting its server disturbs no other test) maps COM ports
+to the slave side of new pseudo-terminals through its registry, HKLM\\Software\\Wine\\Ports; the
+pseudo-terminals keep their default line settings. Everything the program writes to a port is
+read at the master side and appended to a capture file, which the tests read back.
+
+Usage: wine_serial_ports.py WINE_RUN WINESERVER PREFIX CAPTURE_DIR TEST_EXE [TEST ARGUMENTS...]
+"""
+import os
+import subprocess
+import sys
+import threading
+
+PORTS = ["COM7", "COM200"]  # one-digit and three-digit numbers; COM256 and above are never probed
+
+
+def main():
+    wine_run, wineserver, prefix, capture_dir, test_exe, *test_args = sys.argv[1:]
+    env = dict(os.environ, VELMORA_WINEPREFIX=os.path.abspath(prefix))
+    quiet = {"stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
+
+    def wine(*args, check=True):
+        return subprocess.run([wine_run, *args], env=env, check=check, **quiet)
+
+    def server(option):
+        subprocess.run([wineserver, option], env=dict(env, WINEPREFIX=env["VELMORA_WINEPREFIX"]), **quiet)
+
+    if not os.path.exists(os.path.join(prefix, "system.reg")):
+        wine("wineboot", "--init")
+    os.makedirs(capture_dir, exist_ok=True)
+
+    terminals = []
+    wine("reg", "delete", r"HKLM\Software\Wine\Ports", "/f", check=False)
+    for port in PORTS:
+        master, slave = os.openpty()
+        capture = os.path.join(capture_dir, port + ".bin")
+        open(capture, "wb").close()
+        terminals.append((master, slave, capture))
+        wine("reg", "add", r"HKLM\Software\Wine\Ports", "/v", port, "/d", os.ttyname(slave), "/f")
+    # The mapping is made when the prefix's server starts.
+    server("-k")
+    server("-w")
+
+    def pump(master, capture):
+        while True:
+            try:
+                data = os.read(master, 4096)
+            except OSError:
+                return
+            if not data:
+                return
+            with open(capture, "ab") as out:
+                out.write(data)
+
+    for master, _, capture in terminals:
+        threading.Thread(target=pump, args=(master, capture), daemon=True).start()
+
+    windows_paths = ["%s=Z:%s" % (port, capture.replace("/", "\\")) for port, (_, _, capture) in zip(PORTS, terminals)]
+    result = subprocess.run([wine_run, test_exe, *test_args],
+                            env=dict(env, VELMORA_WINE_PORTS=";".join(windows_paths)))
+    server("-k")
+    return result.returncode
+
+
+if __name__ == "__main__":
+    sys.exit(main())
