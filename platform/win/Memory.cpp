@@ -14,4 +14,7 @@ int64_t AvailableMemoryBytes() noexcept {
   return static_cast<int64_t>(Available);
 }
 
+// Large pages on Windows need a privilege and an allocation of their own; the hint has nothing to ask.
+void AdviseHugePages(void*, std::size_t) noexcept {}
+
 }  // namespace platform

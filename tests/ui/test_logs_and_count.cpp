@@ -169,7 +169,7 @@ TEST_F(LogsTest, ACommaLocaleGivesWellFormedFiguresInThePanesTheLogsAndTheChart)
 
   // The chart, drawn again for the same record with the C library in "C", is the same to the pixel.
   const auto Render = [this] {
-    Form->ChartStale();
+    Form->RunHost().ChartStale();
     // The chart renders when the event loop is about to wait.
     for (int Wait = 0; Wait < 100 && (Graph.GraphStale || Graph.Rendering); ++Wait) {
       QEventLoop Loop;
