@@ -10,6 +10,7 @@
 #include "PassCount.h"
 #include "Statistics.h"
 #include "platform/Counter.h"
+#include "platform/Memory.h"
 #include "platform/Priority.h"
 #include "platform/Usage.h"
 
