@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QTextBlock>
 #include <QTimer>
 #include <algorithm>
 #include <charconv>
@@ -20,6 +21,7 @@
 
 #include "devices/ZARETHW.h"
 #include "devices/ZARUSB.h"
+#include "engine/Engine.h"
 #include "engine/Run.h"
 #include "platform/Counter.h"
 #include "ui/MainUnit.h"
@@ -30,19 +32,29 @@ using TClock = std::chrono::steady_clock;
 
 double Since(TClock::time_point Start) { return std::chrono::duration<double>(TClock::now() - Start).count(); }
 
-// The window with a clock on the chart's last stage.
+// The window with a clock on the stages it shows (each stage is a line of the status pane).
 class TTimedForm : public TForm1 {
  public:
-  using TForm1::TForm1;
+  TTimedForm() {
+    QObject::connect(StatusMemo, &QPlainTextEdit::textChanged, StatusMemo, [this] { StatusChanged(); });
+  }
   TClock::time_point DoneAt;
   QEventLoop* WaitingLoop = nullptr;
   std::vector<std::pair<std::string, TClock::time_point>> Stages;
-  void ShowStage(const std::string& Text, TColor Color, float Fraction) override {
-    Stages.emplace_back(Text, TClock::now());
-    TForm1::ShowStage(Text, Color, Fraction);
-    if (Text == "Done") {
-      DoneAt = TClock::now();
-      if (WaitingLoop != nullptr) WaitingLoop->quit();
+  void StatusChanged() {
+    static const char* const Names[] = {"Acquiring...",           "Calculating...",      "Copying for sort",
+                                        "Sorting",                "Sorted Bar Graphing...", "Scatter Graphing...",
+                                        "Histogram Graphing...", "Done"};
+    const std::string Line = StatusMemo->document()->lastBlock().text().toStdString();
+    if (Line == LastLine_) return;
+    LastLine_ = Line;
+    for (const char* Name : Names) {
+      if (Line != Name) continue;
+      Stages.emplace_back(Line, TClock::now());
+      if (Line == "Done") {
+        DoneAt = TClock::now();
+        if (WaitingLoop != nullptr) WaitingLoop->quit();
+      }
     }
   }
   // Seconds from each stage the handler showed to the next (the first from the click), as text.
@@ -76,6 +88,9 @@ class TTimedForm : public TForm1 {
     }
     return std::chrono::duration<double>(DoneAt - From).count();
   }
+
+ private:
+  std::string LastLine_;
 };
 
 // The same two files as the logs, with std::to_chars, two decimals and CR LF.

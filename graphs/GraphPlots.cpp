@@ -64,7 +64,7 @@ void InReportPieces(std::size_t Count, int32_t Every, TBody&& Body, TReport&& Re
 std::size_t ColumnEnd(const TbufType& Rec, std::size_t I, std::size_t Last, int X) {
   std::size_t J = I;
   if (Rec.XScale > 0 && Rec.XScale < 1) {
-    const double Guess = (X - 50 + 0.5) / Rec.XScale;
+    const double Guess = (X - ChartMargin + 0.5) / Rec.XScale;
     if (Guess > static_cast<double>(I)) J = Guess >= static_cast<double>(Last) ? Last : static_cast<std::size_t>(Guess);
     while (J > I && PassToX(Rec, static_cast<long long>(J)) != X) --J;
   }
