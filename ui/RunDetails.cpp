@@ -154,7 +154,7 @@ void TPercentilePlot::paintEvent(QPaintEvent*) {
     P.drawPath(Path);
   }
   P.setClipping(false);
-  if (Curves_.size() > 1) {
+  if (!Curves_.empty()) {
     int Y = Area.top() + 6;
     for (const TCurve& C : Curves_) {
       P.setPen(QPen(C.Color, 2));

@@ -141,6 +141,10 @@ TEST_F(RunDetailsTest, TableRowsMatchTheRecord) {
   EXPECT_EQ(Cell("p99.9", 0), Us(DurationAtRank(Rec, 999)));
   EXPECT_EQ(Cell("p50", 0), Us(DurationAtRank(Rec, 500)));
   EXPECT_FALSE(Details()->findChild<QListWidget*>("StatusList")->isVisible());
+  // Under a locale that writes a decimal comma (the run registered with LC_ALL=de_DE.UTF-8), so do the figures.
+  if (QLocale::system().decimalPoint() == ",") {
+    EXPECT_TRUE(Cell("Average", 0).contains(','));
+  }
   // The table as text for a spreadsheet.
   Details()->findChild<QPushButton*>("CopyButton")->click();
   const QStringList Lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
@@ -275,7 +279,14 @@ TEST_F(RunDetailsTest, ExportWritesBothFilesAndDropsATypedExtension) {
   ASSERT_EQ(Suggestions.size(), 1);
   EXPECT_TRUE(QFileInfo(Suggestions[0]).fileName().startsWith("Velmora_NOP_"));
   ASSERT_TRUE(Errors.isEmpty()) << Errors.join("; ").toStdString();
-  EXPECT_TRUE(std::filesystem::exists(Dir / "mine.csv"));
+  QFile Csv(QString::fromStdString((Dir / "mine.csv").string()));
+  ASSERT_TRUE(Csv.open(QIODevice::ReadOnly));
+  const QList<QByteArray> Rows = Csv.readAll().split('\n');
+  ASSERT_GE(Rows.size(), 2);
+  EXPECT_EQ(Rows[0], "pass,start_us,end_us,duration_ns,status");
+  // The user's locale never reaches the file: five fields, decimal points.
+  EXPECT_EQ(Rows[1].split(',').size(), 5);
+  EXPECT_TRUE(Rows[1].split(',')[1].contains('.'));
   QFile Json(QString::fromStdString((Dir / "mine.json").string()));
   ASSERT_TRUE(Json.open(QIODevice::ReadOnly));
   const QJsonObject O = QJsonDocument::fromJson(Json.readAll()).object();
