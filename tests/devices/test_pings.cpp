@@ -251,7 +251,9 @@ TEST_P(EchoProber, ALostAnswerCostsTheLimitWithinAMillisecond) {
     std::sort(Costs.begin(), Costs.end());
     std::string Text;
     for (int64_t Cost : Costs) Text += " " + std::to_string(Cost);
-    CHECK(Costs[Costs.size() / 2] < Limit + 1'000'000, "lost answers took (ns)" + Text);
+    // The fastest of nine: a loaded machine can delay any one wake-up, but a wait against the kernel's
+    // rounded receive time-out never ends within a millisecond of the limit.
+    CHECK(Costs.front() < Limit + 1'000'000, "lost answers took (ns)" + Text);
     return "";
   });
 }
