@@ -5,7 +5,9 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 60
 JOBS ?= $(shell nproc)
-PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
+# Extra configure options for every build, e.g. CMAKE_FLAGS=-DVELMORA_WERROR=ON (CI).
+CMAKE_FLAGS ?=
+PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev \
             xvfb xauth fonts-wine iputils-ping clang libclang-rt-14-dev
 
 .PHONY: all deps build run test test-asan fuzz fuzz-replay bench clean
@@ -24,7 +26,7 @@ deps:
 	fi
 
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j$(JOBS)
@@ -36,7 +38,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DVELMORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DVELMORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	LD_LIBRARY_PATH=$(CURDIR)/$(ASAN_BUILD)/sim ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
@@ -54,7 +56,7 @@ fuzz-replay: $(FUZZ_BUILD)/build.ninja
 	  $(FUZZ_BUILD)/$$t -runs=0 fuzz/corpus/$$t fuzz/seeds/$$t || exit 1; done
 
 $(FUZZ_BUILD)/build.ninja: | deps
-	cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++
+	cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; LD_LIBRARY_PATH=$(CURDIR)/$(BUILD)/sim $$b || exit 1; done
