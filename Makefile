@@ -9,7 +9,9 @@ FUZZ_TIME ?= 60
 WIN64_BUILD ?= build-win64
 WIN32_BUILD ?= build-win32
 JOBS ?= $(shell nproc)
-PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
+# Extra configure options for every build, e.g. CMAKE_FLAGS=-DVELMORA_WERROR=ON (CI).
+CMAKE_FLAGS ?=
+PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev \
             xvfb xauth fonts-wine iputils-ping clang libclang-rt-14-dev locales
 # GoogleTest for Windows is built from the sources that the googletest package ships.
 WINDOWS_PACKAGES := cmake ninja-build file python3 googletest g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64
@@ -33,7 +35,7 @@ deps deps-windows:
 	fi
 
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j$(JOBS)
@@ -45,7 +47,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DVELMORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DVELMORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	LD_LIBRARY_PATH=$(CURDIR)/$(ASAN_BUILD)/sim ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
@@ -63,7 +65,7 @@ fuzz-replay: $(FUZZ_BUILD)/build.ninja
 	  $(FUZZ_BUILD)/$$t -runs=0 fuzz/corpus/$$t fuzz/seeds/$$t || exit 1; done
 
 $(FUZZ_BUILD)/build.ninja: | deps
-	cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++
+	cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
 
 # The 64-bit tests run in a wine prefix of the build's own (WINEPREFIX=$(WIN64_BUILD)/wineprefix),
 # made on the first run; the 32-bit build is compiled with its tests but not run (no 32-bit wine).

@@ -8,6 +8,14 @@
 
 struct TPingData;  // the open echo prober, see Pings.h
 
+// Which socket kinds the echo prober tries (raw first) and how it makes them. Tests replace these;
+// `Devices = {};` restores the defaults.
+struct TPingOptions {
+  bool RawAllowed = true;
+  bool DatagramAllowed = true;
+  std::function<int(int Domain, int Type, int Protocol)> MakeSocket;  // unset: socket()
+};
+
 struct TDeviceState {
   int32_t UsbDeviceIndex = -1;  // -1: none
   uint32_t EthHandle = 0;       // 0: none
@@ -22,6 +30,8 @@ struct TDeviceState {
   // whether "Serial Mode" is "Binary". Unset, nothing is pumped and the mode is the character form.
   std::function<void()> ProcessMessages;
   std::function<bool()> XmitBinary;
+
+  TPingOptions PingOptions;
 };
 
 // Process-wide; tests reset it with `Devices = {};` (after closing what they opened).

@@ -14,7 +14,6 @@
 #include "engine/Engine.h"
 #include "platform/Counter.h"
 
-TPingOptions PingOptions;
 
 namespace {
 
@@ -27,7 +26,7 @@ constexpr int64_t TimeoutTicks = static_cast<int64_t>(PingTimeoutMs) * 1'000'000
 uint16_t SwapBytes(uint16_t Value) noexcept { return static_cast<uint16_t>(Value << 8 | Value >> 8); }
 
 int MakeSocket(int Type) {
-  if (PingOptions.MakeSocket) return PingOptions.MakeSocket(AF_INET, Type | SOCK_CLOEXEC, IPPROTO_ICMP);
+  if (Devices.PingOptions.MakeSocket) return Devices.PingOptions.MakeSocket(AF_INET, Type | SOCK_CLOEXEC, IPPROTO_ICMP);
   return ::socket(AF_INET, Type | SOCK_CLOEXEC, IPPROTO_ICMP);
 }
 
@@ -90,8 +89,8 @@ uint32_t ResolveAddress(const std::string& Host) {
 
 TPingData* OpenPing(const std::string& Host) {
   bool Datagram = false;
-  int Fd = PingOptions.RawAllowed ? MakeSocket(SOCK_RAW) : -1;
-  if (Fd < 0 && PingOptions.DatagramAllowed) {
+  int Fd = Devices.PingOptions.RawAllowed ? MakeSocket(SOCK_RAW) : -1;
+  if (Fd < 0 && Devices.PingOptions.DatagramAllowed) {
     Fd = MakeSocket(SOCK_DGRAM);
     Datagram = Fd >= 0;
   }

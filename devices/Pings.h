@@ -21,15 +21,6 @@ struct TPingData {
   uint16_t Identifier = 0;  // as it goes on the wire
 };
 
-// Which socket kinds OpenPing tries (raw first) and how it makes them. Tests replace these;
-// `PingOptions = {};` restores the defaults.
-struct TPingOptions {
-  bool RawAllowed = true;
-  bool DatagramAllowed = true;
-  std::function<int(int Domain, int Type, int Protocol)> MakeSocket;  // unset: socket()
-};
-extern TPingOptions PingOptions;
-
 inline constexpr int PingTimeoutMs = 100;
 inline constexpr uint32_t PingOpenFailed = 1203;  // no path to the network: no socket
 

@@ -20,6 +20,15 @@ constexpr std::array<TDacEntry, 16> MakeFrame(bool Full) {
   return Frame;
 }
 
+// Reads the counter right before and right after the one library call, with nothing else between.
+template <typename TCall>
+auto TimeCall(int64_t& Start, int64_t& End, TCall&& Call) {
+  Start = ReadCounter();
+  const auto Result = Call();
+  End = ReadCounter();
+  return Result;
+}
+
 // A pass's buffer of Count zero-filled elements; freed when the probe returns, after its end read.
 template <typename T>
 std::unique_ptr<T[]> ZeroBuffer(std::size_t Count) {
@@ -32,10 +41,7 @@ uint32_t TimeUsbBuffer(TCall Call, std::size_t Count, int64_t& Start, int64_t& E
   if (Call == nullptr) return ErrorProcNotFound;
   const int32_t Device = Devices.UsbDeviceIndex;
   auto Buffer = ZeroBuffer<T>(Count);
-  Start = ReadCounter();
-  const uint32_t Status = Call(Device, Buffer.get());
-  End = ReadCounter();
-  return Status;
+  return TimeCall(Start, End, [&] { return Call(Device, Buffer.get()); });
 }
 
 uint32_t TimeEthDio(TZukDio Call, int64_t& Start, int64_t& End) {
@@ -43,10 +49,7 @@ uint32_t TimeEthDio(TZukDio Call, int64_t& Start, int64_t& End) {
   const uint32_t Handle = Devices.EthHandle;
   uint32_t Count = 6;
   auto Bytes = ZeroBuffer<uint8_t>(6);
-  Start = ReadCounter();
-  const uint32_t Status = Call(Handle, &Count, Bytes.get());
-  End = ReadCounter();
-  return Status;
+  return TimeCall(Start, End, [&] { return Call(Handle, &Count, Bytes.get()); });
 }
 
 }  // namespace
@@ -68,10 +71,7 @@ uint32_t ProbeDacDioWriteAll(int64_t& Start, int64_t& End) {
   const int32_t Device = Devices.UsbDeviceIndex;
   auto Words = ZeroBuffer<uint16_t>(2);
   auto Bytes = ZeroBuffer<uint8_t>(2);
-  Start = ReadCounter();
-  const uint32_t Status = Call(Device, Words.get(), Bytes.get());
-  End = ReadCounter();
-  return Status;
+  return TimeCall(Start, End, [&] { return Call(Device, Words.get(), Bytes.get()); });
 }
 
 uint32_t ProbeDacMultiDirect(int64_t& Start, int64_t& End) {
@@ -82,9 +82,7 @@ uint32_t ProbeDacMultiDirect(int64_t& Start, int64_t& End) {
   if (ZarUsb.DACSetBoardRange != nullptr) ZarUsb.DACSetBoardRange(Device, 0);
   // A copy, so that the library never gets the address of our constant tables.
   std::array<TDacEntry, 16> Frame = Devices.DacToggle == 1 ? DacFrameLow : DacFrameFull;
-  Start = ReadCounter();
-  const uint32_t Status = Call(Device, Frame.data(), 16);
-  End = ReadCounter();
+  const uint32_t Status = TimeCall(Start, End, [&] { return Call(Device, Frame.data(), 16); });
   Devices.DacToggle ^= 1;
   return Status;
 }
@@ -93,10 +91,7 @@ uint32_t ProbeDacDirect(int64_t& Start, int64_t& End) {
   const TDacDirect Call = ZarUsb.DACDirect;
   if (Call == nullptr) return ErrorProcNotFound;
   const int32_t Device = Devices.UsbDeviceIndex;
-  Start = ReadCounter();
-  const uint32_t Status = Call(Device, 0, 32768);
-  End = ReadCounter();
-  return Status;
+  return TimeCall(Start, End, [&] { return Call(Device, 0, 32768); });
 }
 
 uint32_t ProbeAdcGetScan(int64_t& Start, int64_t& End) {
@@ -122,10 +117,7 @@ uint32_t ProbeAdcSetCalAuto(int64_t& Start, int64_t& End) {
   const TAdcSetCal Call = ZarUsb.ADC_SetCal;
   if (Call == nullptr) return ErrorProcNotFound;
   const int32_t Device = Devices.UsbDeviceIndex;
-  Start = ReadCounter();
-  const uint32_t Status = Call(Device, ":AUTO:");
-  End = ReadCounter();
-  return Status;
+  return TimeCall(Start, End, [&] { return Call(Device, ":AUTO:"); });
 }
 
 uint32_t ProbeCtrOutputFreq(int64_t& Start, int64_t& End) {
@@ -133,10 +125,7 @@ uint32_t ProbeCtrOutputFreq(int64_t& Start, int64_t& End) {
   if (Call == nullptr) return ErrorProcNotFound;
   const int32_t Device = Devices.UsbDeviceIndex;
   double Hz = 10000.0;
-  Start = ReadCounter();
-  const uint32_t Status = Call(Device, 0, &Hz);
-  End = ReadCounter();
-  return Status;
+  return TimeCall(Start, End, [&] { return Call(Device, 0, &Hz); });
 }
 
 uint32_t ProbeEthDioWriteAll(int64_t& Start, int64_t& End) { return TimeEthDio(ZarEth.ZUK_DIO_WriteAll, Start, End); }
@@ -145,17 +134,13 @@ uint32_t ProbeEthDioReadAll(int64_t& Start, int64_t& End) { return TimeEthDio(Za
 
 uint32_t ProbeRelInPortB(int64_t& Start, int64_t& End) {
   const int32_t Card = Devices.PciCard;
-  Start = ReadCounter();
-  const int32_t Result = RelInPortB(Card, 0);
-  End = ReadCounter();
+  const int32_t Result = TimeCall(Start, End, [&] { return RelInPortB(Card, 0); });
   return static_cast<uint32_t>(Result) & 0xFFFFu;
 }
 
 uint32_t ProbeRelOutPortB(int64_t& Start, int64_t& End) {
   const int32_t Card = Devices.PciCard;
-  Start = ReadCounter();
-  const int32_t Result = RelOutPortB(Card, 0, 0);
-  End = ReadCounter();
+  const int32_t Result = TimeCall(Start, End, [&] { return RelOutPortB(Card, 0, 0); });
   return static_cast<uint32_t>(Result) & 0xFFFFu;
 }
 

@@ -2,16 +2,14 @@
 
 #include <cmath>
 
-namespace {
-TColor ButtonFaceRGB = 0xF0F0F0;
-}
+#include "Engine.h"
 
-void SetButtonFaceRGB(TColor Rgb) noexcept { ButtonFaceRGB = Rgb & 0xFFFFFF; }
+void SetButtonFaceRGB(TColor Rgb) noexcept { Engine.ButtonFaceRGB = Rgb & 0xFFFFFF; }
 
 TColor ColorToRGB(TColor Color) noexcept {
   if ((Color & 0xFF000000u) == 0xFF000000u) {
     // Only the button face is used as a system colour.
-    return ButtonFaceRGB;
+    return Engine.ButtonFaceRGB;
   }
   return Color;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Bench.h"
+#include "Colors.h"
 
 struct TEngineState {
   std::vector<TbufType> BenchRecords;
@@ -12,6 +13,7 @@ struct TEngineState {
   double TickSeconds = 0.0;   // 1 / PerfFrequency
   uint32_t RandomState = 0;   // never seeded from the clock: delays and echo identifiers repeat per start
   char DecimalSeparator = '.';
+  TColor ButtonFaceRGB = 0xF0F0F0;  // the window's button-face colour, set from its palette
   bool RunActive = false;     // a run handler is between its start and its end
   bool StopRequested = false; // the window is closing: a running run stops at its next pass
 };

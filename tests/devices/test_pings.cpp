@@ -162,9 +162,8 @@ std::string UseOnly(const TKind& Kind) {
   Engine = {};
   CalibrateCounter();
   Devices = {};
-  PingOptions = {};
-  PingOptions.RawAllowed = Kind.Raw;
-  PingOptions.DatagramAllowed = !Kind.Raw;
+  Devices.PingOptions.RawAllowed = Kind.Raw;
+  Devices.PingOptions.DatagramAllowed = !Kind.Raw;
   TPingData* Probe = OpenPing("127.0.0.1");
   if (Probe == nullptr) return std::string("SKIP: no ") + Kind.Name + " ICMP socket: " + std::strerror(errno);
   const bool Right = Probe->Datagram == !Kind.Raw;
@@ -180,7 +179,7 @@ std::string UseOnly(const TKind& Kind) {
 
 class EchoProber : public ::testing::TestWithParam<TKind> {
  protected:
-  void TearDown() override { PingOptions = {}; }
+  void TearDown() override { Devices.PingOptions = {}; }
 };
 
 TEST_P(EchoProber, LoopbackRunSucceedsOnEveryPassWithOneSocketAndAFreshIdentifierPerRun) {
@@ -340,8 +339,8 @@ TEST(EchoProberOpen, NoSocketGives1203OnEveryPassAndTouchesNothing) {
   Engine = {};
   Devices = {};
   std::vector<int> Types;
-  PingOptions = {};
-  PingOptions.MakeSocket = [&](int, int Type, int) {
+  Devices.PingOptions = {};
+  Devices.PingOptions.MakeSocket = [&](int, int Type, int) {
     Types.push_back(Type & ~SOCK_CLOEXEC);
     errno = EPERM;
     return -1;
@@ -357,13 +356,13 @@ TEST(EchoProberOpen, NoSocketGives1203OnEveryPassAndTouchesNothing) {
   EXPECT_EQ(Engine.RandomState, 77u) << "an identifier was drawn for a prober that never opened";
   // Every pass tries again, raw first, then the datagram kind.
   EXPECT_EQ(Types, (std::vector<int>{SOCK_RAW, SOCK_DGRAM, SOCK_RAW, SOCK_DGRAM, SOCK_RAW, SOCK_DGRAM}));
-  PingOptions = {};
+  Devices.PingOptions = {};
 }
 
 TEST(EchoProberOpen, FallsBackToTheDatagramSocketWhenRawIsRefused) {
   Engine = {};
-  PingOptions = {};
-  PingOptions.MakeSocket = [](int, int Type, int) {
+  Devices.PingOptions = {};
+  Devices.PingOptions.MakeSocket = [](int, int Type, int) {
     if ((Type & ~SOCK_CLOEXEC) == SOCK_RAW) {
       errno = EPERM;
       return -1;
@@ -371,7 +370,7 @@ TEST(EchoProberOpen, FallsBackToTheDatagramSocketWhenRawIsRefused) {
     return ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);  // any datagram socket will do here
   };
   TPingData* Probe = OpenPing("127.0.0.1");
-  PingOptions = {};
+  Devices.PingOptions = {};
   ASSERT_NE(Probe, nullptr);
   EXPECT_TRUE(Probe->Datagram);
   ClosePing(Probe);

@@ -36,7 +36,8 @@ class TProbeTest : public TSimFixture {
     SimWdm_ClearLog();
   }
 
-  // Runs Probe once and checks its counter outputs bracket the one logged call.
+  // Runs Probe once with both counter outputs zeroed first, as the run does; the callers check
+  // what the outputs and the call log say.
   static uint32_t Pass(TProbeProc Probe, int64_t& Start, int64_t& End) {
     Start = 0;
     End = 0;

@@ -133,29 +133,33 @@ TEST_F(RunTest, ZeroPassesNeverCallTheProbe) {
   EXPECT_TRUE(Rec(2).Results.empty());
 }
 
-TEST_F(RunTest, OnlyTheFinalStatusIsReported) {
-  struct TCase {
-    std::vector<uint32_t> Statuses;
-    const char* ErrorLine;
-  };
-  for (const TCase& C : {TCase{{0, 0, 1203}, "Error 1203"}, TCase{{0, 0, 0xFFFFFFFFu}, "Error 4294967295"},
-                         TCase{{5, 5, 0}, nullptr}}) {
-    SetUp();
-    Host.PassCount = "3";
-    ScriptedStatuses = C.Statuses;
-    BenchButtonClick(Host);
-    const bool HasError = std::any_of(Host.ResultLines.begin(), Host.ResultLines.end(),
-                                      [](const std::string& L) { return L.rfind("Error ", 0) == 0; });
-    if (C.ErrorLine == nullptr) {
-      EXPECT_FALSE(HasError);
-    } else {
-      ASSERT_EQ(Host.ResultLines.size(), 6u);
-      EXPECT_EQ(Host.ResultLines[2], C.ErrorLine);
-    }
-    EXPECT_EQ(Rec(2).Results, C.Statuses);
-    Host = TFakeRunHost();
+struct TFinalStatusCase {
+  std::vector<uint32_t> Statuses;
+  const char* ErrorLine;  // null: no error line
+};
+
+class FinalStatus : public RunTest, public ::testing::WithParamInterface<TFinalStatusCase> {};
+
+TEST_P(FinalStatus, OnlyTheFinalStatusIsReported) {
+  const TFinalStatusCase& C = GetParam();
+  Host.PassCount = "3";
+  ScriptedStatuses = C.Statuses;
+  BenchButtonClick(Host);
+  const bool HasError = std::any_of(Host.ResultLines.begin(), Host.ResultLines.end(),
+                                    [](const std::string& L) { return L.rfind("Error ", 0) == 0; });
+  if (C.ErrorLine == nullptr) {
+    EXPECT_FALSE(HasError);
+  } else {
+    ASSERT_EQ(Host.ResultLines.size(), 6u);
+    EXPECT_EQ(Host.ResultLines[2], C.ErrorLine);
   }
+  EXPECT_EQ(Rec(2).Results, C.Statuses);
 }
+
+INSTANTIATE_TEST_SUITE_P(Statuses, FinalStatus,
+                         ::testing::Values(TFinalStatusCase{{0, 0, 1203}, "Error 1203"},
+                                           TFinalStatusCase{{0, 0, 0xFFFFFFFFu}, "Error 4294967295"},
+                                           TFinalStatusCase{{5, 5, 0}, nullptr}));
 
 TEST_F(RunTest, AProbeFailingBeforeItsStartReadingGivesZeroDurations) {
   Host.Items[2].second = FailsBeforeStart;
