@@ -6,7 +6,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 60
 JOBS ?= $(shell nproc)
 PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            xvfb xauth fonts-wine iputils-ping clang libclang-rt-14-dev
+            xvfb xauth fonts-wine iputils-ping clang libclang-rt-14-dev locales
 
 .PHONY: all deps build run test test-asan fuzz fuzz-replay bench clean
 

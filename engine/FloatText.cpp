@@ -1,7 +1,7 @@
 #include "FloatText.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "Engine.h"
@@ -10,9 +10,12 @@ std::string FloatText(double Value, char DecimalSeparator) {
   if (std::isnan(Value)) return "NAN";
   if (std::isinf(Value)) return Value < 0 ? "-INF" : "INF";
 
-  // 18 significant digits: d.ddddddddddddddddde+XX
+  // 18 significant digits: d.ddddddddddddddddde+XX, always with a point: to_chars does not
+  // follow the C library's locale, whose separator the digits would otherwise pick up.
   char Buf[64];
-  std::snprintf(Buf, sizeof Buf, "%.17e", std::fabs(Value));
+  const std::to_chars_result End =
+      std::to_chars(Buf, Buf + sizeof Buf - 1, std::fabs(Value), std::chars_format::scientific, 17);
+  *End.ptr = 0;
   std::string Digits;
   const char* P = Buf;
   for (; *P != 'e'; ++P)

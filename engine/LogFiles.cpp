@@ -1,6 +1,7 @@
 #include "LogFiles.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -12,8 +13,11 @@
 
 std::string DateTimeNumber(double LocalEpochSeconds, char DecimalSeparator) {
   const double Days = LocalEpochSeconds / 86400.0 + 25569.0;  // 25569: 1899-12-30 to 1970-01-01
+  // 15 significant digits as %.15g gives them, but always with a point whatever the C library's
+  // locale; the point then becomes the separator asked for.
   char Buf[64];
-  std::snprintf(Buf, sizeof Buf, "%.15g", Days);
+  const std::to_chars_result End = std::to_chars(Buf, Buf + sizeof Buf - 1, Days, std::chars_format::general, 15);
+  *End.ptr = 0;
   for (char* P = Buf; *P != 0; ++P)
     if (*P == '.') *P = DecimalSeparator;
   return Buf;

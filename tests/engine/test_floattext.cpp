@@ -1,11 +1,16 @@
 // Guards the number text of every figure the tool shows or saves: halves, signs, separators.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "engine/Engine.h"
 #include "engine/FloatText.h"
+#include "engine/LogFiles.h"
+#include "tests/common/CommaLocale.h"
 
 namespace {
 
@@ -20,16 +25,15 @@ TEST_P(FloatTextCases, FormatsWithTwoDecimals) {
   EXPECT_EQ(FloatText(GetParam().Value, '.'), GetParam().Text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, FloatTextCases,
-    ::testing::Values(TFloatCase{0.125, "0.13"}, TFloatCase{2.5, "2.50"}, TFloatCase{1.005, "1.00"},
-                      TFloatCase{-0.004, "0.00"}, TFloatCase{97.2451, "97.25"}, TFloatCase{0.0, "0.00"},
-                      TFloatCase{-0.0, "0.00"}, TFloatCase{-0.005, "-0.01"}, TFloatCase{0.005, "0.01"},
-                      TFloatCase{0.995, "0.99"}, TFloatCase{9.995, "9.99"}, TFloatCase{99.999, "100.00"},
-                      TFloatCase{-2.345, "-2.35"}, TFloatCase{1e-300, "0.00"}, TFloatCase{0.00499999, "0.00"},
-                      TFloatCase{123456789.0, "123456789.00"}, TFloatCase{1e20, "100000000000000000000.00"},
-                      TFloatCase{0.001, "0.00"}, TFloatCase{1.0 / 3.0, "0.33"}, TFloatCase{2.0 / 3.0, "0.67"},
-                      TFloatCase{std::numeric_limits<double>::infinity(), "INF"}));
+const TFloatCase Examples[] = {
+    {0.125, "0.13"},       {2.5, "2.50"},         {1.005, "1.00"},        {-0.004, "0.00"},
+    {97.2451, "97.25"},    {0.0, "0.00"},         {-0.0, "0.00"},         {-0.005, "-0.01"},
+    {0.005, "0.01"},       {0.995, "0.99"},       {9.995, "9.99"},        {99.999, "100.00"},
+    {-2.345, "-2.35"},     {1e-300, "0.00"},      {0.00499999, "0.00"},   {123456789.0, "123456789.00"},
+    {1e20, "100000000000000000000.00"},           {0.001, "0.00"},        {1.0 / 3.0, "0.33"},
+    {2.0 / 3.0, "0.67"},   {std::numeric_limits<double>::infinity(), "INF"}};
+
+INSTANTIATE_TEST_SUITE_P(Examples, FloatTextCases, ::testing::ValuesIn(Examples));
 
 TEST(FloatText, UsesTheSeparatorHandedIn) {
   EXPECT_EQ(FloatText(1234.5, ','), "1234,50");
@@ -46,6 +50,39 @@ TEST(FloatText, WholeNumbersKeepEveryDigit) {
     std::snprintf(Expected, sizeof Expected, "%.0f.00", V);
     ASSERT_EQ(FloatText(V, '.'), Expected) << V;
   }
+}
+
+// The application object switches the C library to the user's locale: under a real comma locale
+// the separator handed in must still be the only one in a figure, in the logs' date-time numbers
+// as well.
+class CommaLocale : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string Why;
+    const std::string Folder = velmora_test::CommaLocaleFolder(Why);
+    if (Folder.empty()) GTEST_SKIP() << "no comma locale to test under: " << Why;
+    setenv("LOCPATH", Folder.c_str(), 1);
+    if (std::setlocale(LC_ALL, velmora_test::CommaLocaleName) == nullptr)
+      GTEST_SKIP() << "the C library does not take the generated " << velmora_test::CommaLocaleName;
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  }
+  void TearDown() override {
+    std::setlocale(LC_ALL, "C");
+    unsetenv("LOCPATH");
+  }
+};
+
+TEST_F(CommaLocale, FiguresCarryOnlyTheSeparatorHandedIn) {
+  for (const TFloatCase& Case : Examples) {
+    std::string Comma = Case.Text;
+    for (char& C : Comma)
+      if (C == '.') C = ',';
+    EXPECT_EQ(FloatText(Case.Value, '.'), Case.Text);
+    EXPECT_EQ(FloatText(Case.Value, ','), Comma);
+  }
+  EXPECT_EQ(DateTimeNumber(1'700'000'000.5, '.'), "45244.925931713");
+  EXPECT_EQ(DateTimeNumber(1'700'000'000.5, ','), "45244,925931713");
+  EXPECT_EQ(DateTimeNumber(3 * 86400.0, ','), "25572");
 }
 
 }  // namespace

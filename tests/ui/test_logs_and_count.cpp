@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QRegularExpression>
 #include <QTimer>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,9 @@
 #include "engine/Engine.h"
 #include "engine/FloatText.h"
 #include "engine/PassCount.h"
+#include "graphs/Graphs.h"
+#include "tests/common/ChildRun.h"
+#include "tests/common/CommaLocale.h"
 #include "ui/MainUnit.h"
 
 namespace fs = std::filesystem;
@@ -113,6 +118,71 @@ TEST_F(LogsTest, ACommaLocalePutsCommasInNumbersAndNames) {
     EXPECT_NE(Line.find(','), std::string::npos);
     EXPECT_EQ(Line.find('.'), std::string::npos);
   }
+}
+
+// Started in a real comma locale, as a user of one starts it: the application object switches the
+// C library to that locale too. Every figure of a DIO_ReadAll() run then carries one comma, in the
+// panes and in both logs, and the chart draws the very labels it draws with the C library in "C".
+TEST_F(LogsTest, ACommaLocaleGivesWellFormedFiguresInThePanesTheLogsAndTheChart) {
+  if (!velmora_test::InChildRun()) {
+    std::string Why;
+    const std::string Folder = velmora_test::CommaLocaleFolder(Why);
+    if (Folder.empty()) GTEST_SKIP() << "no comma locale to start the window in: " << Why;
+    const std::string Name = velmora_test::CommaLocaleName;
+    const velmora_test::TChildRun Child =
+        velmora_test::RunThisTestInChild({}, {"LOCPATH=" + Folder, "LANG=" + Name, "LC_ALL=" + Name});
+    if (Child.Skipped()) GTEST_SKIP() << Child.Output;
+    EXPECT_TRUE(Child.Passed()) << Child.Output;
+    return;
+  }
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",") << "the application object did not take the locale";
+  ASSERT_EQ(Engine.DecimalSeparator, ',');
+  const QRegularExpression Figure(QStringLiteral("^-?[0-9]+,[0-9][0-9]$"));
+  const auto Figures = [](const QString& Line, const QString& Pattern) {
+    const QRegularExpressionMatch Match = QRegularExpression(Pattern).match(Line);
+    EXPECT_TRUE(Match.hasMatch()) << Line.toStdString();
+  };
+  const QStringList Status = Form->StatusMemo->toPlainText().split('\n');
+  Figures(Status.value(0), QStringLiteral("^tps=[0-9]+ max res = [0-9]+,[0-9][0-9] usec$"));
+
+  Form->cbBenchmarkList->setCurrentIndex(Form->cbBenchmarkList->findText("DIO_ReadAll()"));
+  Form->CtEdit->setText("200");
+  Form->BenchButton->click();
+  const QStringList Result = Form->ResultMemo->toPlainText().split('\n', Qt::SkipEmptyParts);
+  ASSERT_GE(Result.size(), 4);
+  const QString Us = QStringLiteral("\u00B5s");
+  const QString Number = QStringLiteral("-?[0-9]+,[0-9][0-9]");
+  Figures(Result[Result.size() - 3], "^Shortest call took " + Number + Us + ", Longest took " + Number + Us +
+                                        ", Average was " + Number + "$");
+  Figures(Result[Result.size() - 2], "^Standard Deviation: " + Number + Us + "$");
+
+  Form->ButtonDumpTabular->click();
+  ASSERT_TRUE(Errors.isEmpty()) << Errors.join("|").toStdString();
+  for (const char* Ending : {".sortedlog", ".rawlog"}) {
+    ASSERT_EQ(Logs(Ending).size(), 1u) << Ending;
+    Figures(QString::fromStdString(Logs(Ending)[0].filename().string()),
+            QStringLiteral("^Velmora_[0-9]+(,[0-9]+)?\\.") + (Ending + 1) + "$");
+    const auto Lines = CrLfLines(ReadAll(Logs(Ending)[0]));
+    ASSERT_EQ(Lines.size(), 200u);
+    for (const std::string& Line : Lines) ASSERT_TRUE(Figure.match(QString::fromStdString(Line)).hasMatch()) << Line;
+  }
+
+  // The chart, drawn again for the same record with the C library in "C", is the same to the pixel.
+  const auto Render = [this] {
+    Form->RunHost().ChartStale();
+    // The chart renders when the event loop is about to wait.
+    for (int Wait = 0; Wait < 100 && (Graph.GraphStale || Graph.Rendering); ++Wait) {
+      QEventLoop Loop;
+      QTimer::singleShot(50, &Loop, &QEventLoop::quit);
+      Loop.exec();
+    }
+    return Form->drawPane->Image().copy();
+  };
+  const QImage Comma = Render();
+  std::setlocale(LC_ALL, "C");
+  const QImage Plain = Render();
+  EXPECT_FALSE(Comma.isNull());
+  EXPECT_TRUE(Comma == Plain) << "the chart's labels depend on the C library's locale";
 }
 
 TEST_F(LogsTest, ATabThatNeverRanSavesNothing) {
