@@ -5,9 +5,12 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <utility>
 
 #include "engine/Error.h"
 
@@ -26,6 +29,36 @@ QFont ChartFont(const TChartCanvas& Canvas) {
   // Plain pixels in the text colour, as the design's canvas draws them.
   Font.setStyleStrategy(QFont::NoAntialias);
   return Font;
+}
+
+// A line of text's cell as the design's drawing layer measures it: the Windows ascent and descent
+// of the font's OS/2 table (usWinAscent, usWinDescent) scaled to the pixel size, each rounded,
+// which give 13 pixels for Tahoma at 11. A font without them keeps the font engine's measure.
+struct TTextCell {
+  int Ascent;
+  int Height;
+};
+
+TTextCell TextCell(const QFont& Font) {
+  static std::map<std::pair<QString, int>, TTextCell> Known;
+  const std::pair<QString, int> Key{Font.family(), Font.pixelSize()};
+  if (const auto Found = Known.find(Key); Found != Known.end()) return Found->second;
+  const QFontMetrics Metrics(Font);
+  TTextCell Cell{Metrics.ascent(), Metrics.height()};
+  const QRawFont Raw = QRawFont::fromFont(Font);
+  const QByteArray Os2 = Raw.isValid() ? Raw.fontTable("OS/2") : QByteArray();
+  constexpr int WinAscentAt = 74, WinDescentAt = 76;  // big-endian words, in every table version
+  if (Os2.size() >= WinDescentAt + 2 && Raw.unitsPerEm() > 0) {
+    const auto Word = [&Os2](int At) {
+      return static_cast<int>(static_cast<uint8_t>(Os2[At]) << 8 | static_cast<uint8_t>(Os2[At + 1]));
+    };
+    const double Scale = Font.pixelSize() / Raw.unitsPerEm();
+    const int Ascent = static_cast<int>(std::lround(Word(WinAscentAt) * Scale));
+    const int Descent = static_cast<int>(std::lround(Word(WinDescentAt) * Scale));
+    if (Ascent + Descent > 0) Cell = {Ascent, Ascent + Descent};
+  }
+  Known.emplace(Key, Cell);
+  return Cell;
 }
 
 }  // namespace
@@ -87,20 +120,21 @@ void TChartCanvas::Ellipse(int Left, int Top, int Right, int Bottom) {
 void TChartCanvas::TextOut(int X, int Y, const std::string& Text) {
   const QFont Font = ChartFont(*this);
   const QFontMetrics Metrics(Font);
+  const TTextCell Cell = TextCell(Font);
   const QString Q = QString::fromStdString(Text);
-  if (!BrushClear) FillRect(X, Y, X + Metrics.horizontalAdvance(Q), Y + Metrics.height());
+  if (!BrushClear) FillRect(X, Y, X + Metrics.horizontalAdvance(Q), Y + Cell.Height);
   if (Q.isEmpty()) return;
   QPainter P(&FOwner.ImageForPainting());
   P.setFont(Font);
   P.setPen(ToQColor(FontColor));
-  P.drawText(QPoint(X, Y + Metrics.ascent()), Q);
+  P.drawText(QPoint(X, Y + Cell.Ascent), Q);
 }
 
 int TChartCanvas::TextWidth(const std::string& Text) const {
   return QFontMetrics(ChartFont(*this)).horizontalAdvance(QString::fromStdString(Text));
 }
 
-int TChartCanvas::TextHeight(const std::string&) const { return QFontMetrics(ChartFont(*this)).height(); }
+int TChartCanvas::TextHeight(const std::string&) const { return TextCell(ChartFont(*this)).Height; }
 
 TScanBitmap::TScanBitmap() : FImage() {}
 

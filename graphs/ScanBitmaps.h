@@ -42,9 +42,12 @@ class TChartCanvas {
   void FillRect(int Left, int Top, int Right, int Bottom) noexcept;
   // Outline in the pen colour inside the box (Right, Bottom exclusive); filled only with a solid brush.
   void Ellipse(int Left, int Top, int Right, int Bottom);
-  // Top-left corner of the text cell at (X, Y); a solid brush paints the cell first.
+  // Top-left corner of the text cell at (X, Y); a solid brush paints the cell first. The cell is
+  // as high as the font's Windows ascent plus descent, the baseline its ascent below the top.
   void TextOut(int X, int Y, const std::string& Text);
   int TextWidth(const std::string& Text) const;
+  // The cell's height: 13 for Tahoma at 11 pixels; the font engine's height for a font that
+  // carries no Windows metrics.
   int TextHeight(const std::string& Text) const;
 
  private:

@@ -243,6 +243,33 @@ TEST_F(Decorations, TitleAndSummaryTexts) {
   EXPECT_FALSE(Drawn == ChartBitmap->Image());
 }
 
+// The design's drawing layer measures a line of text with the font's Windows ascent and descent:
+// 13 pixels for Tahoma at 8 points on a 96 dpi screen (11 pixels), the baseline 11 below the top.
+TEST(ChartFont, TahomaCellIsThirteenPixelsWithItsBaselineAtEleven) {
+  if (!QFile::exists("/usr/share/wine/fonts/tahoma.ttf")) GTEST_SKIP() << "fonts-wine is not installed";
+  TScanBitmap Bitmap;
+  Bitmap.SetSize(60, 20);
+  TChartCanvas& C = Bitmap.Canvas;
+  ASSERT_EQ(C.FontName, "Tahoma");
+  ASSERT_EQ(C.FontPixelSize, 11);
+  EXPECT_EQ(C.TextHeight("Priority Process: Normal"), 13);
+
+  // A solid brush paints the whole cell and nothing below it.
+  C.BrushClear = false;
+  C.BrushColor = 0xFFFFFF;
+  C.FontColor = 0x000000;
+  C.TextOut(0, 0, "H");
+  const int Width = C.TextWidth("H");
+  EXPECT_EQ(Bitmap.GetRGB(0, 12) & 0xFFFFFF, 0xFFFFFF);
+  EXPECT_EQ(Bitmap.GetRGB(0, 13) & 0xFFFFFF, 0x000000);
+  // The capital stands on the baseline: its lowest ink is the row above it.
+  int Lowest = -1;
+  for (int Y = 0; Y < 13; ++Y)
+    for (int X = 0; X < Width; ++X)
+      if ((Bitmap.GetRGB(X, Y) & 0xFFFFFF) == 0) Lowest = Y;
+  EXPECT_EQ(Lowest, 10);
+}
+
 TEST(ChartFont, TahomaFromTheWineFontsWhenInstalled) {
   const QString Family = ChartFontFamily("Tahoma");
   EXPECT_FALSE(Family.isEmpty());
