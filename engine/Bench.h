@@ -37,7 +37,7 @@ struct TRunUsage {
 
 struct TbufType {
   bool HighPriority = false;       // asked for with "High Process Priority"
-  bool PriorityObtained = false;   // the system granted the high priority the run asked for
+  bool PriorityObtained = false;   // the system granted the high process priority the run asked for
   int64_t StartedUnixMs = 0;       // wall-clock time of the run's start, ms since 1970 UTC
   TRunUsage Usage;
   bool RandomDelays = false;

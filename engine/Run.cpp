@@ -1,7 +1,9 @@
 #include "Run.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <vector>
@@ -19,18 +21,21 @@ namespace {
 // Only the status text is shown: the design reports the final pass's status as unsigned.
 std::string StatusText(uint32_t Status) { return "Error " + std::to_string(Status); }
 
-void SetPriority(TRunHost& Host, bool High) {
-  if (High) {
-    platform::SetProcessPriorityHigh();
-    Host.AppendStatus("Process Priority set to HIGH_PRIORITY_CLASS");
-    platform::SetThreadPriorityHigh();
-    Host.AppendStatus("Thread Priority set to HIGH_PRIORITY_CLASS");
-  } else {
-    platform::SetProcessPriorityNormal();
-    Host.AppendStatus("Process Priority set to NORMAL_PRIORITY_CLASS");
-    platform::SetThreadPriorityNormal();
-    Host.AppendStatus("Thread Priority set to NORMAL_PRIORITY_CLASS");
-  }
+// A line per setting: "set to" only when the system granted it, else the refusal and its reason.
+std::string PriorityLine(const char* Which, const char* Class, int Error) {
+  if (Error == 0) return std::string(Which) + " Priority set to " + Class;
+  std::string Line = std::string(Which) + " Priority " + Class + " refused by the system: " + std::strerror(Error);
+  if (Error == EACCES || Error == EPERM) Line += " (needs CAP_SYS_NICE or root)";
+  return Line;
+}
+
+void SetPriority(TRunHost& Host, TbufType& Rec) {
+  const char* Class = Rec.HighPriority ? "HIGH_PRIORITY_CLASS" : "NORMAL_PRIORITY_CLASS";
+  const int ProcessError = Rec.HighPriority ? platform::SetProcessPriorityHigh() : platform::SetProcessPriorityNormal();
+  Host.AppendStatus(PriorityLine("Process", Class, ProcessError));
+  const int ThreadError = Rec.HighPriority ? platform::SetThreadPriorityHigh() : platform::SetThreadPriorityNormal();
+  Host.AppendStatus(PriorityLine("Thread", Class, ThreadError));
+  Rec.PriorityObtained = Rec.HighPriority && ProcessError == 0;
 }
 
 void RestoreNormalPriority() noexcept {
@@ -171,11 +176,12 @@ void RunBenchmark(TRunHost& Host, int Index) {
   Rec.RandomDelays = Host.RandomDelaysChecked();
   Rec.ProcessMessages = Host.MessageChecked();
   Rec.HighPriority = Host.HighPriorityChecked();
+  Rec.PriorityObtained = false;
 
   uint32_t LastStatus = 0;
   {
     const TRunEnd End(Host, Rec);
-    SetPriority(Host, Rec.HighPriority);
+    SetPriority(Host, Rec);
     const int32_t ProgressEvery = ProgressStep(static_cast<double>(N) - 1.0, Host.ProgressWidth());
     Host.AppendStatus(Rec.ProcessMessages ? "Message Queue PROCESSED in loop." : "Message Queue IGNORED in loop.");
     Host.ShowStage("Acquiring...", 0x00FF00, 0.1f);

@@ -37,7 +37,9 @@ void DrawTitle(TbufType& Rec, TColor Color) {
   Canvas.FontColor = Color;
   Canvas.BrushClear = true;
   Canvas.TextOut(Rec.FrameLeft, 0, Rec.Name + "  -  " + std::to_string(Rec.Passes.size()) + " passes");
-  const std::string Priority = Rec.HighPriority ? "Priority Process: High" : "Priority Process: Normal";
+  // What the run had, not what it asked for: a refused high priority ran at normal.
+  const std::string Priority =
+      Rec.HighPriority && Rec.PriorityObtained ? "Priority Process: High" : "Priority Process: Normal";
   Canvas.FontColor = BlendColor(Color, ChartBackground, 0.4f);
   Canvas.TextOut(Rec.FrameLeft, Canvas.TextHeight(Priority), Priority);
 }

@@ -1,12 +1,13 @@
 #pragma once
 // Process and thread priority. High is nice -10 for the process and -20 for the calling thread;
-// normal is 0 for both. Results are not checked: without the right to raise priority the run
-// simply stays at normal priority.
+// normal is 0 for both. Lowering a nice value needs CAP_SYS_NICE (or an RLIMIT_NICE that allows
+// it), so each call gives 0 when the system granted the value, else errno's value (EACCES or
+// EPERM without the right); a refused call leaves the priority as it was.
 namespace platform {
 
-void SetProcessPriorityHigh() noexcept;
-void SetProcessPriorityNormal() noexcept;
-void SetThreadPriorityHigh() noexcept;
-void SetThreadPriorityNormal() noexcept;
+int SetProcessPriorityHigh() noexcept;
+int SetProcessPriorityNormal() noexcept;
+int SetThreadPriorityHigh() noexcept;
+int SetThreadPriorityNormal() noexcept;
 
 }  // namespace platform

@@ -4,16 +4,26 @@
 #if defined(_WIN32)
 #include "WinPriority.h"
 #else
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 
 #include "FakeRunHost.h"
 #include "engine/PassCount.h"
 #include "engine/Run.h"
 #include "platform/Counter.h"
+#if !defined(_WIN32)
+#include "tests/common/ChildRun.h"
+#endif
 
 namespace {
 
@@ -89,6 +99,7 @@ TEST_F(RunTest, NopRunWritesItsLinesInOrder) {
   EXPECT_GE(Rec(2).Passes[0].Start, 0.0);
 }
 
+#if defined(_WIN32)
 TEST_F(RunTest, OptionsAreCopiedAndHighPriorityIsReported) {
   Host.High = true;
   Host.Messages = true;
@@ -101,6 +112,76 @@ TEST_F(RunTest, OptionsAreCopiedAndHighPriorityIsReported) {
   // Whatever the run raised, it ends at normal priority.
   EXPECT_EQ(getpriority(PRIO_PROCESS, 0), 0);
 }
+#else
+// Whether this process may lower nice values: CAP_SYS_NICE in its effective set.
+bool HoldsSysNice() {
+  std::ifstream Status("/proc/self/status");
+  for (std::string Line; std::getline(Status, Line);)
+    if (Line.rfind("CapEff:", 0) == 0) return (std::stoull(Line.substr(7), nullptr, 16) >> CAP_SYS_NICE) & 1;
+  return false;
+}
+
+// The nice value of the thread that runs the passes, as the last pass saw it.
+int NiceInPass = 99;
+uint32_t RecordsNice(int64_t& Start, int64_t& End) {
+  ++ProbeCalls;
+  Start = platform::ReadCounter();
+  errno = 0;
+  NiceInPass = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+  End = platform::ReadCounter();
+  return 0;
+}
+
+// With the privilege the high priority is set, reported, and held by the passes.
+TEST_F(RunTest, OptionsAreCopiedAndHighPriorityIsReported) {
+  if (!HoldsSysNice()) GTEST_SKIP() << "this process may not raise its priority (no CAP_SYS_NICE)";
+  Host.Items[2].second = RecordsNice;
+  Host.High = true;
+  Host.Messages = true;
+  BenchButtonClick(Host);
+  EXPECT_TRUE(Rec(2).HighPriority);
+  EXPECT_TRUE(Rec(2).PriorityObtained);
+  EXPECT_TRUE(Rec(2).ProcessMessages);
+  EXPECT_EQ(Host.StatusLines[0], "Process Priority set to HIGH_PRIORITY_CLASS");
+  EXPECT_EQ(Host.StatusLines[1], "Thread Priority set to HIGH_PRIORITY_CLASS");
+  EXPECT_EQ(Host.StatusLines[2], "Message Queue PROCESSED in loop.");
+  EXPECT_EQ(NiceInPass, -20);
+  // Whatever the run raised, it ends at normal priority.
+  EXPECT_EQ(getpriority(PRIO_PROCESS, 0), 0);
+}
+
+// Without the privilege (an ordinary user: no CAP_SYS_NICE, RLIMIT_NICE 0) nothing is claimed:
+// one line per refused setting with the system's reason, and the record says the run had normal
+// priority. The run itself goes ahead at normal priority.
+TEST_F(RunTest, ARefusedHighPriorityIsReportedAsRefused) {
+  if (!velmora_test::InChildRun()) {
+    if (geteuid() != 0) GTEST_SKIP() << "switching to an unprivileged user needs root";
+    const velmora_test::TChildRun Child = velmora_test::RunThisTestInChild(
+        {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--inh-caps=-all"}, {});
+    if (!Child.Started) GTEST_SKIP() << "cannot run as an unprivileged user: " << Child.Output;
+    if (Child.Skipped()) GTEST_SKIP() << Child.Output;
+    EXPECT_TRUE(Child.Passed()) << Child.Output;
+    return;
+  }
+  ASSERT_NE(geteuid(), 0u);
+  rlimit Limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NICE, &Limit), 0);
+  if (HoldsSysNice() || Limit.rlim_cur > 20) GTEST_SKIP() << "this user may raise its priority";
+  Host.Items[2].second = RecordsNice;
+  Host.High = true;
+  BenchButtonClick(Host);
+  EXPECT_TRUE(Rec(2).HighPriority);
+  EXPECT_FALSE(Rec(2).PriorityObtained);
+  ASSERT_GE(Host.StatusLines.size(), 3u);
+  const std::string Reason = std::string(std::strerror(EACCES)) + " (needs CAP_SYS_NICE or root)";
+  EXPECT_EQ(Host.StatusLines[0], "Process Priority HIGH_PRIORITY_CLASS refused by the system: " + Reason);
+  EXPECT_EQ(Host.StatusLines[1], "Thread Priority HIGH_PRIORITY_CLASS refused by the system: " + Reason);
+  EXPECT_EQ(Host.StatusLines[2], "Message Queue IGNORED in loop.");
+  EXPECT_EQ(NiceInPass, 0);
+  EXPECT_EQ(ProbeCalls, 10);
+  EXPECT_EQ(Host.ResultLines.back(), "12:00:00 Ended");
+}
+#endif
 
 TEST_F(RunTest, ProgressFollowsTheStripWidth) {
   Host.PassCount = "9000";

@@ -236,7 +236,15 @@ TEST_F(Decorations, TitleAndSummaryTexts) {
   C.TextOut(50, C.TextHeight("Priority Process: Normal"), "Priority Process: Normal");
   EXPECT_TRUE(Drawn == ChartBitmap->Image());
 
-  Rec.HighPriority = true;  // and the other priority line differs
+  // A high priority the system refused ran at normal priority: the line says so.
+  Rec.HighPriority = true;
+  Rec.PriorityObtained = false;
+  PaintBackground(Host, Rec);
+  DrawTitle(Rec, TitleColor);
+  DrawSummary(Rec, TitleColor);
+  EXPECT_TRUE(Drawn == ChartBitmap->Image());
+
+  Rec.PriorityObtained = true;  // and a granted one gives the other line
   PaintBackground(Host, Rec);
   DrawTitle(Rec, TitleColor);
   DrawSummary(Rec, TitleColor);
