@@ -9,7 +9,9 @@
 struct TPingData;  // the open echo prober, see Pings.h
 
 // Which socket kinds the echo prober tries (raw first) and how it makes them. Tests replace these;
-// `Devices = {};` restores the defaults.
+// `Devices = {};` restores the defaults. Windows has only the raw socket: DatagramAllowed is not
+// used there, and MakeSocket, when set, decides whether the socket may be made (a negative result
+// refuses it).
 struct TPingOptions {
   bool RawAllowed = true;
   bool DatagramAllowed = true;

@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <cstring>
 
+#if !defined(_WIN32)
 #include <arpa/inet.h>
 #include <linux/icmp.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include "Devices.h"
 #include "engine/Engine.h"
@@ -19,6 +21,20 @@ namespace {
 
 constexpr uint8_t EchoReplyType = 0;
 constexpr uint8_t EchoRequestType = 8;
+
+bool IsEchoReply(const TPingData& Data, const uint8_t* Message) noexcept {
+  return Message[0] == EchoReplyType && Message[1] == 0 && Message[6] == Data.Request[6] && Message[7] == Data.Request[7] &&
+         (Data.Datagram || (Message[4] == Data.Request[4] && Message[5] == Data.Request[5]));
+}
+
+// A raw socket's datagram: the IPv4 header, then the message.
+bool IsOurRawReply(const TPingData& Data, std::ptrdiff_t Length) noexcept {
+  if (Length < 28 || (Data.Reply[0] >> 4) != 4) return false;
+  const std::ptrdiff_t HeaderLength = (Data.Reply[0] & 0x0F) * 4;
+  return HeaderLength >= 20 && Length == HeaderLength + 8 && IsEchoReply(Data, Data.Reply + HeaderLength);
+}
+
+#if !defined(_WIN32)
 // The counter ticks in nanoseconds, so its readings convert straight to the timespec of ppoll.
 static_assert(platform::CounterFrequency == 1'000'000'000);
 constexpr int64_t TimeoutTicks = static_cast<int64_t>(PingTimeoutMs) * 1'000'000;
@@ -33,20 +49,14 @@ int MakeSocket(int Type) {
 // The error of the call that just failed; a failure that left errno at 0 must not read as success.
 uint32_t LastError() noexcept { return errno != 0 ? static_cast<uint32_t>(errno) : static_cast<uint32_t>(EIO); }
 
-bool IsEchoReply(const TPingData& Data, const uint8_t* Message) noexcept {
-  return Message[0] == EchoReplyType && Message[1] == 0 && Message[6] == Data.Request[6] && Message[7] == Data.Request[7] &&
-         (Data.Datagram || (Message[4] == Data.Request[4] && Message[5] == Data.Request[5]));
-}
-
 // The answer to our request and nothing else: an echo reply from the destination carrying our
 // identifier (the datagram socket's kernel already matched the identifier) and no data.
 bool IsOurReply(const TPingData& Data, ssize_t Length, const sockaddr_in& From) noexcept {
   if (From.sin_family != AF_INET || From.sin_addr.s_addr != Data.Destination.sin_addr.s_addr) return false;
   if (Data.Datagram) return Length == 8 && IsEchoReply(Data, Data.Reply);
-  if (Length < 28 || (Data.Reply[0] >> 4) != 4) return false;
-  const ssize_t HeaderLength = (Data.Reply[0] & 0x0F) * 4;
-  return HeaderLength >= 20 && Length == HeaderLength + 8 && IsEchoReply(Data, Data.Reply + HeaderLength);
+  return IsOurRawReply(Data, Length);
 }
+#endif
 
 }  // namespace
 
@@ -70,6 +80,47 @@ void BuildEchoRequest(uint8_t (&Request)[8], uint16_t Identifier) noexcept {
   Request[3] = static_cast<uint8_t>(Checksum >> 8);
 }
 
+#if defined(_WIN32)
+uint32_t ResolveAddress(const std::string& Host) { return platform::ResolveIPv4(Host.c_str()); }
+
+TPingData* OpenPing(const std::string& Host) {
+  if (!Devices.PingOptions.RawAllowed) return nullptr;
+  if (Devices.PingOptions.MakeSocket && Devices.PingOptions.MakeSocket(2 /* AF_INET */, 3 /* SOCK_RAW */, 1 /* IPPROTO_ICMP */) < 0)
+    return nullptr;
+  const platform::TEchoSocket Socket = platform::OpenRawIcmpSocket(PingTimeoutMs);
+  if (Socket == platform::NoEchoSocket) return nullptr;
+  auto* Data = new TPingData;
+  Data->Socket = Socket;
+  Data->Identifier = static_cast<uint16_t>(RandomInt(65536));
+  BuildEchoRequest(Data->Request, Data->Identifier);
+  Data->Destination.sin_family = 2;  // AF_INET
+  Data->Destination.sin_addr.s_addr = ResolveAddress(Host);
+  return Data;
+}
+
+int ClosePing(TPingData* Data) {
+  if (Data == nullptr) return 0;
+  platform::CloseEchoSocket(Data->Socket);
+  delete Data;
+  return 0;
+}
+
+uint32_t PingOnce(TPingData& Data) {
+  const uint32_t SendError = platform::SendDatagram(Data.Socket, Data.Request, sizeof Data.Request, Data.Destination.sin_addr.s_addr);
+  if (SendError != 0) return SendError;
+  // Our own request looped back, and every other ICMP message, is skipped within the limit.
+  const int64_t Deadline = platform::ReadCounter() + platform::CounterFrequency * PingTimeoutMs / 1000;
+  for (;;) {
+    const int64_t Left = Deadline - platform::ReadCounter();
+    const int64_t LeftMicroseconds = Left > 0 ? Left * 1'000'000 / platform::CounterFrequency : 0;
+    uint32_t From = 0;
+    uint32_t Error = 0;
+    const int32_t Length = platform::ReceiveDatagram(Data.Socket, Data.Reply, sizeof Data.Reply, LeftMicroseconds, From, Error);
+    if (Length < 0) return Error;
+    if (From == Data.Destination.sin_addr.s_addr && IsOurRawReply(Data, Length)) return 0;
+  }
+}
+#else
 uint32_t ResolveAddress(const std::string& Host) {
   const in_addr_t Address = ::inet_addr(Host.c_str());
   if (Address != INADDR_NONE) return Address;
@@ -165,6 +216,8 @@ uint32_t PingOnce(TPingData& Data) {
     if (Ready == 0) return EAGAIN;
   }
 }
+
+#endif
 
 uint32_t ProbeEthPing(int64_t& Start, int64_t& End) {
   if (Devices.PingData == nullptr) Devices.PingData = OpenPing(DefaultDeviceAddress);

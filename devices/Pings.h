@@ -6,11 +6,32 @@
 #include <functional>
 #include <string>
 
+#if defined(_WIN32)
+#include "platform/EchoSocket.h"
+
+// The IPv4 socket address as Windows Sockets lays it out (sockaddr_in, 16 bytes), so that this
+// header does not bring in <winsock2.h>.
+struct TIPv4SocketAddress {
+  uint16_t sin_family = 0;
+  uint16_t sin_port = 0;
+  struct {
+    uint32_t s_addr = 0;
+  } sin_addr;
+  uint8_t sin_zero[8] = {};
+};
+using TPingSocket = platform::TEchoSocket;
+inline constexpr TPingSocket NoPingSocket = platform::NoEchoSocket;
+#else
 #include <netinet/in.h>
 
+using TIPv4SocketAddress = sockaddr_in;
+using TPingSocket = int;
+inline constexpr TPingSocket NoPingSocket = -1;
+#endif
+
 struct TPingData {
-  int Socket = -1;
-  sockaddr_in Destination{};
+  TPingSocket Socket = NoPingSocket;
+  TIPv4SocketAddress Destination{};
   uint8_t Request[8] = {};
   // Room for an IPv4 header with options and the 8-byte message; the answer to our request
   // carries no data, so anything longer is not it.
@@ -31,7 +52,8 @@ TPingData* OpenPing(const std::string& Host);
 int ClosePing(TPingData* Data);
 // Sends the request once and waits for the echo reply from the destination with our identifier;
 // other datagrams are skipped within the same time limit. Gives 0 or the failed call's errno
-// (EAGAIN when nothing answered in time).
+// (EAGAIN when nothing answered in time); on Windows WSAGetLastError's code (WSAETIMEDOUT when
+// nothing answered in time).
 uint32_t PingOnce(TPingData& Data);
 // Dotted quad first, then a name lookup; INADDR_NONE when neither gives an address. Network order.
 uint32_t ResolveAddress(const std::string& Host);

@@ -1,7 +1,11 @@
 #pragma once
 // Pieces every substitute library compiles into itself: the call log and the busy spin.
 // Everything here has internal linkage, so each library keeps its own log.
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <time.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +13,13 @@
 
 #include "SimControl.h"
 
+#if defined(_WIN32)
+#define SIM_EXPORT extern "C" __declspec(dllexport)
+#define SIM_HIDDEN extern "C"
+#else
 #define SIM_EXPORT extern "C" __attribute__((visibility("default")))
+#define SIM_HIDDEN extern "C" __attribute__((visibility("hidden")))
+#endif
 
 namespace {
 
@@ -24,17 +34,33 @@ constexpr int32_t LogCapacity = 4096;
 TSimCall LogEntries[LogCapacity];
 int32_t LogCount = 0;
 
-int64_t NowNs() {
+// The clock the tool's counter reads, in its ticks: CLOCK_MONOTONIC in nanoseconds, on Windows
+// the performance counter.
+#if defined(_WIN32)
+int64_t NowTicks() {
+  LARGE_INTEGER Now;
+  QueryPerformanceCounter(&Now);
+  return Now.QuadPart;
+}
+int64_t TicksFromNs(int64_t Ns) {
+  LARGE_INTEGER Frequency;
+  QueryPerformanceFrequency(&Frequency);
+  return static_cast<int64_t>(static_cast<long double>(Ns) * Frequency.QuadPart / 1e9L);
+}
+#else
+int64_t NowTicks() {
   timespec Ts;
   clock_gettime(CLOCK_MONOTONIC, &Ts);
   return static_cast<int64_t>(Ts.tv_sec) * 1'000'000'000 + Ts.tv_nsec;
 }
+int64_t TicksFromNs(int64_t Ns) { return Ns; }
+#endif
 
 // Stands for the device's turnaround: spins so that the caller sees a real, short duration.
 void Busy(int64_t Ns) {
   if (Ns <= 0) return;
-  const int64_t Until = NowNs() + Ns;
-  while (NowNs() < Until) {
+  const int64_t Until = NowTicks() + TicksFromNs(Ns);
+  while (NowTicks() < Until) {
   }
 }
 
@@ -42,7 +68,7 @@ void LogCall(const char* Name, std::initializer_list<int64_t> Args, std::initial
   if (LogCount >= LogCapacity) return;
   TSimCall& Call = LogEntries[LogCount++];
   Call = TSimCall{};
-  Call.TimeNs = NowNs();
+  Call.TimeNs = NowTicks();
   std::strncpy(Call.Name, Name, sizeof(Call.Name) - 1);
   for (int64_t Arg : Args) {
     if (Call.ArgCount < 6) Call.Args[Call.ArgCount++] = Arg;

@@ -8,7 +8,8 @@
 // One logged call. Integer arguments in order; a pointer argument is logged as 1 (non-null) or
 // 0 (null). Data holds a copy of what the buffers held on entry (up to 64 bytes, buffers in
 // argument order); BufferZero is 1 when every buffer was zero-filled over its full size.
-// TimeNs is CLOCK_MONOTONIC at entry, the clock the tool's counter reads.
+// TimeNs is the tool's counter at entry: CLOCK_MONOTONIC in nanoseconds, on Windows the
+// performance counter in its own ticks.
 struct TSimCall {
   char Name[48];
   int64_t TimeNs;

@@ -2,20 +2,44 @@
 //
 // ZUK_Connect opens a UDP socket and connects it to the address (port 9), which sends nothing:
 // only an address the machine has a route to connects. Handles are small numbers, 1 upwards.
-// Busy times (spin on CLOCK_MONOTONIC), near a LAN round trip to a small embedded device:
+// Busy times (spin on the tool's counter clock), near a LAN round trip to a small embedded device:
 //   ZUK_DIO_WriteAll, ZUK_DIO_ReadAll   120 us
 //   ZUK_Disconnect, unused entries       20 us
 //   ZUK_Connect                          none beyond the socket calls
+#if defined(_WIN32)
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 
 #include "SimCommon.h"
 
 namespace {
+
+#if defined(_WIN32)
+using TSocket = SOCKET;
+constexpr TSocket NoSocket = INVALID_SOCKET;
+void CloseSocket(TSocket Socket) { closesocket(Socket); }
+// Windows Sockets, started once for the library's lifetime; without it no socket opens.
+TSocket OpenUdpSocket() {
+  static const bool Started = [] {
+    WSADATA Data;
+    return WSAStartup(MAKEWORD(2, 2), &Data) == 0;
+  }();
+  return Started ? socket(AF_INET, SOCK_DGRAM, 0) : INVALID_SOCKET;
+}
+#else
+using TSocket = int;
+constexpr TSocket NoSocket = -1;
+void CloseSocket(TSocket Socket) { close(Socket); }
+TSocket OpenUdpSocket() { return socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0); }
+#endif
 
 #define SIM_ENUM_CALLED(Name, Type) E_##Name,
 #define SIM_ENUM_GENERIC(Name)
@@ -30,7 +54,7 @@ constexpr int32_t MaxConnections = 16;
 constexpr std::size_t DioBytes = 6;
 
 struct TEthState {
-  int Sockets[MaxConnections];
+  TSocket Sockets[MaxConnections];
   uint32_t Status[EthEntryCount] = {};
   int64_t DioBusyNs = 120 * Us;
   int64_t OtherBusyNs = 20 * Us;
@@ -38,21 +62,21 @@ struct TEthState {
   int64_t CountWriteBack = -1;
 
   TEthState() {
-    for (int& Socket : Sockets) Socket = -1;
+    for (TSocket& Socket : Sockets) Socket = NoSocket;
   }
 };
 
 TEthState State;
 
-int SocketOf(uint32_t Handle) {
-  if (Handle == 0 || Handle > static_cast<uint32_t>(MaxConnections)) return -1;
+TSocket SocketOf(uint32_t Handle) {
+  if (Handle == 0 || Handle > static_cast<uint32_t>(MaxConnections)) return NoSocket;
   return State.Sockets[Handle - 1];
 }
 
 void CloseAll() {
-  for (int& Socket : State.Sockets) {
-    if (Socket >= 0) close(Socket);
-    Socket = -1;
+  for (TSocket& Socket : State.Sockets) {
+    if (Socket != NoSocket) CloseSocket(Socket);
+    Socket = NoSocket;
   }
 }
 
@@ -60,7 +84,7 @@ uint32_t DioCall(TEthEntry Entry, const char* Name, uint32_t Handle, uint32_t* B
   LogCall(Name, {Handle, Flag(ByteCount), ByteCount != nullptr ? static_cast<int64_t>(*ByteCount) : -1, Flag(Bytes)},
           {{Bytes, DioBytes}});
   Busy(State.DioBusyNs);
-  if (SocketOf(Handle) < 0) return ErrorInvalidHandle;
+  if (SocketOf(Handle) == NoSocket) return ErrorInvalidHandle;
   const uint32_t Status = State.Status[Entry];
   if (Status == 0 && Fill && Bytes != nullptr) std::memset(Bytes, 0x5A, DioBytes);
   if (ByteCount != nullptr && State.CountWriteBack >= 0) *ByteCount = static_cast<uint32_t>(State.CountWriteBack);
@@ -78,12 +102,12 @@ SIM_EXPORT uint32_t ZUK_Connect(const char* Address, uint32_t Flags) {
   Peer.sin_port = htons(9);
   if (inet_pton(AF_INET, Address, &Peer.sin_addr) != 1) return 0;
   int Slot = 0;
-  while (Slot < MaxConnections && State.Sockets[Slot] >= 0) ++Slot;
+  while (Slot < MaxConnections && State.Sockets[Slot] != NoSocket) ++Slot;
   if (Slot == MaxConnections) return 0;
-  const int Socket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (Socket < 0) return 0;
+  const TSocket Socket = OpenUdpSocket();
+  if (Socket == NoSocket) return 0;
   if (connect(Socket, reinterpret_cast<const sockaddr*>(&Peer), sizeof(Peer)) != 0) {
-    close(Socket);
+    CloseSocket(Socket);
     return 0;
   }
   State.Sockets[Slot] = Socket;
@@ -93,10 +117,10 @@ SIM_EXPORT uint32_t ZUK_Connect(const char* Address, uint32_t Flags) {
 SIM_EXPORT uint32_t ZUK_Disconnect(uint32_t Handle) {
   LogCall("ZUK_Disconnect", {Handle});
   Busy(State.OtherBusyNs);
-  const int Socket = SocketOf(Handle);
-  if (Socket < 0) return ErrorInvalidHandle;
-  close(Socket);
-  State.Sockets[Handle - 1] = -1;
+  const TSocket Socket = SocketOf(Handle);
+  if (Socket == NoSocket) return ErrorInvalidHandle;
+  CloseSocket(Socket);
+  State.Sockets[Handle - 1] = NoSocket;
   return State.Status[E_ZUK_Disconnect];
 }
 
@@ -127,7 +151,7 @@ SIM_EXPORT void SimEth_SetConnectFails(int32_t Fails) { State.ConnectFails = Fai
 
 SIM_EXPORT int32_t SimEth_OpenCount(void) {
   int32_t Count = 0;
-  for (int Socket : State.Sockets) Count += Socket >= 0 ? 1 : 0;
+  for (TSocket Socket : State.Sockets) Count += Socket != NoSocket ? 1 : 0;
   return Count;
 }
 

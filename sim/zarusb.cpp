@@ -1,6 +1,6 @@
 // Substitute for the USB device library: one healthy device at index 0 by default.
 //
-// Busy times (spin on CLOCK_MONOTONIC, so a run shows a real distribution without hardware),
+// Busy times (spin on the counter clock, so a run shows a real distribution without hardware),
 // chosen near a high-speed USB control transfer:
 //   device list, query, close, fast-scan reset, unused entry points   20 us
 //   DIO_WriteAll, DIO_ReadAll, DACDIO_WriteAll, DACDirect               40 us
@@ -14,7 +14,7 @@
 
 // The partial build leaves these names out, as an older or trimmed library might.
 #ifdef SIM_PARTIAL_USB
-#define SIM_OPTIONAL extern "C" __attribute__((visibility("hidden")))
+#define SIM_OPTIONAL SIM_HIDDEN
 #else
 #define SIM_OPTIONAL SIM_EXPORT
 #endif

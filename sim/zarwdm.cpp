@@ -1,5 +1,5 @@
 // Substitute for the PCI port-I/O library: one card, whose port reads give 0 and whose writes
-// succeed. Each port access spins 1 us (CLOCK_MONOTONIC), near an I/O cycle on a PCI bus;
+// succeed. Each port access spins 1 us (on the counter clock), near an I/O cycle on a PCI bus;
 // GetNumCards spins 20 us.
 #include "SimCommon.h"
 

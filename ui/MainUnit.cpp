@@ -248,7 +248,7 @@ void TForm1::FormCreate() {
   SetButtonFaceRGB(static_cast<TColor>(palette().color(QPalette::Button).rgb() & 0xFFFFFF));
   AppendStatus("tps=" + std::to_string(Engine.PerfFrequency) + " max res = " +
                FloatText(Engine.TickSeconds * 1000000.0) + " usec");
-  Devices.SerialPort = -1;
+  Devices.SerialPort = platform::NoSerialPort;
   Devices.ProcessMessages = [this] { ProcessMessages(); };
   Devices.XmitBinary = [this] { return rgXmitMode->ItemIndex() == 0; };
   RedetectButtonClick();

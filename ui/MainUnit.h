@@ -22,8 +22,9 @@ class TRunDetailsLink;
 class TForm1 : public QWidget {
   Q_OBJECT
  public:
-  // SerialFolder is where the serial scan looks for ports ("/dev" in the program).
-  explicit TForm1(const QString& SerialFolder = QStringLiteral("/dev"), QWidget* Parent = nullptr);
+  // SerialFolder is where the serial scan looks for ports ("/dev" in the program, "\\.\" on Windows).
+  explicit TForm1(const QString& SerialFolder = QString::fromLatin1(platform::DefaultSerialFolder),
+                  QWidget* Parent = nullptr);
   ~TForm1() override;
 
   // Shows an error that left an event handler; tests replace it to record instead of blocking.

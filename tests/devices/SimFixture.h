@@ -2,7 +2,6 @@
 // Binds the substitute libraries through the real binding path and gives tests their control
 // functions and call logs. The fixture keeps its own reference to each substitute, so a test that
 // releases the bindings still reads the same state.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +11,7 @@
 #include "devices/Devices.h"
 #include "devices/ZARETHW.h"
 #include "devices/ZARUSB.h"
+#include "platform/DynLib.h"
 #include "sim/SimControl.h"
 
 struct TSimLibrary {
@@ -22,12 +22,12 @@ struct TSimLibrary {
 
   template <typename T>
   T Symbol(const char* Name) const {
-    return reinterpret_cast<T>(dlsym(Handle, Name));
+    return reinterpret_cast<T>(platform::GetProcAddress(Handle, Name));
   }
 
   void Open(const char* FileName, const std::string& Prefix) {
-    Handle = dlopen(FileName, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(Handle, nullptr) << FileName << " not on the loader path (LD_LIBRARY_PATH=build/sim): " << dlerror();
+    Handle = platform::LoadLibrary(FileName);
+    ASSERT_NE(Handle, nullptr) << FileName << " not on the loader path (LD_LIBRARY_PATH or PATH: build/sim)";
     CallCount = Symbol<TSimCallCount>((Prefix + "_CallCount").c_str());
     GetCall = Symbol<TSimGetCall>((Prefix + "_GetCall").c_str());
     ClearLog = Symbol<TSimClearLog>((Prefix + "_ClearLog").c_str());
@@ -35,7 +35,7 @@ struct TSimLibrary {
   }
 
   void Close() {
-    if (Handle != nullptr) dlclose(Handle);
+    platform::FreeLibrary(Handle);
     Handle = nullptr;
   }
 
@@ -70,8 +70,8 @@ class TSimFixture : public ::testing::Test {
 
   void SetUp() override {
     BindDeviceLibraries();
-    ASSERT_TRUE(UsbLibraryLoaded) << "libzarusb.so not on the loader path (LD_LIBRARY_PATH=build/sim)";
-    ASSERT_TRUE(EthLibraryLoaded) << "libzarethw.so not on the loader path (LD_LIBRARY_PATH=build/sim)";
+    ASSERT_TRUE(UsbLibraryLoaded) << ZarUsbFileName << " not on the loader path (LD_LIBRARY_PATH or PATH: build/sim)";
+    ASSERT_TRUE(EthLibraryLoaded) << ZarEthFileName << " not on the loader path (LD_LIBRARY_PATH or PATH: build/sim)";
     ASSERT_NO_FATAL_FAILURE(Usb.Open(ZarUsbFileName, "SimUsb"));
     ASSERT_NO_FATAL_FAILURE(Eth.Open(ZarEthFileName, "SimEth"));
     SetDeviceMask = Usb.Symbol<TSimUsbSetDeviceMask>("SimUsb_SetDeviceMask");

@@ -1,7 +1,12 @@
 // Guards against entry points bound under the wrong name or not at all, slots left set after a
 // release, and a library lacking a name crashing its callers instead of answering as documented.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#include <windows.h>
+#undef LoadLibrary  // platform::LoadLibrary is a name of its own
+#else
+#include <dlfcn.h>
+#endif
 
 #include <set>
 #include <string>
@@ -13,13 +18,27 @@
 
 namespace {
 
+#if defined(_WIN32)
+constexpr const char* MissingUsbFileName = "ZARUSB_NOT_THERE.DLL";
+constexpr const char* PartialUsbFileName = "zarusb_partial.dll";
+// An address the program's own modules export under Name (the libraries linked at load time).
+void* LinkedSymbol(const char* Name) {
+  return reinterpret_cast<void*>(::GetProcAddress(GetModuleHandleA("ZARWDM.dll"), Name));
+}
+#else
+constexpr const char* MissingUsbFileName = "libzarusb_not_there.so";
+constexpr const char* PartialUsbFileName = "libzarusb_partial.so";
+void* LinkedSymbol(const char* Name) { return dlsym(RTLD_DEFAULT, Name); }
+#endif
+void* Symbol(void* Library, const char* Name) { return platform::GetProcAddress(Library, Name); }
+
 using TBindingTest = TSimFixture;
 
 // Every slot of a loaded library holds the address its own name resolves to.
 TEST_F(TBindingTest, EverySlotHoldsTheAddressOfItsName) {
   int Bound = 0;
 #define CHECK_CALLED(Name, Type)                                                                   \
-  EXPECT_EQ(reinterpret_cast<void*>(ZarUsb.Name), dlsym(Usb.Handle, #Name)) << #Name;             \
+  EXPECT_EQ(reinterpret_cast<void*>(ZarUsb.Name), Symbol(Usb.Handle, #Name)) << #Name;             \
   Bound += ZarUsb.Name != nullptr;
 #define CHECK_GENERIC(Name) CHECK_CALLED(Name, _)
   ZARUSB_ENTRY_POINTS(CHECK_CALLED, CHECK_GENERIC)
@@ -29,7 +48,7 @@ TEST_F(TBindingTest, EverySlotHoldsTheAddressOfItsName) {
 
   Bound = 0;
 #define CHECK_CALLED(Name, Type)                                                                   \
-  EXPECT_EQ(reinterpret_cast<void*>(ZarEth.Name), dlsym(Eth.Handle, #Name)) << #Name;             \
+  EXPECT_EQ(reinterpret_cast<void*>(ZarEth.Name), Symbol(Eth.Handle, #Name)) << #Name;             \
   Bound += ZarEth.Name != nullptr;
 #define CHECK_GENERIC(Name) CHECK_CALLED(Name, _)
   ZARETHW_ENTRY_POINTS(CHECK_CALLED, CHECK_GENERIC)
@@ -49,8 +68,8 @@ TEST_F(TBindingTest, NameListsAreCompleteAndInBindingOrder) {
   EXPECT_STREQ(ZarUsbEntryNames[99], "DACOutputStatus");
   EXPECT_STREQ(ZarEthEntryNames[0], "ZUK_Connect");
   EXPECT_STREQ(ZarEthEntryNames[11], "ZUK_DIO_ReadAll");
-  for (const char* Name : ZarUsbEntryNames) EXPECT_NE(dlsym(Usb.Handle, Name), nullptr) << Name;
-  for (const char* Name : ZarEthEntryNames) EXPECT_NE(dlsym(Eth.Handle, Name), nullptr) << Name;
+  for (const char* Name : ZarUsbEntryNames) EXPECT_NE(Symbol(Usb.Handle, Name), nullptr) << Name;
+  for (const char* Name : ZarEthEntryNames) EXPECT_NE(Symbol(Eth.Handle, Name), nullptr) << Name;
 }
 
 TEST_F(TBindingTest, ReleaseClearsEverySlotAndBindingAgainRestoresThem) {
@@ -68,13 +87,13 @@ TEST_F(TBindingTest, ReleaseClearsEverySlotAndBindingAgainRestoresThem) {
   BindDeviceLibraries();
   EXPECT_TRUE(UsbLibraryLoaded);
   EXPECT_TRUE(EthLibraryLoaded);
-  EXPECT_EQ(reinterpret_cast<void*>(ZarUsb.DIO_WriteAll), dlsym(Usb.Handle, "DIO_WriteAll"));
-  EXPECT_EQ(reinterpret_cast<void*>(ZarEth.ZUK_DIO_ReadAll), dlsym(Eth.Handle, "ZUK_DIO_ReadAll"));
+  EXPECT_EQ(reinterpret_cast<void*>(ZarUsb.DIO_WriteAll), Symbol(Usb.Handle, "DIO_WriteAll"));
+  EXPECT_EQ(reinterpret_cast<void*>(ZarEth.ZUK_DIO_ReadAll), Symbol(Eth.Handle, "ZUK_DIO_ReadAll"));
 }
 
 TEST_F(TBindingTest, LibraryThatDoesNotLoadLeavesBooleanFalseAndSlotsEmpty) {
   ReleaseZarUsb();
-  BindZarUsb("libzarusb_not_there.so");
+  BindZarUsb(MissingUsbFileName);
   EXPECT_FALSE(UsbLibraryLoaded);
   EXPECT_EQ(ZarUsb.GetDevices, nullptr);
   EXPECT_EQ(ZarUsb.DACOutputStatus, nullptr);
@@ -87,7 +106,7 @@ TEST_F(TBindingTest, LibraryThatDoesNotLoadLeavesBooleanFalseAndSlotsEmpty) {
 TEST_F(TBindingTest, PciLibraryIsLinkedAtLoadTime) {
   SimWdm_SetNumCards(3);
   EXPECT_EQ(GetNumCards(), 3);
-  EXPECT_NE(dlsym(RTLD_DEFAULT, "RelInPortB"), nullptr);
+  EXPECT_NE(LinkedSymbol("RelInPortB"), nullptr);
 }
 
 // A library that loads but lacks QueryDeviceInfo, DIO_ReadAll and ADC_CSA_GetFastScanV.
@@ -99,9 +118,9 @@ class TPartialLibraryTest : public TSimFixture {
     TSimFixture::SetUp();
     if (HasFatalFailure()) return;
     ReleaseZarUsb();
-    BindZarUsb("libzarusb_partial.so");
+    BindZarUsb(PartialUsbFileName);
     ASSERT_TRUE(UsbLibraryLoaded);
-    ASSERT_NO_FATAL_FAILURE(Partial.Open("libzarusb_partial.so", "SimUsb"));
+    ASSERT_NO_FATAL_FAILURE(Partial.Open(PartialUsbFileName, "SimUsb"));
     Partial.Symbol<TSimUsbReset>("SimUsb_Reset")();
     Partial.Symbol<TSimSetBusyNs>("SimUsb_SetBusyNs")(0);
   }

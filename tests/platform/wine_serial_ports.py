@@ -35,13 +35,16 @@ def main():
     wine("reg", "delete", r"HKLM\Software\Wine\Ports", "/f", check=False)
     for port in PORTS:
         master, slave = os.openpty()
-        capture = os.path.join(capture_dir, port + ".bin")
+        # Not "COM7.bin": Windows reads a name such as COM7 with any ending as the device itself.
+        capture = os.path.join(os.path.abspath(capture_dir), "capture-" + port + ".bin")
         open(capture, "wb").close()
         terminals.append((master, slave, capture))
         wine("reg", "add", r"HKLM\Software\Wine\Ports", "/v", port, "/d", os.ttyname(slave), "/f")
-    # The mapping is made when the prefix's server starts.
+    # The mapping is made when the prefix's server starts. It is started here, with its output
+    # discarded, so that its shut-down report does not land in the test's output.
     server("-k")
     server("-w")
+    server("-p5")
 
     def pump(master, capture):
         while True:
@@ -61,6 +64,7 @@ def main():
     result = subprocess.run([wine_run, test_exe, *test_args],
                             env=dict(env, VELMORA_WINE_PORTS=";".join(windows_paths)))
     server("-k")
+    server("-w")
     return result.returncode
 
 
