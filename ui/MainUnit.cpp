@@ -181,6 +181,12 @@ void TForm1::BuildControls() {
                                  rgBaud,         cbHighContrast,    ResultMemo,   StatusMemo,      ButtonRunThisOne};
   for (int I = 1; I < Order.size(); ++I) setTabOrder(Order[I - 1], Order[I]);
   CtEdit->setFocus();
+
+  // No smaller than keeps every control of the left panel and "Run This Benchmark" (at its
+  // caption's width) in view.
+  const int LowestBottom = ButtonDumpTabular->geometry().bottom() + 1;
+  const int PageButtonRight = 129 + 1 + 1 + 280 + ButtonRunThisOne->minimumSizeHint().width() + 311;
+  setMinimumSize(PageButtonRight, LowestBottom + 8);
 }
 
 void TForm1::resizeEvent(QResizeEvent* Event) {
