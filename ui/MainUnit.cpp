@@ -367,7 +367,9 @@ bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
     return true;
   }
   if (auto* Combo = qobject_cast<QComboBox*>(Target); Combo != nullptr && Combo->view()->isVisible()) return false;
-  if (qobject_cast<QPlainTextEdit*>(Target) != nullptr) return false;
+  // The text panes keep Enter for themselves: read-only, they would pass it on to their parents,
+  // and from there it would click the default button.
+  if (qobject_cast<QPlainTextEdit*>(Target) != nullptr) return true;
   if (ButtonRunThisOne->isVisible() && ButtonRunThisOne->isEnabled()) ButtonRunThisOne->click();
   return true;
 }

@@ -269,6 +269,24 @@ TEST_F(WindowTest, NoRunStartsInsideARender) {
   EXPECT_EQ(CountLines(Form->ResultMemo, "benchmark started"), 1);
 }
 
+// The panes are read-only but keep Enter for themselves: it starts nothing from there.
+TEST_F(WindowTest, EnterInATextPaneStartsNothing) {
+  Form->TabControl1->Tabs()->setCurrentIndex(16);
+  Form->CtEdit->setText("10");
+  for (QPlainTextEdit* Memo : {Form->ResultMemo, Form->StatusMemo}) {
+    Memo->setFocus();
+    QTest::keyClick(Memo, Qt::Key_Return);
+    QTest::keyClick(Memo, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Memo);
+  }
+  RunIdle();
+  EXPECT_EQ(CountLines(Form->ResultMemo, "benchmark started"), 0);
+  EXPECT_EQ(Beeps, 0);
+  Form->CtEdit->setFocus();
+  QTest::keyClick(Form->CtEdit, Qt::Key_Return);  // where the design routes Enter, it still runs
+  EXPECT_EQ(CountLines(Form->ResultMemo, "NOP benchmark started, 10 passes"), 1);
+}
+
 // Closing during a render lets the render end and the window go without a crash.
 TEST_F(WindowTest, ClosingDuringARenderEndsCleanly) {
   SelectBenchmark("NOP");
