@@ -49,7 +49,9 @@ TForm1::~TForm1() {
 }
 
 void TForm1::BuildControls() {
-  setFocusPolicy(Qt::ClickFocus);
+  // The window never takes the focus from a click (on empty panel space or on the chart); it
+  // gets it only when the run button that had it is disabled for a run (FocusWindow).
+  setFocusPolicy(Qt::NoFocus);
   setAutoFillBackground(true);
   resize(1107, 600);
   if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
@@ -141,6 +143,7 @@ void TForm1::BuildControls() {
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo->setFrameStyle(QFrame::NoFrame);
+    Memo->setTabChangesFocus(true);  // Tab moves on to the next control
   }
   HorizontalSplit->setSizes({432, 539});
   HorizontalSplit->setStretchFactor(0, 0);
@@ -174,11 +177,13 @@ void TForm1::BuildControls() {
   Splitter1 = VerticalSplit->handle(1);
   Splitter1->setObjectName("Splitter1");
 
-  // Keyboard order: the left panel's controls, then the panes, then the page's button.
-  const QList<QWidget*> Order = {RedetectButton, ETHCheck,          CtEdit,       BenchButton,     HighPriority,
-                                 cbTrackWidth,   cbBenchmarkList,   BenchAllButton, ButtonDumpTabular,
-                                 RandomDelaysCheck, MessageCheck,   SerialCombo,  cbShowStdRegion, rgXmitMode,
-                                 rgBaud,         cbHighContrast,    ResultMemo,   StatusMemo,      ButtonRunThisOne};
+  // Keyboard order: the left panel's controls, then the panes, then the tab control's tabs and
+  // the button on its page.
+  const QList<QWidget*> Order = {RedetectButton,    ETHCheck,       CtEdit,          BenchButton,
+                                 HighPriority,      cbTrackWidth,   cbBenchmarkList, BenchAllButton,
+                                 ButtonDumpTabular, RandomDelaysCheck, MessageCheck, SerialCombo,
+                                 cbShowStdRegion,   rgXmitMode,     rgBaud,          cbHighContrast,
+                                 ResultMemo,        StatusMemo,     TabControl1->Tabs(), ButtonRunThisOne};
   for (int I = 1; I < Order.size(); ++I) setTabOrder(Order[I - 1], Order[I]);
   CtEdit->setFocus();
 
@@ -340,9 +345,13 @@ void TForm1::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::All
 void TForm1::Beep() { BeepSound(); }
 int TForm1::SelectedTabIndex() const { return TabControl1->Tabs()->currentIndex(); }
 
-// The clicked button is disabled for the run: the focus goes to the window itself, so that Esc
-// reaches the window's key handler.
-void TForm1::FocusWindow() { setFocus(Qt::OtherFocusReason); }
+// A run button that holds the focus (it was clicked) is about to be disabled for the run: the
+// focus goes to the window itself, so that Esc reaches the window's key handler. A control that
+// stays enabled (the pass count after Enter, "Run This Benchmark") keeps it.
+void TForm1::FocusWindow() {
+  const QWidget* Focus = QApplication::focusWidget();
+  if (Focus == BenchButton || Focus == BenchAllButton) setFocus(Qt::OtherFocusReason);
+}
 
 
 // ---- keyboard

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
@@ -190,7 +192,12 @@ TEST_F(WindowTest, EscActsOnlyWhenNoControlHasTheFocus) {
   Form->CtEdit->setFocus();
   QTest::keyClick(Form->CtEdit, Qt::Key_Escape);
   EXPECT_FALSE(Graph.GraphAbort);
-  Form->FocusWindow();
+  Graph.GraphBusy = false;
+  SelectBenchmark("NOP");
+  Form->CtEdit->setText("10");
+  QTest::mouseClick(Form->BenchButton, Qt::LeftButton);  // disabled for its run: the window takes the focus
+  ASSERT_EQ(QApplication::focusWidget(), Form.get());
+  Graph.GraphBusy = true;
   QTest::keyClick(Form.get(), Qt::Key_Escape);
   EXPECT_TRUE(Graph.GraphAbort);
   Graph.GraphBusy = false;
@@ -285,6 +292,53 @@ TEST_F(WindowTest, EnterInATextPaneStartsNothing) {
   Form->CtEdit->setFocus();
   QTest::keyClick(Form->CtEdit, Qt::Key_Return);  // where the design routes Enter, it still runs
   EXPECT_EQ(CountLines(Form->ResultMemo, "NOP benchmark started, 10 passes"), 1);
+}
+
+// Clicks on empty panel space and on the chart leave the focus where it was; a run moves it to
+// the window only from the run button that the run disables.
+TEST_F(WindowTest, OnlyADisabledRunButtonHandsTheFocusToTheWindow) {
+  SelectBenchmark("NOP");
+  Form->TabControl1->Tabs()->setCurrentIndex(16);
+  Form->CtEdit->setText("10");
+  Form->CtEdit->setFocus();
+  QTest::mouseClick(Form->Panel1, Qt::LeftButton, {}, QPoint(124, 137));  // right of "Amount of data to take:"
+  EXPECT_EQ(QApplication::focusWidget(), Form->CtEdit);
+  QTest::mouseClick(Form->drawPane, Qt::LeftButton, {}, QPoint(100, 100));
+  EXPECT_EQ(QApplication::focusWidget(), Form->CtEdit);
+
+  QTest::keyClick(Form->CtEdit, Qt::Key_Return);
+  ASSERT_EQ(CountLines(Form->ResultMemo, "benchmark started"), 1);
+  EXPECT_EQ(QApplication::focusWidget(), Form->CtEdit);
+  QTest::mouseClick(Form->ButtonRunThisOne, Qt::LeftButton);
+  ASSERT_EQ(CountLines(Form->ResultMemo, "benchmark started"), 2);
+  EXPECT_EQ(QApplication::focusWidget(), Form->ButtonRunThisOne);
+  for (QPushButton* Button : {Form->BenchButton, Form->BenchAllButton}) {
+    Button->setFocus();
+    QTest::mouseClick(Button, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), Form.get()) << Button->objectName().toStdString();
+  }
+}
+
+// Tab walks the design's order: the left panel, the two panes, the tabs, the page's button, and
+// round again; a radio group counts as one stop however many of its items take the focus.
+TEST_F(WindowTest, TabWalksTheDesignsKeyboardOrder) {
+  Form->RedetectButton->setFocus();
+  QStringList Stops;
+  for (int I = 0; I < 40 && (Stops.isEmpty() || QApplication::focusWidget() != Form->RedetectButton); ++I) {
+    QWidget* Focus = QApplication::focusWidget();
+    ASSERT_NE(Focus, nullptr);
+    EXPECT_EQ(qobject_cast<QToolButton*>(Focus), nullptr) << "a stop on a tool button";
+    const bool Radio = qobject_cast<QRadioButton*>(Focus) != nullptr;
+    const QString Name = Radio ? Focus->parentWidget()->objectName() : Focus->objectName();
+    if (Stops.isEmpty() || Stops.last() != Name) Stops << Name;
+    QTest::keyClick(Focus, Qt::Key_Tab);
+  }
+  const QStringList Expected = {"RedetectButton", "ETHCheck",         "CtEdit",           "BenchButton",
+                                "HighPriority",   "cbTrackWidth",     "cbBenchmarkList",  "BenchAllButton",
+                                "ButtonDumpTabular", "RandomDelaysCheck", "MessageCheck", "SerialCombo",
+                                "cbShowStdRegion", "rgXmitMode",      "rgBaud",           "cbHighContrast",
+                                "ResultMemo",     "StatusMemo",       "TabControl1Tabs",  "ButtonRunThisOne"};
+  EXPECT_EQ(Stops.join(" ").toStdString(), Expected.join(" ").toStdString());
 }
 
 // Closing during a render lets the render end and the window go without a crash.
