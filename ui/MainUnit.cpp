@@ -10,7 +10,9 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "devices/Detection.h"
 #include "devices/Devices.h"
@@ -276,7 +278,9 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::closeEvent(QCloseEvent* Event) {
-  // A run or a render in progress stops at its next chance; the loop then ends.
+  // A run or a render in progress stops at its next chance; the loop then ends. A run that
+  // waits for the render's end is dropped.
+  PendingRun_ = nullptr;
   Engine.StopRequested = Engine.RunActive;
   if (Graph.GraphBusy) Graph.GraphAbort = true;
   Event->accept();
@@ -326,9 +330,33 @@ void TForm1::SerialComboChange() {
 
 // ---- runs
 
-void TForm1::BenchButtonClick() { ::BenchButtonClick(RunHost_); }
-void TForm1::BenchAllButtonClick() { ::BenchAllButtonClick(RunHost_); }
-void TForm1::ButtonRunThisOneClick() { ::ButtonRunThisOneClick(RunHost_); }
+void TForm1::BenchButtonClick() {
+  if (!DeferDuringRender(&TForm1::BenchButtonClick)) ::BenchButtonClick(RunHost_);
+}
+void TForm1::BenchAllButtonClick() {
+  if (!DeferDuringRender(&TForm1::BenchAllButtonClick)) ::BenchAllButtonClick(RunHost_);
+}
+void TForm1::ButtonRunThisOneClick() {
+  if (!DeferDuringRender(&TForm1::ButtonRunThisOneClick)) ::ButtonRunThisOneClick(RunHost_);
+}
+
+// A run asked for while the chart renders (a click or Enter handled at one of the render's stage
+// reports) is not lost: it waits for the render's end. The first one asked for starts then, once,
+// however many arrive meanwhile. A run asked for inside a run is refused as before.
+bool TForm1::DeferDuringRender(void (TForm1::*Handler)()) {
+  if (Engine.RunActive || !Graph.Rendering) return false;
+  if (PendingRun_ == nullptr) PendingRun_ = Handler;
+  return true;
+}
+
+// Starts the waiting run once the render has returned to the event loop.
+void TForm1::RenderEnded() {
+  if (PendingRun_ == nullptr) return;
+  QTimer::singleShot(0, this, [this] {
+    const auto Handler = std::exchange(PendingRun_, nullptr);
+    if (Handler != nullptr && !Destroyed_ && isVisible()) Guarded([this, Handler] { (this->*Handler)(); });
+  });
+}
 
 void TForm1::ShowStage(const std::string& Text, TColor Color, float Fraction) {
   pbProgressBar->SetStageColor(BlendColor(0, Color, Fraction));

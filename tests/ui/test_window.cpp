@@ -256,24 +256,51 @@ void AtStage(TForm1& Form, const QString& Stage, std::function<void()> Action) {
   });
 }
 
-// A run asked for from a render's stage report is refused: the record under the plots stays as
-// the render found it.
-TEST_F(WindowTest, NoRunStartsInsideARender) {
+// A run asked for from a render's stage report waits for the render's end and then starts, once,
+// whatever number of clicks and Enters arrived; the render ends normally first.
+TEST_F(WindowTest, ARunAskedForDuringARenderStartsOnceWhenTheRenderHasEnded) {
   SelectBenchmark("NOP");
   Form->CtEdit->setText("3000");
   QTest::mouseClick(Form->BenchButton, Qt::LeftButton);
-  const TTimedPass* Before = Engine.BenchRecords[16].Passes.data();
   Form->CtEdit->setText("10");
-  AtStage(*Form, "Histogram Graphing...", [this] {
+  bool AskedInsideTheRender = false;
+  AtStage(*Form, "Histogram Graphing...", [this, &AskedInsideTheRender] {
+    AskedInsideTheRender = Graph.Rendering;
     Form->BenchButton->click();
     QTest::keyClick(Form->CtEdit, Qt::Key_Return);
+    Form->BenchAllButton->click();
+    Form->BenchButton->click();
   });
   RunIdle();
-  EXPECT_EQ(Beeps, 2);
-  EXPECT_EQ(Engine.BenchRecords[16].Passes.data(), Before);
-  EXPECT_EQ(Engine.BenchRecords[16].Passes.size(), 3000u);
-  EXPECT_EQ(Lines(Form->StatusMemo).last(), "Done");
+  RunIdle();
+  EXPECT_TRUE(AskedInsideTheRender);
+  EXPECT_EQ(Beeps, 0);
+  EXPECT_EQ(CountLines(Form->ResultMemo, "benchmark started"), 2);
+  EXPECT_EQ(CountLines(Form->ResultMemo, "NOP benchmark started, 10 passes"), 1);
+  EXPECT_EQ(Engine.BenchRecords[16].Passes.size(), 10u);
+  const QStringList S = Lines(Form->StatusMemo);
+  const qsizetype Histogram = S.indexOf("Histogram Graphing...");
+  const qsizetype Done = S.indexOf("Done", Histogram);
+  const qsizetype SecondRun = S.indexOf("Message Queue IGNORED in loop.", S.indexOf("Message Queue IGNORED in loop.") + 1);
+  EXPECT_LT(Histogram, Done);
+  EXPECT_LT(Done, SecondRun) << "the run started before the render ended";
+  EXPECT_EQ(CountLines(Form->StatusMemo, "Graphing aborted by user."), 0);
+  EXPECT_TRUE(Errors.isEmpty());
+}
+
+// A run waiting for the render's end is dropped when the window closes during the render.
+TEST_F(WindowTest, ARunWaitingForARenderIsDroppedWhenTheWindowCloses) {
+  SelectBenchmark("NOP");
+  Form->CtEdit->setText("3000");
+  QTest::mouseClick(Form->BenchButton, Qt::LeftButton);
+  AtStage(*Form, "Histogram Graphing...", [this] {
+    Form->BenchButton->click();
+    Form->close();
+  });
+  RunIdle();
+  RunIdle();
   EXPECT_EQ(CountLines(Form->ResultMemo, "benchmark started"), 1);
+  EXPECT_EQ(Lines(Form->StatusMemo).last(), "Done");
 }
 
 // The panes are read-only but keep Enter for themselves: it starts nothing from there.
