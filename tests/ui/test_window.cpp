@@ -2,6 +2,7 @@
 // errors that must leave it usable, runs that must never nest, and the shut-down calls.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -10,12 +11,15 @@
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "devices/Devices.h"
 #include "engine/Engine.h"
 #include "graphs/Graphs.h"
 #include "sim/SimControl.h"
+#include "tests/common/ChildRun.h"
 #include "ui/MainUnit.h"
 
 namespace {
@@ -366,6 +370,43 @@ TEST_F(WindowTest, TabWalksTheDesignsKeyboardOrder) {
                                 "cbShowStdRegion", "rgXmitMode",      "rgBaud",           "cbHighContrast",
                                 "ResultMemo",     "StatusMemo",       "TabControl1Tabs",  "ButtonRunThisOne"};
   EXPECT_EQ(Stops.join(" ").toStdString(), Expected.join(" ").toStdString());
+}
+
+// As an unprivileged user (no CAP_SYS_NICE, RLIMIT_NICE 0) a checked "High Process Priority" is
+// refused: the status pane says so with the system's reason, and the chart's priority line is the
+// one of a normal run.
+TEST_F(WindowTest, ARefusedHighPriorityIsShownAsRefused) {
+  if (!velmora_test::InChildRun()) {
+    if (geteuid() != 0) GTEST_SKIP() << "switching to an unprivileged user needs root";
+    const velmora_test::TChildRun Child = velmora_test::RunThisTestInChild(
+        {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--inh-caps=-all"}, {});
+    if (!Child.Started) GTEST_SKIP() << "cannot run as an unprivileged user: " << Child.Output;
+    if (Child.Skipped()) GTEST_SKIP() << Child.Output;
+    EXPECT_TRUE(Child.Passed()) << Child.Output;
+    return;
+  }
+  ASSERT_NE(geteuid(), 0u);
+  rlimit Limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NICE, &Limit), 0);
+  if (Limit.rlim_cur > 20) GTEST_SKIP() << "RLIMIT_NICE lets this user raise its priority";
+  const auto Render = [this] {
+    Form->RunHost().ChartStale();
+    for (int Wait = 0; Wait < 100 && (Graph.GraphStale || Graph.Rendering); ++Wait) RunIdle();
+    return Form->drawPane->Image().copy();
+  };
+  SelectBenchmark("NOP");
+  Form->CtEdit->setText("10");
+  Form->HighPriority->setChecked(true);
+  QTest::mouseClick(Form->BenchButton, Qt::LeftButton);
+  const QString Reason = QString::fromLocal8Bit(std::strerror(EACCES)) + " (needs CAP_SYS_NICE or root)";
+  EXPECT_EQ(CountLines(Form->StatusMemo, "Process Priority HIGH_PRIORITY_CLASS refused by the system: " + Reason), 1);
+  EXPECT_EQ(CountLines(Form->StatusMemo, "Thread Priority HIGH_PRIORITY_CLASS refused by the system: " + Reason), 1);
+  EXPECT_EQ(CountLines(Form->StatusMemo, "set to HIGH_PRIORITY_CLASS"), 0);
+  const QImage Refused = Render();
+  Engine.BenchRecords[16].HighPriority = false;  // the same record as a run at normal priority
+  const QImage Normal = Render();
+  EXPECT_FALSE(Refused.isNull());
+  EXPECT_TRUE(Refused == Normal) << "the chart claims a priority the run did not have";
 }
 
 // Closing during a render lets the render end and the window go without a crash.
