@@ -41,6 +41,8 @@ class TRunHost : public TStageHost {
 
   virtual void SetRunButtonsEnabled(bool Enabled) = 0;
   virtual void SetHighContrastVisible(bool Visible) = 0;
+  // Called as a run starts, before the run buttons are disabled: a run button that holds the
+  // focus hands it to the window.
   virtual void FocusWindow() = 0;
 
   virtual void PaintBackground(TbufType& Rec) = 0;

@@ -211,8 +211,8 @@ class TRunScope {
  public:
   explicit TRunScope(TRunHost& Host) : Host_(Host) {
     Engine.RunActive = true;
+    Host_.FocusWindow();  // first: the button that holds the focus is still enabled
     Host_.SetRunButtonsEnabled(false);
-    Host_.FocusWindow();
   }
   ~TRunScope() {
     Engine.RunActive = false;

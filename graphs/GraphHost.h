@@ -27,4 +27,6 @@ class TGraphHost : public TStageHost {
   virtual void InvalidatePane() = 0;
   // A render failed: shows Text in the error box. Called from a queued call, outside the render.
   virtual void ShowError(const std::string& Text) = 0;
+  // A render has ended, whether it drew, was aborted or failed. Must not throw.
+  virtual void RenderEnded() {}
 };

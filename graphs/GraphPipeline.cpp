@@ -56,8 +56,9 @@ void RenderGraph(TGraphHost& Host, TbufType& Rec) {
   // A render that throws part-way leaves no plot busy and no flag that would run it into the
   // same failure at every repaint: the partly drawn chart stays until the next change.
   struct TRenderScope {
+    TGraphHost& Host;
     int Uncaught = std::uncaught_exceptions();
-    TRenderScope() noexcept { Graph.Rendering = true; }
+    explicit TRenderScope(TGraphHost& H) noexcept : Host(H) { Graph.Rendering = true; }
     ~TRenderScope() {
       Graph.Rendering = false;
       Graph.GraphBusy = false;
@@ -66,8 +67,9 @@ void RenderGraph(TGraphHost& Host, TbufType& Rec) {
         Graph.BitmapStale = false;
         Graph.GraphStale = false;
       }
+      Host.RenderEnded();
     }
-  } Scope;
+  } Scope(Host);
   // Cleared before drawing: a tab change or an option clicked during a stage report marks the
   // chart stale again and gets its own render, instead of being wiped out by this one's end.
   Graph.GraphStale = false;

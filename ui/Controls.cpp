@@ -88,6 +88,8 @@ TTabControl::TTabControl(QWidget* Parent)
   Tabs_->setUsesScrollButtons(true);
   Tabs_->setExpanding(false);
   Tabs_->setDrawBase(true);
+  // The tabs are one stop of the keyboard order; their scroll arrows are none.
+  for (QToolButton* Arrow : Tabs_->findChildren<QToolButton*>()) Arrow->setFocusPolicy(Qt::NoFocus);
 }
 
 // The page lies under the tabs with the design's 4-pixel border; the button keeps its distances

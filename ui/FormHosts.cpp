@@ -86,3 +86,4 @@ QImage& TFormGraphHost::PaneImage() { return Form_.drawPane->Image(); }
 void TFormGraphHost::RepaintPane() { Form_.drawPane->ShowImageNow(); }
 void TFormGraphHost::InvalidatePane() { Form_.drawPane->update(); }
 void TFormGraphHost::ShowError(const std::string& Text) { Form_.ErrorBox(QString::fromUtf8(Text.c_str())); }
+void TFormGraphHost::RenderEnded() { Form_.RenderEnded(); }

@@ -64,6 +64,7 @@ class TFormGraphHost : public TGraphHost {
   void RepaintPane() override;
   void InvalidatePane() override;
   void ShowError(const std::string& Text) override;
+  void RenderEnded() override;
 
  private:
   TForm1& Form_;

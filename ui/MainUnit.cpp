@@ -10,7 +10,9 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "devices/Detection.h"
 #include "devices/Devices.h"
@@ -50,7 +52,9 @@ TForm1::~TForm1() {
 }
 
 void TForm1::BuildControls() {
-  setFocusPolicy(Qt::ClickFocus);
+  // The window never takes the focus from a click (on empty panel space or on the chart); it
+  // gets it only when the run button that had it is disabled for a run (FocusWindow).
+  setFocusPolicy(Qt::NoFocus);
   setAutoFillBackground(true);
   resize(1107, 600);
   if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
@@ -142,6 +146,7 @@ void TForm1::BuildControls() {
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo->setFrameStyle(QFrame::NoFrame);
+    Memo->setTabChangesFocus(true);  // Tab moves on to the next control
   }
   HorizontalSplit->setSizes({432, 539});
   HorizontalSplit->setStretchFactor(0, 0);
@@ -175,13 +180,21 @@ void TForm1::BuildControls() {
   Splitter1 = VerticalSplit->handle(1);
   Splitter1->setObjectName("Splitter1");
 
-  // Keyboard order: the left panel's controls, then the panes, then the page's button.
-  const QList<QWidget*> Order = {RedetectButton, ETHCheck,          CtEdit,       BenchButton,     HighPriority,
-                                 cbTrackWidth,   cbBenchmarkList,   BenchAllButton, ButtonDumpTabular,
-                                 RandomDelaysCheck, MessageCheck,   SerialCombo,  cbShowStdRegion, rgXmitMode,
-                                 rgBaud,         cbHighContrast,    ResultMemo,   StatusMemo,      ButtonRunThisOne};
+  // Keyboard order: the left panel's controls, then the panes, then the tab control's tabs and
+  // the button on its page.
+  const QList<QWidget*> Order = {RedetectButton,    ETHCheck,       CtEdit,          BenchButton,
+                                 HighPriority,      cbTrackWidth,   cbBenchmarkList, BenchAllButton,
+                                 ButtonDumpTabular, RandomDelaysCheck, MessageCheck, SerialCombo,
+                                 cbShowStdRegion,   rgXmitMode,     rgBaud,          cbHighContrast,
+                                 ResultMemo,        StatusMemo,     TabControl1->Tabs(), ButtonRunThisOne};
   for (int I = 1; I < Order.size(); ++I) setTabOrder(Order[I - 1], Order[I]);
   CtEdit->setFocus();
+
+  // No smaller than keeps every control of the left panel and "Run This Benchmark" (at its
+  // caption's width) in view.
+  const int LowestBottom = ButtonDumpTabular->geometry().bottom() + 1;
+  const int PageButtonRight = 129 + 1 + 1 + 280 + ButtonRunThisOne->minimumSizeHint().width() + 311;
+  setMinimumSize(PageButtonRight, LowestBottom + 8);
 }
 
 void TForm1::resizeEvent(QResizeEvent* Event) {
@@ -266,7 +279,9 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::closeEvent(QCloseEvent* Event) {
-  // A run or a render in progress stops at its next chance; the loop then ends.
+  // A run or a render in progress stops at its next chance; the loop then ends. A run that
+  // waits for the render's end is dropped.
+  PendingRun_ = nullptr;
   Engine.StopRequested = Engine.RunActive;
   if (Graph.GraphBusy) Graph.GraphAbort = true;
   if (DetailsLink != nullptr) DetailsLink->FormClosing();
@@ -315,9 +330,33 @@ void TForm1::SerialComboChange() {
 
 // ---- runs
 
-void TForm1::BenchButtonClick() { ::BenchButtonClick(RunHost_); }
-void TForm1::BenchAllButtonClick() { ::BenchAllButtonClick(RunHost_); }
-void TForm1::ButtonRunThisOneClick() { ::ButtonRunThisOneClick(RunHost_); }
+void TForm1::BenchButtonClick() {
+  if (!DeferDuringRender(&TForm1::BenchButtonClick)) ::BenchButtonClick(RunHost_);
+}
+void TForm1::BenchAllButtonClick() {
+  if (!DeferDuringRender(&TForm1::BenchAllButtonClick)) ::BenchAllButtonClick(RunHost_);
+}
+void TForm1::ButtonRunThisOneClick() {
+  if (!DeferDuringRender(&TForm1::ButtonRunThisOneClick)) ::ButtonRunThisOneClick(RunHost_);
+}
+
+// A run asked for while the chart renders (a click or Enter handled at one of the render's stage
+// reports) is not lost: it waits for the render's end. The first one asked for starts then, once,
+// however many arrive meanwhile. A run asked for inside a run is refused as before.
+bool TForm1::DeferDuringRender(void (TForm1::*Handler)()) {
+  if (Engine.RunActive || !Graph.Rendering) return false;
+  if (PendingRun_ == nullptr) PendingRun_ = Handler;
+  return true;
+}
+
+// Starts the waiting run once the render has returned to the event loop.
+void TForm1::RenderEnded() {
+  if (PendingRun_ == nullptr) return;
+  QTimer::singleShot(0, this, [this] {
+    const auto Handler = std::exchange(PendingRun_, nullptr);
+    if (Handler != nullptr && !Destroyed_ && isVisible()) Guarded([this, Handler] { (this->*Handler)(); });
+  });
+}
 
 void TForm1::ShowStage(const std::string& Text, TColor Color, float Fraction) {
   pbProgressBar->SetStageColor(BlendColor(0, Color, Fraction));
@@ -334,9 +373,13 @@ void TForm1::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::All
 void TForm1::Beep() { BeepSound(); }
 int TForm1::SelectedTabIndex() const { return TabControl1->Tabs()->currentIndex(); }
 
-// The clicked button is disabled for the run: the focus goes to the window itself, so that Esc
-// reaches the window's key handler.
-void TForm1::FocusWindow() { setFocus(Qt::OtherFocusReason); }
+// A run button that holds the focus (it was clicked) is about to be disabled for the run: the
+// focus goes to the window itself, so that Esc reaches the window's key handler. A control that
+// stays enabled (the pass count after Enter, "Run This Benchmark") keeps it.
+void TForm1::FocusWindow() {
+  const QWidget* Focus = QApplication::focusWidget();
+  if (Focus == BenchButton || Focus == BenchAllButton) setFocus(Qt::OtherFocusReason);
+}
 
 
 // ---- keyboard
@@ -361,7 +404,9 @@ bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
     return true;
   }
   if (auto* Combo = qobject_cast<QComboBox*>(Target); Combo != nullptr && Combo->view()->isVisible()) return false;
-  if (qobject_cast<QPlainTextEdit*>(Target) != nullptr) return false;
+  // The text panes keep Enter for themselves: read-only, they would pass it on to their parents,
+  // and from there it would click the default button.
+  if (qobject_cast<QPlainTextEdit*>(Target) != nullptr) return true;
   if (ButtonRunThisOne->isVisible() && ButtonRunThisOne->isEnabled()) ButtonRunThisOne->click();
   return true;
 }

@@ -66,6 +66,8 @@ class TForm1 : public QWidget {
   void Beep();
   int SelectedTabIndex() const;
   void FocusWindow();
+  // The chart's render has ended: a run asked for during it starts now.
+  void RenderEnded();
 
   TFormRunHost& RunHost() { return RunHost_; }
   TFormGraphHost& GraphHost() { return GraphHost_; }
@@ -86,6 +88,8 @@ class TForm1 : public QWidget {
   void ConnectHandlers();
   // Runs a handler; an error that leaves it goes to the error box.
   void Guarded(const std::function<void()>& Handler);
+  // True when Handler was kept to run after the render in progress.
+  bool DeferDuringRender(void (TForm1::*Handler)());
 
   friend class TFormRunHost;
   friend class TFormGraphHost;
@@ -96,6 +100,7 @@ class TForm1 : public QWidget {
   bool InCodeTabChange_ = false;
   bool Destroyed_ = false;
   bool Shown_ = false;
+  void (TForm1::*PendingRun_)() = nullptr;  // the run asked for during the render in progress
 
  public:
   // Controls, named as in the design (object names too).

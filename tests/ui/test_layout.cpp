@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
 
@@ -50,6 +51,26 @@ class LayoutTest : public ::testing::Test {
   std::filesystem::path Dir;
   std::unique_ptr<TForm1> Form;
 };
+
+// However small the user makes the window, every control of the left panel and "Run This
+// Benchmark" stay in view; the design's size is above that minimum.
+TEST_F(LayoutTest, TheWindowCannotBeMadeTooSmallToUse) {
+  EXPECT_LE(Form->minimumWidth(), 1107);
+  EXPECT_LE(Form->minimumHeight(), 600);
+  Form->resize(700, 450);
+  QApplication::processEvents();
+  const QRect Window = Form->rect();
+  for (QWidget* Control : Form->Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!Control->isVisible()) continue;
+    const QRect Place(Control->mapTo(Form.get(), QPoint(0, 0)), Control->size());
+    EXPECT_TRUE(Window.contains(Place)) << Control->objectName().toStdString() << " at " << Text(Place);
+  }
+  QPushButton* Button = Form->ButtonRunThisOne;
+  const QRect Place(Button->mapTo(Form.get(), QPoint(0, 0)), Button->size());
+  EXPECT_TRUE(Window.contains(Place)) << Text(Place);
+  EXPECT_GE(Button->width(), Button->minimumSizeHint().width());
+  EXPECT_GE(Place.top(), Form->TabControl1->Tabs()->mapTo(Form.get(), QPoint(0, 0)).y() + Form->TabControl1->Tabs()->height());
+}
 
 TEST_F(LayoutTest, ControlsStandWhereTheDesignPutsThem) {
   const TPlace Places[] = {

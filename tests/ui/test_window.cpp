@@ -2,18 +2,24 @@
 // errors that must leave it usable, runs that must never nest, and the shut-down calls.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "devices/Devices.h"
 #include "engine/Engine.h"
 #include "graphs/Graphs.h"
 #include "sim/SimControl.h"
+#include "tests/common/ChildRun.h"
 #include "ui/MainUnit.h"
 
 namespace {
@@ -190,7 +196,12 @@ TEST_F(WindowTest, EscActsOnlyWhenNoControlHasTheFocus) {
   Form->CtEdit->setFocus();
   QTest::keyClick(Form->CtEdit, Qt::Key_Escape);
   EXPECT_FALSE(Graph.GraphAbort);
-  Form->FocusWindow();
+  Graph.GraphBusy = false;
+  SelectBenchmark("NOP");
+  Form->CtEdit->setText("10");
+  QTest::mouseClick(Form->BenchButton, Qt::LeftButton);  // disabled for its run: the window takes the focus
+  ASSERT_EQ(QApplication::focusWidget(), Form.get());
+  Graph.GraphBusy = true;
   QTest::keyClick(Form.get(), Qt::Key_Escape);
   EXPECT_TRUE(Graph.GraphAbort);
   Graph.GraphBusy = false;
@@ -249,24 +260,153 @@ void AtStage(TForm1& Form, const QString& Stage, std::function<void()> Action) {
   });
 }
 
-// A run asked for from a render's stage report is refused: the record under the plots stays as
-// the render found it.
-TEST_F(WindowTest, NoRunStartsInsideARender) {
+// A run asked for from a render's stage report waits for the render's end and then starts, once,
+// whatever number of clicks and Enters arrived; the render ends normally first.
+TEST_F(WindowTest, ARunAskedForDuringARenderStartsOnceWhenTheRenderHasEnded) {
   SelectBenchmark("NOP");
   Form->CtEdit->setText("3000");
   QTest::mouseClick(Form->BenchButton, Qt::LeftButton);
-  const TTimedPass* Before = Engine.BenchRecords[16].Passes.data();
   Form->CtEdit->setText("10");
-  AtStage(*Form, "Histogram Graphing...", [this] {
+  bool AskedInsideTheRender = false;
+  AtStage(*Form, "Histogram Graphing...", [this, &AskedInsideTheRender] {
+    AskedInsideTheRender = Graph.Rendering;
     Form->BenchButton->click();
     QTest::keyClick(Form->CtEdit, Qt::Key_Return);
+    Form->BenchAllButton->click();
+    Form->BenchButton->click();
   });
   RunIdle();
-  EXPECT_EQ(Beeps, 2);
-  EXPECT_EQ(Engine.BenchRecords[16].Passes.data(), Before);
-  EXPECT_EQ(Engine.BenchRecords[16].Passes.size(), 3000u);
-  EXPECT_EQ(Lines(Form->StatusMemo).last(), "Done");
+  RunIdle();
+  EXPECT_TRUE(AskedInsideTheRender);
+  EXPECT_EQ(Beeps, 0);
+  EXPECT_EQ(CountLines(Form->ResultMemo, "benchmark started"), 2);
+  EXPECT_EQ(CountLines(Form->ResultMemo, "NOP benchmark started, 10 passes"), 1);
+  EXPECT_EQ(Engine.BenchRecords[16].Passes.size(), 10u);
+  const QStringList S = Lines(Form->StatusMemo);
+  const qsizetype Histogram = S.indexOf("Histogram Graphing...");
+  const qsizetype Done = S.indexOf("Done", Histogram);
+  const qsizetype SecondRun = S.indexOf("Message Queue IGNORED in loop.", S.indexOf("Message Queue IGNORED in loop.") + 1);
+  EXPECT_LT(Histogram, Done);
+  EXPECT_LT(Done, SecondRun) << "the run started before the render ended";
+  EXPECT_EQ(CountLines(Form->StatusMemo, "Graphing aborted by user."), 0);
+  EXPECT_TRUE(Errors.isEmpty());
+}
+
+// A run waiting for the render's end is dropped when the window closes during the render.
+TEST_F(WindowTest, ARunWaitingForARenderIsDroppedWhenTheWindowCloses) {
+  SelectBenchmark("NOP");
+  Form->CtEdit->setText("3000");
+  QTest::mouseClick(Form->BenchButton, Qt::LeftButton);
+  AtStage(*Form, "Histogram Graphing...", [this] {
+    Form->BenchButton->click();
+    Form->close();
+  });
+  RunIdle();
+  RunIdle();
   EXPECT_EQ(CountLines(Form->ResultMemo, "benchmark started"), 1);
+  EXPECT_EQ(Lines(Form->StatusMemo).last(), "Done");
+}
+
+// The panes are read-only but keep Enter for themselves: it starts nothing from there.
+TEST_F(WindowTest, EnterInATextPaneStartsNothing) {
+  Form->TabControl1->Tabs()->setCurrentIndex(16);
+  Form->CtEdit->setText("10");
+  for (QPlainTextEdit* Memo : {Form->ResultMemo, Form->StatusMemo}) {
+    Memo->setFocus();
+    QTest::keyClick(Memo, Qt::Key_Return);
+    QTest::keyClick(Memo, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Memo);
+  }
+  RunIdle();
+  EXPECT_EQ(CountLines(Form->ResultMemo, "benchmark started"), 0);
+  EXPECT_EQ(Beeps, 0);
+  Form->CtEdit->setFocus();
+  QTest::keyClick(Form->CtEdit, Qt::Key_Return);  // where the design routes Enter, it still runs
+  EXPECT_EQ(CountLines(Form->ResultMemo, "NOP benchmark started, 10 passes"), 1);
+}
+
+// Clicks on empty panel space and on the chart leave the focus where it was; a run moves it to
+// the window only from the run button that the run disables.
+TEST_F(WindowTest, OnlyADisabledRunButtonHandsTheFocusToTheWindow) {
+  SelectBenchmark("NOP");
+  Form->TabControl1->Tabs()->setCurrentIndex(16);
+  Form->CtEdit->setText("10");
+  Form->CtEdit->setFocus();
+  QTest::mouseClick(Form->Panel1, Qt::LeftButton, {}, QPoint(124, 137));  // right of "Amount of data to take:"
+  EXPECT_EQ(QApplication::focusWidget(), Form->CtEdit);
+  QTest::mouseClick(Form->drawPane, Qt::LeftButton, {}, QPoint(100, 100));
+  EXPECT_EQ(QApplication::focusWidget(), Form->CtEdit);
+
+  QTest::keyClick(Form->CtEdit, Qt::Key_Return);
+  ASSERT_EQ(CountLines(Form->ResultMemo, "benchmark started"), 1);
+  EXPECT_EQ(QApplication::focusWidget(), Form->CtEdit);
+  QTest::mouseClick(Form->ButtonRunThisOne, Qt::LeftButton);
+  ASSERT_EQ(CountLines(Form->ResultMemo, "benchmark started"), 2);
+  EXPECT_EQ(QApplication::focusWidget(), Form->ButtonRunThisOne);
+  for (QPushButton* Button : {Form->BenchButton, Form->BenchAllButton}) {
+    Button->setFocus();
+    QTest::mouseClick(Button, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), Form.get()) << Button->objectName().toStdString();
+  }
+}
+
+// Tab walks the design's order: the left panel, the two panes, the tabs, the page's button, and
+// round again; a radio group counts as one stop however many of its items take the focus.
+TEST_F(WindowTest, TabWalksTheDesignsKeyboardOrder) {
+  Form->RedetectButton->setFocus();
+  QStringList Stops;
+  for (int I = 0; I < 40 && (Stops.isEmpty() || QApplication::focusWidget() != Form->RedetectButton); ++I) {
+    QWidget* Focus = QApplication::focusWidget();
+    ASSERT_NE(Focus, nullptr);
+    EXPECT_EQ(qobject_cast<QToolButton*>(Focus), nullptr) << "a stop on a tool button";
+    const bool Radio = qobject_cast<QRadioButton*>(Focus) != nullptr;
+    const QString Name = Radio ? Focus->parentWidget()->objectName() : Focus->objectName();
+    if (Stops.isEmpty() || Stops.last() != Name) Stops << Name;
+    QTest::keyClick(Focus, Qt::Key_Tab);
+  }
+  const QStringList Expected = {"RedetectButton", "ETHCheck",         "CtEdit",           "BenchButton",
+                                "HighPriority",   "cbTrackWidth",     "cbBenchmarkList",  "BenchAllButton",
+                                "ButtonDumpTabular", "RandomDelaysCheck", "MessageCheck", "SerialCombo",
+                                "cbShowStdRegion", "rgXmitMode",      "rgBaud",           "cbHighContrast",
+                                "ResultMemo",     "StatusMemo",       "TabControl1Tabs",  "ButtonRunThisOne"};
+  EXPECT_EQ(Stops.join(" ").toStdString(), Expected.join(" ").toStdString());
+}
+
+// As an unprivileged user (no CAP_SYS_NICE, RLIMIT_NICE 0) a checked "High Process Priority" is
+// refused: the status pane says so with the system's reason, and the chart's priority line is the
+// one of a normal run.
+TEST_F(WindowTest, ARefusedHighPriorityIsShownAsRefused) {
+  if (!velmora_test::InChildRun()) {
+    if (geteuid() != 0) GTEST_SKIP() << "switching to an unprivileged user needs root";
+    const velmora_test::TChildRun Child = velmora_test::RunThisTestInChild(
+        {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--inh-caps=-all"}, {});
+    if (!Child.Started) GTEST_SKIP() << "cannot run as an unprivileged user: " << Child.Output;
+    if (Child.Skipped()) GTEST_SKIP() << Child.Output;
+    EXPECT_TRUE(Child.Passed()) << Child.Output;
+    return;
+  }
+  ASSERT_NE(geteuid(), 0u);
+  rlimit Limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NICE, &Limit), 0);
+  if (Limit.rlim_cur > 20) GTEST_SKIP() << "RLIMIT_NICE lets this user raise its priority";
+  const auto Render = [this] {
+    Form->RunHost().ChartStale();
+    for (int Wait = 0; Wait < 100 && (Graph.GraphStale || Graph.Rendering); ++Wait) RunIdle();
+    return Form->drawPane->Image().copy();
+  };
+  SelectBenchmark("NOP");
+  Form->CtEdit->setText("10");
+  Form->HighPriority->setChecked(true);
+  QTest::mouseClick(Form->BenchButton, Qt::LeftButton);
+  const QString Reason = QString::fromLocal8Bit(std::strerror(EACCES)) + " (needs CAP_SYS_NICE or root)";
+  EXPECT_EQ(CountLines(Form->StatusMemo, "Process Priority HIGH_PRIORITY_CLASS refused by the system: " + Reason), 1);
+  EXPECT_EQ(CountLines(Form->StatusMemo, "Thread Priority HIGH_PRIORITY_CLASS refused by the system: " + Reason), 1);
+  EXPECT_EQ(CountLines(Form->StatusMemo, "set to HIGH_PRIORITY_CLASS"), 0);
+  const QImage Refused = Render();
+  Engine.BenchRecords[16].HighPriority = false;  // the same record as a run at normal priority
+  const QImage Normal = Render();
+  EXPECT_FALSE(Refused.isNull());
+  EXPECT_TRUE(Refused == Normal) << "the chart claims a priority the run did not have";
 }
 
 // Closing during a render lets the render end and the window go without a crash.
