@@ -1,13 +1,11 @@
 #include "ZARETHW.h"
 
+#include "Libraries.h"
 #include "platform/DynLib.h"
 
 namespace {
 platform::TLibHandle EthLibrary = nullptr;
 }
-
-TZarEth ZarEth;
-bool EthLibraryLoaded = false;
 
 #define ZARETHW_NAME_CALLED(Name, Type) #Name,
 #define ZARETHW_NAME_GENERIC(Name) #Name,
@@ -17,17 +15,17 @@ void BindZarEth(const char* FileName) {
   if (EthLibrary != nullptr) return;
   EthLibrary = platform::LoadLibrary(FileName);
   if (EthLibrary == nullptr) return;
-  EthLibraryLoaded = true;
+  Libraries.EthLoaded = true;
 #define ZARETHW_BIND_CALLED(Name, Type) \
-  ZarEth.Name = reinterpret_cast<Type>(platform::GetProcAddress(EthLibrary, #Name));
+  Libraries.ZarEth.Name = reinterpret_cast<Type>(platform::GetProcAddress(EthLibrary, #Name));
 #define ZARETHW_BIND_GENERIC(Name) \
-  ZarEth.Name = reinterpret_cast<TZarGenericProc>(platform::GetProcAddress(EthLibrary, #Name));
+  Libraries.ZarEth.Name = reinterpret_cast<TZarGenericProc>(platform::GetProcAddress(EthLibrary, #Name));
   ZARETHW_ENTRY_POINTS(ZARETHW_BIND_CALLED, ZARETHW_BIND_GENERIC)
 }
 
 void ReleaseZarEth() {
-  ZarEth = TZarEth{};
-  EthLibraryLoaded = false;
+  Libraries.ZarEth = TZarEth{};
+  Libraries.EthLoaded = false;
   platform::FreeLibrary(EthLibrary);
   EthLibrary = nullptr;
 }

@@ -19,8 +19,5 @@ inline constexpr const char* ZarEthFileName = "libzarethw.so";
 #endif
 extern const std::array<const char*, 12> ZarEthEntryNames;  // binding order
 
-extern TZarEth ZarEth;
-extern bool EthLibraryLoaded;
-
 void BindZarEth(const char* FileName = ZarEthFileName);
 void ReleaseZarEth();

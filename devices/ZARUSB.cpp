@@ -1,13 +1,11 @@
 #include "ZARUSB.h"
 
+#include "Libraries.h"
 #include "platform/DynLib.h"
 
 namespace {
 platform::TLibHandle UsbLibrary = nullptr;
 }
-
-TZarUsb ZarUsb;
-bool UsbLibraryLoaded = false;
 
 #define ZARUSB_NAME_CALLED(Name, Type) #Name,
 #define ZARUSB_NAME_GENERIC(Name) #Name,
@@ -17,17 +15,17 @@ void BindZarUsb(const char* FileName) {
   if (UsbLibrary != nullptr) return;
   UsbLibrary = platform::LoadLibrary(FileName);
   if (UsbLibrary == nullptr) return;
-  UsbLibraryLoaded = true;
+  Libraries.UsbLoaded = true;
 #define ZARUSB_BIND_CALLED(Name, Type) \
-  ZarUsb.Name = reinterpret_cast<Type>(platform::GetProcAddress(UsbLibrary, #Name));
+  Libraries.ZarUsb.Name = reinterpret_cast<Type>(platform::GetProcAddress(UsbLibrary, #Name));
 #define ZARUSB_BIND_GENERIC(Name) \
-  ZarUsb.Name = reinterpret_cast<TZarGenericProc>(platform::GetProcAddress(UsbLibrary, #Name));
+  Libraries.ZarUsb.Name = reinterpret_cast<TZarGenericProc>(platform::GetProcAddress(UsbLibrary, #Name));
   ZARUSB_ENTRY_POINTS(ZARUSB_BIND_CALLED, ZARUSB_BIND_GENERIC)
 }
 
 void ReleaseZarUsb() {
-  ZarUsb = TZarUsb{};
-  UsbLibraryLoaded = false;
+  Libraries.ZarUsb = TZarUsb{};
+  Libraries.UsbLoaded = false;
   platform::FreeLibrary(UsbLibrary);
   UsbLibrary = nullptr;
 }

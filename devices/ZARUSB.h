@@ -20,11 +20,8 @@ inline constexpr const char* ZarUsbFileName = "libzarusb.so";
 #endif
 extern const std::array<const char*, 100> ZarUsbEntryNames;  // binding order
 
-extern TZarUsb ZarUsb;
-extern bool UsbLibraryLoaded;
-
-// Loads the library and binds every name; a library that does not load leaves the Boolean false
+// Loads the library and binds every name; a library that does not load leaves Libraries.UsbLoaded false
 // and every slot null. Does nothing when the library is already loaded.
 void BindZarUsb(const char* FileName = ZarUsbFileName);
-// Releases the library, clears every slot and the Boolean.
+// Releases the library, clears every slot and Libraries.UsbLoaded.
 void ReleaseZarUsb();

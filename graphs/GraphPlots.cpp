@@ -86,7 +86,7 @@ float ScatterFraction(double XScale) noexcept {
 }
 
 void PlotScatter(TGraphHost& Host, TbufType& Rec) {
-  if (!ChartBitmap) return;
+  if (!Graph.ChartBitmap) return;
   TBusyScope Busy;
   Host.ShowStage("Scatter Graphing...", 0x00FF00, 0.9f);
   const std::size_t Count = Rec.Passes.size();
@@ -96,7 +96,7 @@ void PlotScatter(TGraphHost& Host, TbufType& Rec) {
   // BlendColor's results serves every channel.
   uint32_t Toward[256];
   for (uint32_t B = 0; B < 256; ++B) Toward[B] = BlendColor(B * 0x010101u, 0xFFFFFF, F) & 0xFFu;
-  TScanBitmap& Bitmap = *ChartBitmap;
+  TScanBitmap& Bitmap = *Graph.ChartBitmap;
   bool HighContrast = Host.HighContrastChecked();
   // Every point blends its pixel the same way, so a run of consecutive passes on one pixel is
   // blended once per pass there and then, with the pixel held in a register.
@@ -148,12 +148,12 @@ void PlotScatter(TGraphHost& Host, TbufType& Rec) {
 }
 
 void PlotSortedBars(TGraphHost& Host, TbufType& Rec) {
-  if (!ChartBitmap) return;
+  if (!Graph.ChartBitmap) return;
   TBusyScope Busy;
   Host.ShowStage("Sorted Bar Graphing...", 0x00FF00, 0.7f);
   const std::size_t Count = Rec.SortedPasses.size();
   TProgressCadence Progress(Host, Count);
-  TChartCanvas& Canvas = ChartBitmap->Canvas;
+  TChartCanvas& Canvas = Graph.ChartBitmap->Canvas;
   Canvas.PenColor = SortedBarColor;
   Canvas.PenWidth = 1;
   const uint32_t Word = PixelWord(SortedBarColor);
@@ -165,8 +165,8 @@ void PlotSortedBars(TGraphHost& Host, TbufType& Rec) {
   bool Open = false;
   auto Flush = [&] {
     if (!Open) return;
-    if (Up > 0) ChartBitmap->FillPixels(Column, Base - Up + 1, Column + 1, Base + 1, Word);
-    if (Down > 0) ChartBitmap->FillPixels(Column, Base, Column + 1, Base + Down, Word);
+    if (Up > 0) Graph.ChartBitmap->FillPixels(Column, Base - Up + 1, Column + 1, Base + 1, Word);
+    if (Down > 0) Graph.ChartBitmap->FillPixels(Column, Base, Column + 1, Base + Down, Word);
     Open = false;
   };
   // Sorted longest first, the heights in a column fall from its first bar to its last: those
@@ -206,14 +206,14 @@ void PlotSortedBars(TGraphHost& Host, TbufType& Rec) {
 }
 
 void DrawPeakLabel(int X, int Y, double V) {
-  if (!ChartBitmap) return;
-  TChartCanvas& Canvas = ChartBitmap->Canvas;
+  if (!Graph.ChartBitmap) return;
+  TChartCanvas& Canvas = Graph.ChartBitmap->Canvas;
   const std::string Text = FloatText(V / 100) + "\u00B5s";
   Canvas.TextOut(X - Canvas.TextWidth(Text) / 2, Y - Canvas.TextHeight(Text) - 3, Text);
 }
 
 void PlotHistogram(TGraphHost& Host, TbufType& Rec) {
-  if (!ChartBitmap) return;
+  if (!Graph.ChartBitmap) return;
   TBusyScope Busy;
   // Bins are a hundredth of a pixel of the y scale; there are never more than 100 per pixel of
   // the data height, whatever the record holds.
@@ -224,7 +224,7 @@ void PlotHistogram(TGraphHost& Host, TbufType& Rec) {
   Host.AppendStatus("histogram buffer length = " + std::to_string(BinCount));
   Host.ShowStage("Histogram Graphing...", 0x00FF00, 0.7f);
   TProgressCadence Progress(Host, Bins.size());
-  TChartCanvas& Canvas = ChartBitmap->Canvas;
+  TChartCanvas& Canvas = Graph.ChartBitmap->Canvas;
   Canvas.PenColor = HistogramColor;
   Canvas.PenWidth = 1;
 
