@@ -40,6 +40,16 @@ class TProgressCadence {
   int32_t FLeft = 0;
 };
 
+// A scan plot's start: GraphBusy set for the plot's life, then its stage shown, then progress
+// reported over Count items.
+struct TPlotRun {
+  TPlotRun(TStageHost& Host, const char* Stage, float Fraction, std::size_t Items)
+      : Count(Items), Progress((Host.ShowStage(Stage, 0x00FF00, Fraction), Host), Items) {}
+  TBusyScope Busy;
+  const std::size_t Count;
+  TProgressCadence Progress;
+};
+
 // Hands the items 0 .. Count - 1 to Body(First, Last) in pieces that end where a progress report
 // falls (items 0, Every, 2 Every, ...), calling Report(I) after each such piece; a Report that
 // returns true ends the walk. Between two reports no host call is made, so nothing the host
@@ -87,10 +97,7 @@ float ScatterFraction(double XScale) noexcept {
 
 void PlotScatter(TGraphHost& Host, TbufType& Rec) {
   if (!Graph.ChartBitmap) return;
-  TBusyScope Busy;
-  Host.ShowStage("Scatter Graphing...", 0x00FF00, 0.9f);
-  const std::size_t Count = Rec.Passes.size();
-  TProgressCadence Progress(Host, Count);
+  TPlotRun Plot(Host, "Scatter Graphing...", 0.9f, Rec.Passes.size());
   const float F = ScatterFraction(Rec.XScale);
   // Blending toward white treats the three bytes alike and each byte alone: one table of
   // BlendColor's results serves every channel.
@@ -117,7 +124,7 @@ void PlotScatter(TGraphHost& Host, TbufType& Rec) {
     *P = W;
   };
   InReportPieces(
-      Count, Progress.Every(),
+      Plot.Count, Plot.Progress.Every(),
       [&](std::size_t First, std::size_t Last) {
         for (std::size_t I = First; I <= Last;) {
           const int X = PassToX(Rec, static_cast<long long>(I));
@@ -141,7 +148,7 @@ void PlotScatter(TGraphHost& Host, TbufType& Rec) {
       [&](std::size_t I) {
         // The check box can change only while messages are pumped, which the loop never does:
         // it is read again after every progress report all the same.
-        Progress.Report(I);
+        Plot.Progress.Report(I);
         HighContrast = Host.HighContrastChecked();
         return false;
       });
@@ -149,10 +156,7 @@ void PlotScatter(TGraphHost& Host, TbufType& Rec) {
 
 void PlotSortedBars(TGraphHost& Host, TbufType& Rec) {
   if (!Graph.ChartBitmap) return;
-  TBusyScope Busy;
-  Host.ShowStage("Sorted Bar Graphing...", 0x00FF00, 0.7f);
-  const std::size_t Count = Rec.SortedPasses.size();
-  TProgressCadence Progress(Host, Count);
+  TPlotRun Plot(Host, "Sorted Bar Graphing...", 0.7f, Rec.SortedPasses.size());
   TChartCanvas& Canvas = Graph.ChartBitmap->Canvas;
   Canvas.PenColor = SortedBarColor;
   Canvas.PenWidth = 1;
@@ -175,7 +179,7 @@ void PlotSortedBars(TGraphHost& Host, TbufType& Rec) {
   int LastX = 0, LastH = 0;
   bool Aborted = false;
   InReportPieces(
-      Count, Progress.Every(),
+      Plot.Count, Plot.Progress.Every(),
       [&](std::size_t First, std::size_t Last) {
         for (std::size_t I = First; I <= Last;) {
           const int X = PassToX(Rec, static_cast<long long>(I));
@@ -195,7 +199,7 @@ void PlotSortedBars(TGraphHost& Host, TbufType& Rec) {
         }
       },
       [&](std::size_t I) {
-        Progress.Report(I);
+        Plot.Progress.Report(I);
         if (!Graph.GraphAbort) return false;
         Aborted = true;
         return true;
