@@ -12,8 +12,7 @@
 #define ZAR_NAME_GENERIC(Name) #Name,
 // Binds the slot Name of `Slots` from the library `Handle`; a name the library lacks leaves it null.
 #define ZAR_BIND_CALLED(Name, Type) Slots.Name = reinterpret_cast<Type>(platform::GetProcAddress(Handle, #Name));
-#define ZAR_BIND_GENERIC(Name) \
-  Slots.Name = reinterpret_cast<TZarGenericProc>(platform::GetProcAddress(Handle, #Name));
+#define ZAR_BIND_GENERIC(Name) Slots.Name = reinterpret_cast<TZarGenericProc>(platform::GetProcAddress(Handle, #Name));
 
 // Loads FileName into Handle unless a library is already there; once it loads, sets Loaded and
 // calls BindAll(Handle). A library that does not load leaves Handle null and Loaded as it was.

@@ -82,6 +82,23 @@ std::size_t ColumnEnd(const TbufType& Rec, std::size_t I, std::size_t Last, int 
   return J;
 }
 
+// InReportPieces over a plot's items, handed on a column at a time: Column(I, End, X) for each run
+// of items I .. End that PassToX puts in pixel column X (a run never crosses a report).
+template <class TColumn, class TReport>
+void InColumnPieces(const TbufType& Rec, TPlotRun& Plot, TColumn&& Column, TReport&& Report) {
+  InReportPieces(
+      Plot.Count, Plot.Progress.Every(),
+      [&](std::size_t First, std::size_t Last) {
+        for (std::size_t I = First; I <= Last;) {
+          const int X = PassToX(Rec, static_cast<long long>(I));
+          const std::size_t End = ColumnEnd(Rec, I, Last, X);
+          Column(I, End, X);
+          I = End + 1;
+        }
+      },
+      Report);
+}
+
 bool ObeyAbort(TStageHost& Host) {
   if (!Graph.GraphAbort) return false;
   Graph.GraphAbort = false;
@@ -123,27 +140,22 @@ void PlotScatter(TGraphHost& Host, TbufType& Rec) {
     }
     *P = W;
   };
-  InReportPieces(
-      Plot.Count, Plot.Progress.Every(),
-      [&](std::size_t First, std::size_t Last) {
-        for (std::size_t I = First; I <= Last;) {
-          const int X = PassToX(Rec, static_cast<long long>(I));
-          const std::size_t End = ColumnEnd(Rec, I, Last, X);
-          int RunY = TimeToY(Rec, Duration(Rec.Passes[I]));
-          uint32_t Hits = 1;
-          for (std::size_t K = I + 1; K <= End; ++K) {
-            const int Y = TimeToY(Rec, Duration(Rec.Passes[K]));
-            if (Y == RunY) {
-              ++Hits;
-              continue;
-            }
-            Mark(X, RunY, Hits);
-            RunY = Y;
-            Hits = 1;
+  InColumnPieces(
+      Rec, Plot,
+      [&](std::size_t I, std::size_t End, int X) {
+        int RunY = TimeToY(Rec, Duration(Rec.Passes[I]));
+        uint32_t Hits = 1;
+        for (std::size_t K = I + 1; K <= End; ++K) {
+          const int Y = TimeToY(Rec, Duration(Rec.Passes[K]));
+          if (Y == RunY) {
+            ++Hits;
+            continue;
           }
           Mark(X, RunY, Hits);
-          I = End + 1;
+          RunY = Y;
+          Hits = 1;
         }
+        Mark(X, RunY, Hits);
       },
       [&](std::size_t I) {
         // The check box can change only while messages are pumped, which the loop never does:
@@ -178,25 +190,20 @@ void PlotSortedBars(TGraphHost& Host, TbufType& Rec) {
   auto Height = [&Rec](std::size_t I) { return RoundProduct(Duration(Rec.SortedPasses[I]), Rec.YScale); };
   int LastX = 0, LastH = 0;
   bool Aborted = false;
-  InReportPieces(
-      Plot.Count, Plot.Progress.Every(),
-      [&](std::size_t First, std::size_t Last) {
-        for (std::size_t I = First; I <= Last;) {
-          const int X = PassToX(Rec, static_cast<long long>(I));
-          const std::size_t End = ColumnEnd(Rec, I, Last, X);
-          const int H1 = Height(I), H2 = End == I ? H1 : Height(End);
-          if (!Open || X != Column) {
-            Flush();
-            Column = X;
-            Up = Down = 0;
-            Open = true;
-          }
-          Up = std::max({Up, H1, H2});
-          Down = std::max({Down, -H1, -H2});
-          LastX = X;
-          LastH = H2;
-          I = End + 1;
+  InColumnPieces(
+      Rec, Plot,
+      [&](std::size_t I, std::size_t End, int X) {
+        const int H1 = Height(I), H2 = End == I ? H1 : Height(End);
+        if (!Open || X != Column) {
+          Flush();
+          Column = X;
+          Up = Down = 0;
+          Open = true;
         }
+        Up = std::max({Up, H1, H2});
+        Down = std::max({Down, -H1, -H2});
+        LastX = X;
+        LastH = H2;
       },
       [&](std::size_t I) {
         Plot.Progress.Report(I);
