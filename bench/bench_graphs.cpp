@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     else Counts.push_back(std::strtoull(argv[I], nullptr, 10));
   }
   if (Counts.empty()) Counts = {1'000'000, 10'000'000};
-  ChartBitmap = std::make_unique<TScanBitmap>();
+  Graph.ChartBitmap = std::make_unique<TScanBitmap>();
   // Shares run from one stage report to the next: "setup" is the resize, layout and background;
   // "bars" also holds the axis, frame, reference lines and texts; "histogram" also the copy to the pane.
   std::printf("%12s %10s %10s %10s %10s %10s\n", "passes", "total s", "setup", "bars", "scatter", "histogram");
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     TBenchHost Host;
     Host.Record = &Rec;
     Graph = {};  // bitmap and chart stale, as after a run
-    ChartBitmap->SetSize(0, 0);
+    Graph.ChartBitmap->SetSize(0, 0);
     const TClock::time_point Start = TClock::now();
     Host.Last = Start;
     IdleRepaint(Host);
@@ -112,6 +112,6 @@ int main(int argc, char** argv) {
                 Share("Start") + Share("Done"), Share("Sorted Bar Graphing..."), Share("Scatter Graphing..."),
                 Share("Histogram Graphing..."));
   }
-  if (!Png.empty()) ChartBitmap->Image().save(QString::fromStdString(Png));
+  if (!Png.empty()) Graph.ChartBitmap->Image().save(QString::fromStdString(Png));
   return 0;
 }

@@ -3,24 +3,23 @@
 #include <cstdint>
 
 #include "Devices.h"
-#include "ZARETHW.h"
-#include "ZARUSB.h"
+#include "Libraries.h"
 #include "ZARWDM.h"
 
 void DetectUsb(const TSetLabel& SetLabel) {
   SetLabel("");
   // Every detection starts from closed devices, whatever the mask will say.
-  if (UsbLibraryLoaded && ZarUsb.ZARUSB_CloseDevice != nullptr) {
-    for (int32_t Index = 0; Index < 32; ++Index) ZarUsb.ZARUSB_CloseDevice(Index);
+  if (Libraries.UsbLoaded && Libraries.ZarUsb.ZARUSB_CloseDevice != nullptr) {
+    for (int32_t Index = 0; Index < 32; ++Index) Libraries.ZarUsb.ZARUSB_CloseDevice(Index);
   }
   Devices.UsbDeviceIndex = -1;
   // A library without the device list or the query cannot name a usable device.
-  if (UsbLibraryLoaded && ZarUsb.GetDevices != nullptr && ZarUsb.QueryDeviceInfo != nullptr) {
-    const uint32_t Mask = ZarUsb.GetDevices();
+  if (Libraries.UsbLoaded && Libraries.ZarUsb.GetDevices != nullptr && Libraries.ZarUsb.QueryDeviceInfo != nullptr) {
+    const uint32_t Mask = Libraries.ZarUsb.GetDevices();
     for (int32_t Index = 0; Index < 32; ++Index) {
       if ((Mask & (uint32_t{1} << Index)) == 0) continue;
       uint32_t Pid = 0;
-      if (ZarUsb.QueryDeviceInfo(Index, &Pid, nullptr, nullptr, nullptr, nullptr) == 0) {
+      if (Libraries.ZarUsb.QueryDeviceInfo(Index, &Pid, nullptr, nullptr, nullptr, nullptr) == 0) {
         Devices.UsbDeviceIndex = Index;
         break;
       }
@@ -36,7 +35,7 @@ void DetectEth(bool Include, const TSetLabel& SetLabel) {
   }
   SetLabel("ETH Scanning");
   DisconnectEth();
-  if (EthLibraryLoaded && ZarEth.ZUK_Connect != nullptr) Devices.EthHandle = ZarEth.ZUK_Connect(DefaultDeviceAddress, 0);
+  if (Libraries.EthLoaded && Libraries.ZarEth.ZUK_Connect != nullptr) Devices.EthHandle = Libraries.ZarEth.ZUK_Connect(DefaultDeviceAddress, 0);
   SetLabel(Devices.EthHandle == 0 ? std::string("No OPT2 ETH") : std::string(DefaultDeviceAddress));
 }
 
@@ -47,6 +46,6 @@ void DetectPci(const TSetLabel& SetLabel) {
 }
 
 void DisconnectEth() {
-  if (Devices.EthHandle != 0 && EthLibraryLoaded && ZarEth.ZUK_Disconnect != nullptr) ZarEth.ZUK_Disconnect(Devices.EthHandle);
+  if (Devices.EthHandle != 0 && Libraries.EthLoaded && Libraries.ZarEth.ZUK_Disconnect != nullptr) Libraries.ZarEth.ZUK_Disconnect(Devices.EthHandle);
   Devices.EthHandle = 0;
 }

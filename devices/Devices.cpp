@@ -1,14 +1,14 @@
 #include "Devices.h"
 
 #include "Pings.h"
-#include "ZARETHW.h"
-#include "ZARUSB.h"
+#include "Libraries.h"
 
 #ifndef VELMORA_DEVICE_ADDRESS
 #define VELMORA_DEVICE_ADDRESS "127.0.0.1"
 #endif
 
 TDeviceState Devices;
+TDeviceLibraries Libraries;
 const char* const DefaultDeviceAddress = VELMORA_DEVICE_ADDRESS;
 
 bool DeviceAvailable(const std::string& Name) {
@@ -23,7 +23,7 @@ void DevicesRunStarting(int64_t RunStart) { Devices.SerialNextWrite = RunStart; 
 
 void DevicesRunEnded() {
   if (Devices.FastScanReady) {
-    if (UsbLibraryLoaded && ZarUsb.ADC_CSA_ResetFastScanV != nullptr) ZarUsb.ADC_CSA_ResetFastScanV(Devices.UsbDeviceIndex);
+    if (Libraries.UsbLoaded && Libraries.ZarUsb.ADC_CSA_ResetFastScanV != nullptr) Libraries.ZarUsb.ADC_CSA_ResetFastScanV(Devices.UsbDeviceIndex);
     Devices.FastScanReady = false;
   }
   if (Devices.PingData != nullptr) {

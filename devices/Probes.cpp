@@ -5,8 +5,7 @@
 #include "Devices.h"
 #include "Pings.h"
 #include "SerialLink.h"
-#include "ZARETHW.h"
-#include "ZARUSB.h"
+#include "Libraries.h"
 #include "ZARWDM.h"
 #include "platform/Counter.h"
 
@@ -58,15 +57,15 @@ const std::array<TDacEntry, 16> DacFrameLow = MakeFrame(false);
 const std::array<TDacEntry, 16> DacFrameFull = MakeFrame(true);
 
 uint32_t ProbeDioWriteAll(int64_t& Start, int64_t& End) {
-  return TimeUsbBuffer<uint8_t>(ZarUsb.DIO_WriteAll, 12, Start, End);
+  return TimeUsbBuffer<uint8_t>(Libraries.ZarUsb.DIO_WriteAll, 12, Start, End);
 }
 
 uint32_t ProbeDioReadAll(int64_t& Start, int64_t& End) {
-  return TimeUsbBuffer<uint8_t>(ZarUsb.DIO_ReadAll, 12, Start, End);
+  return TimeUsbBuffer<uint8_t>(Libraries.ZarUsb.DIO_ReadAll, 12, Start, End);
 }
 
 uint32_t ProbeDacDioWriteAll(int64_t& Start, int64_t& End) {
-  const TDacDioWriteAll Call = ZarUsb.DACDIO_WriteAll;
+  const TDacDioWriteAll Call = Libraries.ZarUsb.DACDIO_WriteAll;
   if (Call == nullptr) return ErrorProcNotFound;
   const int32_t Device = Devices.UsbDeviceIndex;
   auto Words = ZeroBuffer<uint16_t>(2);
@@ -75,11 +74,11 @@ uint32_t ProbeDacDioWriteAll(int64_t& Start, int64_t& End) {
 }
 
 uint32_t ProbeDacMultiDirect(int64_t& Start, int64_t& End) {
-  const TDacMultiDirect Call = ZarUsb.DACMultiDirect;
+  const TDacMultiDirect Call = Libraries.ZarUsb.DACMultiDirect;
   if (Call == nullptr) return ErrorProcNotFound;
   const int32_t Device = Devices.UsbDeviceIndex;
   // The range set-up's result is ignored, so a library without it only skips the set-up.
-  if (ZarUsb.DACSetBoardRange != nullptr) ZarUsb.DACSetBoardRange(Device, 0);
+  if (Libraries.ZarUsb.DACSetBoardRange != nullptr) Libraries.ZarUsb.DACSetBoardRange(Device, 0);
   // A copy, so that the library never gets the address of our constant tables.
   std::array<TDacEntry, 16> Frame = Devices.DacToggle == 1 ? DacFrameLow : DacFrameFull;
   const uint32_t Status = TimeCall(Start, End, [&] { return Call(Device, Frame.data(), 16); });
@@ -88,49 +87,49 @@ uint32_t ProbeDacMultiDirect(int64_t& Start, int64_t& End) {
 }
 
 uint32_t ProbeDacDirect(int64_t& Start, int64_t& End) {
-  const TDacDirect Call = ZarUsb.DACDirect;
+  const TDacDirect Call = Libraries.ZarUsb.DACDirect;
   if (Call == nullptr) return ErrorProcNotFound;
   const int32_t Device = Devices.UsbDeviceIndex;
   return TimeCall(Start, End, [&] { return Call(Device, 0, 32768); });
 }
 
 uint32_t ProbeAdcGetScan(int64_t& Start, int64_t& End) {
-  return TimeUsbBuffer<uint16_t>(ZarUsb.ADC_GetScan, 128, Start, End);
+  return TimeUsbBuffer<uint16_t>(Libraries.ZarUsb.ADC_GetScan, 128, Start, End);
 }
 
 uint32_t ProbeAdcGetScanV(int64_t& Start, int64_t& End) {
-  return TimeUsbBuffer<double>(ZarUsb.ADC_GetScanV, 128, Start, End);
+  return TimeUsbBuffer<double>(Libraries.ZarUsb.ADC_GetScanV, 128, Start, End);
 }
 
 uint32_t ProbeAdcFastScanV(int64_t& Start, int64_t& End) {
-  if (ZarUsb.ADC_CSA_GetFastScanV == nullptr) return ErrorProcNotFound;
+  if (Libraries.ZarUsb.ADC_CSA_GetFastScanV == nullptr) return ErrorProcNotFound;
   if (!Devices.FastScanReady) {
-    if (ZarUsb.ADC_CSA_InitFastScanV == nullptr) return ErrorProcNotFound;
-    const uint32_t SetUp = ZarUsb.ADC_CSA_InitFastScanV(Devices.UsbDeviceIndex);
+    if (Libraries.ZarUsb.ADC_CSA_InitFastScanV == nullptr) return ErrorProcNotFound;
+    const uint32_t SetUp = Libraries.ZarUsb.ADC_CSA_InitFastScanV(Devices.UsbDeviceIndex);
     if (SetUp != 0) return SetUp;
     Devices.FastScanReady = true;
   }
-  return TimeUsbBuffer<double>(ZarUsb.ADC_CSA_GetFastScanV, 128, Start, End);
+  return TimeUsbBuffer<double>(Libraries.ZarUsb.ADC_CSA_GetFastScanV, 128, Start, End);
 }
 
 uint32_t ProbeAdcSetCalAuto(int64_t& Start, int64_t& End) {
-  const TAdcSetCal Call = ZarUsb.ADC_SetCal;
+  const TAdcSetCal Call = Libraries.ZarUsb.ADC_SetCal;
   if (Call == nullptr) return ErrorProcNotFound;
   const int32_t Device = Devices.UsbDeviceIndex;
   return TimeCall(Start, End, [&] { return Call(Device, ":AUTO:"); });
 }
 
 uint32_t ProbeCtrOutputFreq(int64_t& Start, int64_t& End) {
-  const TCtrStartOutputFreq Call = ZarUsb.CTR_StartOutputFreq;
+  const TCtrStartOutputFreq Call = Libraries.ZarUsb.CTR_StartOutputFreq;
   if (Call == nullptr) return ErrorProcNotFound;
   const int32_t Device = Devices.UsbDeviceIndex;
   double Hz = 10000.0;
   return TimeCall(Start, End, [&] { return Call(Device, 0, &Hz); });
 }
 
-uint32_t ProbeEthDioWriteAll(int64_t& Start, int64_t& End) { return TimeEthDio(ZarEth.ZUK_DIO_WriteAll, Start, End); }
+uint32_t ProbeEthDioWriteAll(int64_t& Start, int64_t& End) { return TimeEthDio(Libraries.ZarEth.ZUK_DIO_WriteAll, Start, End); }
 
-uint32_t ProbeEthDioReadAll(int64_t& Start, int64_t& End) { return TimeEthDio(ZarEth.ZUK_DIO_ReadAll, Start, End); }
+uint32_t ProbeEthDioReadAll(int64_t& Start, int64_t& End) { return TimeEthDio(Libraries.ZarEth.ZUK_DIO_ReadAll, Start, End); }
 
 uint32_t ProbeRelInPortB(int64_t& Start, int64_t& End) {
   const int32_t Card = Devices.PciCard;

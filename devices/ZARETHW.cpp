@@ -1,33 +1,18 @@
 #include "ZARETHW.h"
 
-#include "platform/DynLib.h"
+#include "Libraries.h"
 
 namespace {
 platform::TLibHandle EthLibrary = nullptr;
 }
 
-TZarEth ZarEth;
-bool EthLibraryLoaded = false;
-
-#define ZARETHW_NAME_CALLED(Name, Type) #Name,
-#define ZARETHW_NAME_GENERIC(Name) #Name,
-const std::array<const char*, 12> ZarEthEntryNames = {ZARETHW_ENTRY_POINTS(ZARETHW_NAME_CALLED, ZARETHW_NAME_GENERIC)};
+const std::array<const char*, 12> ZarEthEntryNames = {ZARETHW_ENTRY_POINTS(ZAR_NAME_CALLED, ZAR_NAME_GENERIC)};
 
 void BindZarEth(const char* FileName) {
-  if (EthLibrary != nullptr) return;
-  EthLibrary = platform::LoadLibrary(FileName);
-  if (EthLibrary == nullptr) return;
-  EthLibraryLoaded = true;
-#define ZARETHW_BIND_CALLED(Name, Type) \
-  ZarEth.Name = reinterpret_cast<Type>(platform::GetProcAddress(EthLibrary, #Name));
-#define ZARETHW_BIND_GENERIC(Name) \
-  ZarEth.Name = reinterpret_cast<TZarGenericProc>(platform::GetProcAddress(EthLibrary, #Name));
-  ZARETHW_ENTRY_POINTS(ZARETHW_BIND_CALLED, ZARETHW_BIND_GENERIC)
+  BindLibrary(EthLibrary, Libraries.EthLoaded, FileName, [](platform::TLibHandle Handle) {
+    TZarEth& Slots = Libraries.ZarEth;
+    ZARETHW_ENTRY_POINTS(ZAR_BIND_CALLED, ZAR_BIND_GENERIC)
+  });
 }
 
-void ReleaseZarEth() {
-  ZarEth = TZarEth{};
-  EthLibraryLoaded = false;
-  platform::FreeLibrary(EthLibrary);
-  EthLibrary = nullptr;
-}
+void ReleaseZarEth() { ReleaseLibrary(EthLibrary, Libraries.EthLoaded, Libraries.ZarEth); }

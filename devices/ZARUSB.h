@@ -2,15 +2,11 @@
 // Binding of the USB device library (libzarusb.so, on Windows ZARUSB.DLL), loaded at start-up by name.
 #include <array>
 
-#include "ZarApi.h"
+#include "Binding.h"
 
 // One slot per entry point, in binding order; a name the library lacks leaves its slot null.
 struct TZarUsb {
-#define ZARUSB_SLOT_CALLED(Name, Type) Type Name = nullptr;
-#define ZARUSB_SLOT_GENERIC(Name) TZarGenericProc Name = nullptr;
-  ZARUSB_ENTRY_POINTS(ZARUSB_SLOT_CALLED, ZARUSB_SLOT_GENERIC)
-#undef ZARUSB_SLOT_CALLED
-#undef ZARUSB_SLOT_GENERIC
+  ZARUSB_ENTRY_POINTS(ZAR_SLOT_CALLED, ZAR_SLOT_GENERIC)
 };
 
 #if defined(_WIN32)
@@ -20,11 +16,8 @@ inline constexpr const char* ZarUsbFileName = "libzarusb.so";
 #endif
 extern const std::array<const char*, 100> ZarUsbEntryNames;  // binding order
 
-extern TZarUsb ZarUsb;
-extern bool UsbLibraryLoaded;
-
-// Loads the library and binds every name; a library that does not load leaves the Boolean false
+// Loads the library and binds every name; a library that does not load leaves Libraries.UsbLoaded false
 // and every slot null. Does nothing when the library is already loaded.
 void BindZarUsb(const char* FileName = ZarUsbFileName);
-// Releases the library, clears every slot and the Boolean.
+// Releases the library, clears every slot and Libraries.UsbLoaded.
 void ReleaseZarUsb();

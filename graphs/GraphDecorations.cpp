@@ -9,19 +9,19 @@ const char* const MicroSign = "\u00B5s";
 }
 
 void PaintBackground(TGraphHost& Host, TbufType& Rec) {
-  if (!ChartBitmap) return;
-  TChartCanvas& Canvas = ChartBitmap->Canvas;
+  if (!Graph.ChartBitmap) return;
+  TChartCanvas& Canvas = Graph.ChartBitmap->Canvas;
   const QSize Window = Host.WindowSize();
   Canvas.BrushColor = ChartBackground;
   Canvas.BrushClear = false;
-  Canvas.FillRect(0, 0, std::max(Window.width(), ChartBitmap->Width()), std::max(Window.height(), ChartBitmap->Height()));
+  Canvas.FillRect(0, 0, std::max(Window.width(), Graph.ChartBitmap->Width()), std::max(Window.height(), Graph.ChartBitmap->Height()));
   Canvas.BrushColor = 0x000000;
   Canvas.FillRect(Rec.FrameLeft, Rec.FrameTop, Rec.FrameLeft + Rec.FrameWidth, Rec.FrameTop + Rec.FrameHeight);
 }
 
 void DrawFrame(TbufType& Rec) {
-  if (!ChartBitmap) return;
-  TChartCanvas& Canvas = ChartBitmap->Canvas;
+  if (!Graph.ChartBitmap) return;
+  TChartCanvas& Canvas = Graph.ChartBitmap->Canvas;
   Canvas.PenColor = FrameColor;
   Canvas.PenWidth = 3;
   const int Right = Rec.FrameLeft + Rec.FrameWidth, Bottom = Rec.FrameTop + Rec.FrameHeight;
@@ -32,8 +32,8 @@ void DrawFrame(TbufType& Rec) {
 }
 
 void DrawTitle(TbufType& Rec, TColor Color) {
-  if (!ChartBitmap) return;
-  TChartCanvas& Canvas = ChartBitmap->Canvas;
+  if (!Graph.ChartBitmap) return;
+  TChartCanvas& Canvas = Graph.ChartBitmap->Canvas;
   Canvas.FontColor = Color;
   Canvas.BrushClear = true;
   Canvas.TextOut(Rec.FrameLeft, 0, Rec.Name + "  -  " + std::to_string(Rec.Passes.size()) + " passes");
@@ -45,8 +45,8 @@ void DrawTitle(TbufType& Rec, TColor Color) {
 }
 
 void DrawSummary(TbufType& Rec, TColor Color) {
-  if (!ChartBitmap) return;
-  TChartCanvas& Canvas = ChartBitmap->Canvas;
+  if (!Graph.ChartBitmap) return;
+  TChartCanvas& Canvas = Graph.ChartBitmap->Canvas;
   Canvas.FontColor = Color;
   Canvas.BrushClear = true;
   const int Right = Rec.FrameLeft + Rec.FrameWidth;
@@ -58,16 +58,16 @@ void DrawSummary(TbufType& Rec, TColor Color) {
 }
 
 void DrawMarker(int X, int Y, int Radius, TColor Color) {
-  if (!ChartBitmap) return;
-  TChartCanvas& Canvas = ChartBitmap->Canvas;
+  if (!Graph.ChartBitmap) return;
+  TChartCanvas& Canvas = Graph.ChartBitmap->Canvas;
   Canvas.PenColor = Color;
   Canvas.BrushClear = true;
   Canvas.Ellipse(X - Radius, Y - Radius, X + Radius + 1, Y + Radius + 1);
 }
 
 void DrawRefLine(TbufType& Rec, const std::string& Text, int X, int Y, TColor Color, bool Marker, bool Above) {
-  if (!ChartBitmap) return;
-  TChartCanvas& Canvas = ChartBitmap->Canvas;
+  if (!Graph.ChartBitmap) return;
+  TChartCanvas& Canvas = Graph.ChartBitmap->Canvas;
   Canvas.PenColor = Color;
   Canvas.PenWidth = 2;
   Canvas.MoveTo(Rec.FrameLeft, Y);

@@ -19,7 +19,7 @@ void LayoutGraph(TGraphHost& Host, TbufType& Rec) {
   int DataHeight = Pane.height();
   // Text is measured with the chart's font even before the window has made its bitmap.
   TScanBitmap Spare;
-  TChartCanvas& Canvas = ChartBitmap ? ChartBitmap->Canvas : Spare.Canvas;
+  TChartCanvas& Canvas = Graph.ChartBitmap ? Graph.ChartBitmap->Canvas : Spare.Canvas;
   Canvas.BrushClear = true;
   Canvas.FontColor = 0xFFFFFF;
   Canvas.FontName = "Tahoma";

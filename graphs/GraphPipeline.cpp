@@ -22,7 +22,7 @@ void ShowOnPane(TGraphHost& Host, bool Clear) {
     Fresh = true;
   }
   if ((Clear || Fresh) && !Target.isNull()) Target.fill(PixelWord(clBtnFace));
-  if (!Clear && ChartBitmap) ChartBitmap->BlitTo(Target, 0, 0);
+  if (!Clear && Graph.ChartBitmap) Graph.ChartBitmap->BlitTo(Target, 0, 0);
   struct TBlitting {
     TBlitting() noexcept { Graph.Blitting = true; }
     ~TBlitting() { Graph.Blitting = false; }
@@ -49,7 +49,7 @@ void RunInstalledIdleRepaint() {
 }  // namespace
 
 void RenderGraph(TGraphHost& Host, TbufType& Rec) {
-  if (!ChartBitmap) {
+  if (!Graph.ChartBitmap) {
     Graph.GraphStale = false;
     return;
   }
@@ -75,10 +75,10 @@ void RenderGraph(TGraphHost& Host, TbufType& Rec) {
   Graph.GraphStale = false;
   if (Graph.BitmapStale) {
     const QSize Pane = Host.PaneClientSize();
-    ChartBitmap->SetHeight(0);
-    ChartBitmap->SetWidth(Pane.width());
-    ChartBitmap->SetHeight(Pane.height());
-    ChartBitmap->ResetRowCache();
+    Graph.ChartBitmap->SetHeight(0);
+    Graph.ChartBitmap->SetWidth(Pane.width());
+    Graph.ChartBitmap->SetHeight(Pane.height());
+    Graph.ChartBitmap->ResetRowCache();
     Graph.BitmapStale = false;
   }
   if (Rec.Passes.empty() && Rec.SortedPasses.empty()) {

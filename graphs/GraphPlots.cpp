@@ -40,6 +40,16 @@ class TProgressCadence {
   int32_t FLeft = 0;
 };
 
+// A scan plot's start: GraphBusy set for the plot's life, then its stage shown, then progress
+// reported over Count items.
+struct TPlotRun {
+  TPlotRun(TStageHost& Host, const char* Stage, float Fraction, std::size_t Items)
+      : Count(Items), Progress((Host.ShowStage(Stage, 0x00FF00, Fraction), Host), Items) {}
+  TBusyScope Busy;
+  const std::size_t Count;
+  TProgressCadence Progress;
+};
+
 // Hands the items 0 .. Count - 1 to Body(First, Last) in pieces that end where a progress report
 // falls (items 0, Every, 2 Every, ...), calling Report(I) after each such piece; a Report that
 // returns true ends the walk. Between two reports no host call is made, so nothing the host
@@ -72,6 +82,23 @@ std::size_t ColumnEnd(const TbufType& Rec, std::size_t I, std::size_t Last, int 
   return J;
 }
 
+// InReportPieces over a plot's items, handed on a column at a time: Column(I, End, X) for each run
+// of items I .. End that PassToX puts in pixel column X (a run never crosses a report).
+template <class TColumn, class TReport>
+void InColumnPieces(const TbufType& Rec, TPlotRun& Plot, TColumn&& Column, TReport&& Report) {
+  InReportPieces(
+      Plot.Count, Plot.Progress.Every(),
+      [&](std::size_t First, std::size_t Last) {
+        for (std::size_t I = First; I <= Last;) {
+          const int X = PassToX(Rec, static_cast<long long>(I));
+          const std::size_t End = ColumnEnd(Rec, I, Last, X);
+          Column(I, End, X);
+          I = End + 1;
+        }
+      },
+      Report);
+}
+
 bool ObeyAbort(TStageHost& Host) {
   if (!Graph.GraphAbort) return false;
   Graph.GraphAbort = false;
@@ -86,17 +113,14 @@ float ScatterFraction(double XScale) noexcept {
 }
 
 void PlotScatter(TGraphHost& Host, TbufType& Rec) {
-  if (!ChartBitmap) return;
-  TBusyScope Busy;
-  Host.ShowStage("Scatter Graphing...", 0x00FF00, 0.9f);
-  const std::size_t Count = Rec.Passes.size();
-  TProgressCadence Progress(Host, Count);
+  if (!Graph.ChartBitmap) return;
+  TPlotRun Plot(Host, "Scatter Graphing...", 0.9f, Rec.Passes.size());
   const float F = ScatterFraction(Rec.XScale);
   // Blending toward white treats the three bytes alike and each byte alone: one table of
   // BlendColor's results serves every channel.
   uint32_t Toward[256];
   for (uint32_t B = 0; B < 256; ++B) Toward[B] = BlendColor(B * 0x010101u, 0xFFFFFF, F) & 0xFFu;
-  TScanBitmap& Bitmap = *ChartBitmap;
+  TScanBitmap& Bitmap = *Graph.ChartBitmap;
   bool HighContrast = Host.HighContrastChecked();
   // Every point blends its pixel the same way, so a run of consecutive passes on one pixel is
   // blended once per pass there and then, with the pixel held in a register.
@@ -116,44 +140,36 @@ void PlotScatter(TGraphHost& Host, TbufType& Rec) {
     }
     *P = W;
   };
-  InReportPieces(
-      Count, Progress.Every(),
-      [&](std::size_t First, std::size_t Last) {
-        for (std::size_t I = First; I <= Last;) {
-          const int X = PassToX(Rec, static_cast<long long>(I));
-          const std::size_t End = ColumnEnd(Rec, I, Last, X);
-          int RunY = TimeToY(Rec, Duration(Rec.Passes[I]));
-          uint32_t Hits = 1;
-          for (std::size_t K = I + 1; K <= End; ++K) {
-            const int Y = TimeToY(Rec, Duration(Rec.Passes[K]));
-            if (Y == RunY) {
-              ++Hits;
-              continue;
-            }
-            Mark(X, RunY, Hits);
-            RunY = Y;
-            Hits = 1;
+  InColumnPieces(
+      Rec, Plot,
+      [&](std::size_t I, std::size_t End, int X) {
+        int RunY = TimeToY(Rec, Duration(Rec.Passes[I]));
+        uint32_t Hits = 1;
+        for (std::size_t K = I + 1; K <= End; ++K) {
+          const int Y = TimeToY(Rec, Duration(Rec.Passes[K]));
+          if (Y == RunY) {
+            ++Hits;
+            continue;
           }
           Mark(X, RunY, Hits);
-          I = End + 1;
+          RunY = Y;
+          Hits = 1;
         }
+        Mark(X, RunY, Hits);
       },
       [&](std::size_t I) {
         // The check box can change only while messages are pumped, which the loop never does:
         // it is read again after every progress report all the same.
-        Progress.Report(I);
+        Plot.Progress.Report(I);
         HighContrast = Host.HighContrastChecked();
         return false;
       });
 }
 
 void PlotSortedBars(TGraphHost& Host, TbufType& Rec) {
-  if (!ChartBitmap) return;
-  TBusyScope Busy;
-  Host.ShowStage("Sorted Bar Graphing...", 0x00FF00, 0.7f);
-  const std::size_t Count = Rec.SortedPasses.size();
-  TProgressCadence Progress(Host, Count);
-  TChartCanvas& Canvas = ChartBitmap->Canvas;
+  if (!Graph.ChartBitmap) return;
+  TPlotRun Plot(Host, "Sorted Bar Graphing...", 0.7f, Rec.SortedPasses.size());
+  TChartCanvas& Canvas = Graph.ChartBitmap->Canvas;
   Canvas.PenColor = SortedBarColor;
   Canvas.PenWidth = 1;
   const uint32_t Word = PixelWord(SortedBarColor);
@@ -165,8 +181,8 @@ void PlotSortedBars(TGraphHost& Host, TbufType& Rec) {
   bool Open = false;
   auto Flush = [&] {
     if (!Open) return;
-    if (Up > 0) ChartBitmap->FillPixels(Column, Base - Up + 1, Column + 1, Base + 1, Word);
-    if (Down > 0) ChartBitmap->FillPixels(Column, Base, Column + 1, Base + Down, Word);
+    if (Up > 0) Graph.ChartBitmap->FillPixels(Column, Base - Up + 1, Column + 1, Base + 1, Word);
+    if (Down > 0) Graph.ChartBitmap->FillPixels(Column, Base, Column + 1, Base + Down, Word);
     Open = false;
   };
   // Sorted longest first, the heights in a column fall from its first bar to its last: those
@@ -174,28 +190,23 @@ void PlotSortedBars(TGraphHost& Host, TbufType& Rec) {
   auto Height = [&Rec](std::size_t I) { return RoundProduct(Duration(Rec.SortedPasses[I]), Rec.YScale); };
   int LastX = 0, LastH = 0;
   bool Aborted = false;
-  InReportPieces(
-      Count, Progress.Every(),
-      [&](std::size_t First, std::size_t Last) {
-        for (std::size_t I = First; I <= Last;) {
-          const int X = PassToX(Rec, static_cast<long long>(I));
-          const std::size_t End = ColumnEnd(Rec, I, Last, X);
-          const int H1 = Height(I), H2 = End == I ? H1 : Height(End);
-          if (!Open || X != Column) {
-            Flush();
-            Column = X;
-            Up = Down = 0;
-            Open = true;
-          }
-          Up = std::max({Up, H1, H2});
-          Down = std::max({Down, -H1, -H2});
-          LastX = X;
-          LastH = H2;
-          I = End + 1;
+  InColumnPieces(
+      Rec, Plot,
+      [&](std::size_t I, std::size_t End, int X) {
+        const int H1 = Height(I), H2 = End == I ? H1 : Height(End);
+        if (!Open || X != Column) {
+          Flush();
+          Column = X;
+          Up = Down = 0;
+          Open = true;
         }
+        Up = std::max({Up, H1, H2});
+        Down = std::max({Down, -H1, -H2});
+        LastX = X;
+        LastH = H2;
       },
       [&](std::size_t I) {
-        Progress.Report(I);
+        Plot.Progress.Report(I);
         if (!Graph.GraphAbort) return false;
         Aborted = true;
         return true;
@@ -206,14 +217,14 @@ void PlotSortedBars(TGraphHost& Host, TbufType& Rec) {
 }
 
 void DrawPeakLabel(int X, int Y, double V) {
-  if (!ChartBitmap) return;
-  TChartCanvas& Canvas = ChartBitmap->Canvas;
+  if (!Graph.ChartBitmap) return;
+  TChartCanvas& Canvas = Graph.ChartBitmap->Canvas;
   const std::string Text = FloatText(V / 100) + "\u00B5s";
   Canvas.TextOut(X - Canvas.TextWidth(Text) / 2, Y - Canvas.TextHeight(Text) - 3, Text);
 }
 
 void PlotHistogram(TGraphHost& Host, TbufType& Rec) {
-  if (!ChartBitmap) return;
+  if (!Graph.ChartBitmap) return;
   TBusyScope Busy;
   // Bins are a hundredth of a pixel of the y scale; there are never more than 100 per pixel of
   // the data height, whatever the record holds.
@@ -224,7 +235,7 @@ void PlotHistogram(TGraphHost& Host, TbufType& Rec) {
   Host.AppendStatus("histogram buffer length = " + std::to_string(BinCount));
   Host.ShowStage("Histogram Graphing...", 0x00FF00, 0.7f);
   TProgressCadence Progress(Host, Bins.size());
-  TChartCanvas& Canvas = ChartBitmap->Canvas;
+  TChartCanvas& Canvas = Graph.ChartBitmap->Canvas;
   Canvas.PenColor = HistogramColor;
   Canvas.PenWidth = 1;
 

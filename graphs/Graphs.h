@@ -1,6 +1,6 @@
 #pragma once
 // The chart of one benchmark: layout and scales, decorations, the three plots and the lazy
-// drawing pipeline. Every routine draws into ChartBitmap and does nothing while it is null.
+// drawing pipeline. Every routine draws into Graph.ChartBitmap and does nothing while it is null.
 #include <string>
 
 #include "GraphHost.h"
@@ -19,6 +19,8 @@ struct TGraphState {
   bool Rendering = false;    // RenderGraph is between its start and its end; runs are refused then
   bool Blitting = false;     // the finished bitmap is being shown: its paint must not install the idle repaint
   TGraphHost* IdleHost = nullptr;  // non-null while the idle repaint is installed
+  // The chart's one bitmap: created with the main window, freed (and null) when it goes.
+  std::unique_ptr<TScanBitmap> ChartBitmap;
 };
 extern TGraphState Graph;
 

@@ -15,8 +15,6 @@
 
 #include "engine/Error.h"
 
-std::unique_ptr<TScanBitmap> ChartBitmap;
-
 QColor ToQColor(TColor Color) {
   const TColor Rgb = ColorToRGB(Color);
   return QColor(static_cast<int>(Rgb & 0xFF), static_cast<int>((Rgb >> 8) & 0xFF), static_cast<int>((Rgb >> 16) & 0xFF));

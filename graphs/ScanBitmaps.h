@@ -100,9 +100,6 @@ class TScanBitmap {
   int FWidth = 0, FHeight = 0;
 };
 
-// The chart's one bitmap: created with the main window, freed (and null) when it goes.
-extern std::unique_ptr<TScanBitmap> ChartBitmap;
-
 // TColor (0x00BBGGRR) to the pixel word the canvas stores (0xFFRRGGBB).
 inline uint32_t PixelWord(TColor Color) noexcept {
   const TColor Rgb = ColorToRGB(Color);

@@ -252,7 +252,7 @@ void TForm1::Guarded(const std::function<void()>& Handler) {
 
 void TForm1::FormCreate() {
   Graph = {};
-  ChartBitmap = std::make_unique<TScanBitmap>();
+  Graph.ChartBitmap = std::make_unique<TScanBitmap>();
   Graph.BitmapStale = true;
   Graph.GraphStale = true;
   CalibrateCounter();
@@ -275,7 +275,7 @@ void TForm1::FormDestroy() {
   Devices.ProcessMessages = nullptr;
   Devices.XmitBinary = nullptr;
   UninstallIdleRepaint();  // the idle handler must not reach a window that is gone
-  ChartBitmap.reset();
+  Graph.ChartBitmap.reset();
 }
 
 void TForm1::closeEvent(QCloseEvent* Event) {

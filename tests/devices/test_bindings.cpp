@@ -38,8 +38,8 @@ using TBindingTest = TSimFixture;
 TEST_F(TBindingTest, EverySlotHoldsTheAddressOfItsName) {
   int Bound = 0;
 #define CHECK_CALLED(Name, Type)                                                                   \
-  EXPECT_EQ(reinterpret_cast<void*>(ZarUsb.Name), Symbol(Usb.Handle, #Name)) << #Name;             \
-  Bound += ZarUsb.Name != nullptr;
+  EXPECT_EQ(reinterpret_cast<void*>(Libraries.ZarUsb.Name), Symbol(Usb.Handle, #Name)) << #Name;             \
+  Bound += Libraries.ZarUsb.Name != nullptr;
 #define CHECK_GENERIC(Name) CHECK_CALLED(Name, _)
   ZARUSB_ENTRY_POINTS(CHECK_CALLED, CHECK_GENERIC)
 #undef CHECK_CALLED
@@ -48,8 +48,8 @@ TEST_F(TBindingTest, EverySlotHoldsTheAddressOfItsName) {
 
   Bound = 0;
 #define CHECK_CALLED(Name, Type)                                                                   \
-  EXPECT_EQ(reinterpret_cast<void*>(ZarEth.Name), Symbol(Eth.Handle, #Name)) << #Name;             \
-  Bound += ZarEth.Name != nullptr;
+  EXPECT_EQ(reinterpret_cast<void*>(Libraries.ZarEth.Name), Symbol(Eth.Handle, #Name)) << #Name;             \
+  Bound += Libraries.ZarEth.Name != nullptr;
 #define CHECK_GENERIC(Name) CHECK_CALLED(Name, _)
   ZARETHW_ENTRY_POINTS(CHECK_CALLED, CHECK_GENERIC)
 #undef CHECK_CALLED
@@ -74,29 +74,29 @@ TEST_F(TBindingTest, NameListsAreCompleteAndInBindingOrder) {
 
 TEST_F(TBindingTest, ReleaseClearsEverySlotAndBindingAgainRestoresThem) {
   ReleaseDeviceLibraries();
-  EXPECT_FALSE(UsbLibraryLoaded);
-  EXPECT_FALSE(EthLibraryLoaded);
-#define CHECK_NULL(Name, ...) EXPECT_EQ(reinterpret_cast<void*>(ZarUsb.Name), nullptr) << #Name;
+  EXPECT_FALSE(Libraries.UsbLoaded);
+  EXPECT_FALSE(Libraries.EthLoaded);
+#define CHECK_NULL(Name, ...) EXPECT_EQ(reinterpret_cast<void*>(Libraries.ZarUsb.Name), nullptr) << #Name;
 #define CHECK_NULL1(Name) CHECK_NULL(Name)
   ZARUSB_ENTRY_POINTS(CHECK_NULL, CHECK_NULL1)
 #undef CHECK_NULL
-#define CHECK_NULL(Name, ...) EXPECT_EQ(reinterpret_cast<void*>(ZarEth.Name), nullptr) << #Name;
+#define CHECK_NULL(Name, ...) EXPECT_EQ(reinterpret_cast<void*>(Libraries.ZarEth.Name), nullptr) << #Name;
   ZARETHW_ENTRY_POINTS(CHECK_NULL, CHECK_NULL1)
 #undef CHECK_NULL
 #undef CHECK_NULL1
   BindDeviceLibraries();
-  EXPECT_TRUE(UsbLibraryLoaded);
-  EXPECT_TRUE(EthLibraryLoaded);
-  EXPECT_EQ(reinterpret_cast<void*>(ZarUsb.DIO_WriteAll), Symbol(Usb.Handle, "DIO_WriteAll"));
-  EXPECT_EQ(reinterpret_cast<void*>(ZarEth.ZUK_DIO_ReadAll), Symbol(Eth.Handle, "ZUK_DIO_ReadAll"));
+  EXPECT_TRUE(Libraries.UsbLoaded);
+  EXPECT_TRUE(Libraries.EthLoaded);
+  EXPECT_EQ(reinterpret_cast<void*>(Libraries.ZarUsb.DIO_WriteAll), Symbol(Usb.Handle, "DIO_WriteAll"));
+  EXPECT_EQ(reinterpret_cast<void*>(Libraries.ZarEth.ZUK_DIO_ReadAll), Symbol(Eth.Handle, "ZUK_DIO_ReadAll"));
 }
 
 TEST_F(TBindingTest, LibraryThatDoesNotLoadLeavesBooleanFalseAndSlotsEmpty) {
   ReleaseZarUsb();
   BindZarUsb(MissingUsbFileName);
-  EXPECT_FALSE(UsbLibraryLoaded);
-  EXPECT_EQ(ZarUsb.GetDevices, nullptr);
-  EXPECT_EQ(ZarUsb.DACOutputStatus, nullptr);
+  EXPECT_FALSE(Libraries.UsbLoaded);
+  EXPECT_EQ(Libraries.ZarUsb.GetDevices, nullptr);
+  EXPECT_EQ(Libraries.ZarUsb.DACOutputStatus, nullptr);
   int64_t Start = 0, End = 0;
   EXPECT_EQ(ProbeDioWriteAll(Start, End), ErrorProcNotFound);
   EXPECT_EQ(Start, 0);
@@ -119,7 +119,7 @@ class TPartialLibraryTest : public TSimFixture {
     if (HasFatalFailure()) return;
     ReleaseZarUsb();
     BindZarUsb(PartialUsbFileName);
-    ASSERT_TRUE(UsbLibraryLoaded);
+    ASSERT_TRUE(Libraries.UsbLoaded);
     ASSERT_NO_FATAL_FAILURE(Partial.Open(PartialUsbFileName, "SimUsb"));
     Partial.Symbol<TSimUsbReset>("SimUsb_Reset")();
     Partial.Symbol<TSimSetBusyNs>("SimUsb_SetBusyNs")(0);
@@ -133,13 +133,13 @@ class TPartialLibraryTest : public TSimFixture {
 };
 
 TEST_F(TPartialLibraryTest, MissingNamesLeaveTheirSlotsEmptyAndTheOthersBound) {
-  EXPECT_EQ(ZarUsb.QueryDeviceInfo, nullptr);
-  EXPECT_EQ(ZarUsb.DIO_ReadAll, nullptr);
-  EXPECT_EQ(ZarUsb.ADC_CSA_GetFastScanV, nullptr);
-  EXPECT_NE(ZarUsb.GetDevices, nullptr);
-  EXPECT_NE(ZarUsb.DIO_WriteAll, nullptr);
-  EXPECT_NE(ZarUsb.ADC_CSA_InitFastScanV, nullptr);
-  EXPECT_NE(ZarUsb.DACOutputStatus, nullptr);
+  EXPECT_EQ(Libraries.ZarUsb.QueryDeviceInfo, nullptr);
+  EXPECT_EQ(Libraries.ZarUsb.DIO_ReadAll, nullptr);
+  EXPECT_EQ(Libraries.ZarUsb.ADC_CSA_GetFastScanV, nullptr);
+  EXPECT_NE(Libraries.ZarUsb.GetDevices, nullptr);
+  EXPECT_NE(Libraries.ZarUsb.DIO_WriteAll, nullptr);
+  EXPECT_NE(Libraries.ZarUsb.ADC_CSA_InitFastScanV, nullptr);
+  EXPECT_NE(Libraries.ZarUsb.DACOutputStatus, nullptr);
 }
 
 TEST_F(TPartialLibraryTest, ProbeWhoseCallIsMissingReturnsProcNotFoundWithoutTiming) {

@@ -27,7 +27,7 @@ class TProbeTest : public TSimFixture {
     if (HasFatalFailure()) return;
     SetDeviceMask(1u << Device);
     Devices.UsbDeviceIndex = Device;
-    Handle = ZarEth.ZUK_Connect("127.0.0.1", 0);
+    Handle = Libraries.ZarEth.ZUK_Connect("127.0.0.1", 0);
     ASSERT_NE(Handle, 0u);
     Devices.EthHandle = Handle;
     Devices.PciCard = 0;

@@ -14,23 +14,23 @@ class Decorations : public testing::Test {
  protected:
   void SetUp() override {
     Graph = {};
-    ChartBitmap = std::make_unique<TScanBitmap>();
+    Graph.ChartBitmap = std::make_unique<TScanBitmap>();
     Host.Pane = Host.Window = {300, 200};
-    ChartBitmap->SetSize(300, 200);
+    Graph.ChartBitmap->SetSize(300, 200);
     Rec = MakeRecord({40, 20, 30, 60, 35, 25, 50, 45, 30, 30});
     LayoutGraph(Host, Rec);
     PaintBackground(Host, Rec);
   }
-  void TearDown() override { ChartBitmap.reset(); }
+  void TearDown() override { Graph.ChartBitmap.reset(); }
 
-  int32_t At(int X, int Y) { return ChartBitmap->GetRGB(X, Y); }
+  int32_t At(int X, int Y) { return Graph.ChartBitmap->GetRGB(X, Y); }
   // Pixels of one colour inside a rectangle (right and bottom exclusive), and their bounds.
   int CountIn(QRect R, TColor Color, QRect* Bounds = nullptr) {
     int N = 0;
     QRect B;
     for (int Y = R.top(); Y <= R.bottom(); ++Y)
       for (int X = R.left(); X <= R.right(); ++X)
-        if (ChartBitmap->PixelPtr(X, Y) && At(X, Y) == Px(Color)) {
+        if (Graph.ChartBitmap->PixelPtr(X, Y) && At(X, Y) == Px(Color)) {
           ++N;
           B |= QRect(X, Y, 1, 1);
         }
@@ -75,7 +75,7 @@ TEST_F(Decorations, FrameHasThreeSidesThreePixelsWide) {
 }
 
 TEST_F(Decorations, ThinLinesLeaveOutTheirEndPoint) {
-  TChartCanvas& C = ChartBitmap->Canvas;
+  TChartCanvas& C = Graph.ChartBitmap->Canvas;
   C.PenColor = 0x00FFFF;
   C.PenWidth = 1;
   C.MoveTo(10, 10);
@@ -117,7 +117,7 @@ TEST_F(Decorations, ReferenceLineColoursAndLabelColours) {
 }
 
 TEST_F(Decorations, MarkersAndLabelOffsets) {
-  const TChartCanvas& C = ChartBitmap->Canvas;
+  const TChartCanvas& C = Graph.ChartBitmap->Canvas;
   DrawMinLine(Rec);
   const int MinX = PassToX(Rec, Rec.MinIndex), MinY = TimeToY(Rec, Rec.MinTime);
   EXPECT_EQ(Rec.MinIndex, 1);
@@ -145,7 +145,7 @@ TEST_F(Decorations, MarkersAndLabelOffsets) {
 }
 
 TEST_F(Decorations, UnmarkedLabelStandsLeftOfTheFrameOnTheBackground) {
-  const TChartCanvas& C = ChartBitmap->Canvas;
+  const TChartCanvas& C = Graph.ChartBitmap->Canvas;
   DrawAvgLine(Rec);
   const int Y = TimeToY(Rec, Rec.AvgTime);
   const int W = C.TextWidth(Rec.AvgText), H = C.TextHeight(Rec.AvgText);
@@ -194,7 +194,7 @@ TEST_F(Decorations, AxisLinesAndLabels) {
   for (double V : {0.0, 125.0, 250.0}) EXPECT_EQ(At(Rec.FrameLeft + 30, TimeToY(Rec, V)), Px(AxisColor)) << V;
   EXPECT_EQ(CountIn(QRect(Rec.FrameLeft + 30, 0, 1, 200), AxisColor), 6);  // three lines, two rows each
   // The zero label carries the unit; the labels stand left of the frame.
-  const TChartCanvas& C = ChartBitmap->Canvas;
+  const TChartCanvas& C = Graph.ChartBitmap->Canvas;
   const std::string Zero = FloatText(0.0) + "\u00B5s";
   QRect Label;
   const int Y0 = TimeToY(Rec, 0);
@@ -216,15 +216,15 @@ TEST_F(Decorations, NoAxisStepDrawsOnlyTheZeroLine) {
 TEST_F(Decorations, TitleAndSummaryTexts) {
   Rec = MakeRecord(std::vector<double>(1000, 12.5), "DIO_ReadAll()");
   Host.Pane = Host.Window = {700, 200};
-  ChartBitmap->SetSize(700, 200);
+  Graph.ChartBitmap->SetSize(700, 200);
   LayoutGraph(Host, Rec);
   PaintBackground(Host, Rec);
   DrawTitle(Rec, TitleColor);
   DrawSummary(Rec, TitleColor);
-  const QImage Drawn = ChartBitmap->Image().copy();
+  const QImage Drawn = Graph.ChartBitmap->Image().copy();
 
   PaintBackground(Host, Rec);
-  TChartCanvas& C = ChartBitmap->Canvas;
+  TChartCanvas& C = Graph.ChartBitmap->Canvas;
   C.BrushClear = true;
   C.FontColor = TitleColor;
   C.TextOut(50, 0, "DIO_ReadAll()  -  1000 passes");
@@ -234,7 +234,7 @@ TEST_F(Decorations, TitleAndSummaryTexts) {
   C.TextOut(Right() - C.TextWidth(Second), C.TextHeight(Second), Second);
   C.FontColor = 0xB3A60D;
   C.TextOut(50, C.TextHeight("Priority Process: Normal"), "Priority Process: Normal");
-  EXPECT_TRUE(Drawn == ChartBitmap->Image());
+  EXPECT_TRUE(Drawn == Graph.ChartBitmap->Image());
 
   // A high priority the system refused ran at normal priority: the line says so.
   Rec.HighPriority = true;
@@ -242,13 +242,13 @@ TEST_F(Decorations, TitleAndSummaryTexts) {
   PaintBackground(Host, Rec);
   DrawTitle(Rec, TitleColor);
   DrawSummary(Rec, TitleColor);
-  EXPECT_TRUE(Drawn == ChartBitmap->Image());
+  EXPECT_TRUE(Drawn == Graph.ChartBitmap->Image());
 
   Rec.PriorityObtained = true;  // and a granted one gives the other line
   PaintBackground(Host, Rec);
   DrawTitle(Rec, TitleColor);
   DrawSummary(Rec, TitleColor);
-  EXPECT_FALSE(Drawn == ChartBitmap->Image());
+  EXPECT_FALSE(Drawn == Graph.ChartBitmap->Image());
 }
 
 // The design's drawing layer measures a line of text with the font's Windows ascent and descent:

@@ -12,9 +12,9 @@ class Layout : public testing::Test {
  protected:
   void SetUp() override {
     Graph = {};
-    ChartBitmap = std::make_unique<TScanBitmap>();
+    Graph.ChartBitmap = std::make_unique<TScanBitmap>();
   }
-  void TearDown() override { ChartBitmap.reset(); }
+  void TearDown() override { Graph.ChartBitmap.reset(); }
   TFakeGraphHost Host;
 };
 
@@ -29,10 +29,10 @@ TEST_F(Layout, DesignPaneWithFortyPixelLabels) {
   EXPECT_EQ(Rec.MaxText, "300.00");
   EXPECT_GT(Rec.MaxTextWidth, Rec.MinTextWidth);
   EXPECT_EQ(Rec.LabelWidth, Rec.MaxTextWidth);
-  EXPECT_EQ(ChartBitmap->Canvas.FontName, "Tahoma");
-  EXPECT_TRUE(ChartBitmap->Canvas.BrushClear);
-  EXPECT_EQ(ChartBitmap->Canvas.FontColor, 0xFFFFFFu);
-  EXPECT_EQ(ChartBitmap->Canvas.PenWidth, 2);
+  EXPECT_EQ(Graph.ChartBitmap->Canvas.FontName, "Tahoma");
+  EXPECT_TRUE(Graph.ChartBitmap->Canvas.BrushClear);
+  EXPECT_EQ(Graph.ChartBitmap->Canvas.FontColor, 0xFFFFFFu);
+  EXPECT_EQ(Graph.ChartBitmap->Canvas.PenWidth, 2);
   // The same pane with labels 40 pixels wide.
   Host.Pane = {968 - 40 + Rec.LabelWidth, 532};
   LayoutGraph(Host, Rec);
@@ -101,7 +101,7 @@ TEST_F(Layout, PaneSmallerThanTheMarginsGivesAnEmptyDataRegion) {
 }
 
 TEST_F(Layout, WorksBeforeTheBitmapExists) {
-  ChartBitmap.reset();
+  Graph.ChartBitmap.reset();
   TbufType Rec = MakeRecord({10, 20});
   LayoutGraph(Host, Rec);
   EXPECT_GT(Rec.LabelWidth, 0);

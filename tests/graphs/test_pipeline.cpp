@@ -15,7 +15,7 @@ class Pipeline : public testing::Test {
  protected:
   void SetUp() override {
     Graph = {};
-    ChartBitmap = std::make_unique<TScanBitmap>();
+    Graph.ChartBitmap = std::make_unique<TScanBitmap>();
     Rec = MakeRecord({12, 30, 18, 15, 22, 15, 40, 16, 14, 15});
     Host.Record = &Rec;
     Host.Pane = {320, 200};
@@ -24,12 +24,12 @@ class Pipeline : public testing::Test {
   void TearDown() override {
     RunEventLoop(5);  // let no installed handler outlive the test's host
     Graph = {};
-    ChartBitmap.reset();
+    Graph.ChartBitmap.reset();
   }
   int Renders() const { return Host.Count("Sorted Bar Graphing..."); }
   bool PaneShowsBitmap() {
-    QImage Expected(ChartBitmap->Width(), ChartBitmap->Height(), QImage::Format_RGB32);
-    ChartBitmap->BlitTo(Expected, 0, 0);
+    QImage Expected(Graph.ChartBitmap->Width(), Graph.ChartBitmap->Height(), QImage::Format_RGB32);
+    Graph.ChartBitmap->BlitTo(Expected, 0, 0);
     for (int Y = 0; Y < Expected.height(); ++Y)
       for (int X = 0; X < Expected.width(); ++X)
         if (Host.PaneImg.pixel(X, Y) != Expected.pixel(X, Y)) {
@@ -61,8 +61,8 @@ TEST_F(Pipeline, FirstIdleSizesTheBitmapAndRendersOnce) {
                                                 "Histogram Graphing...", "Done"}));
   EXPECT_EQ(Host.Stages.back().second, 1.0f);
   EXPECT_EQ(Host.Progress.back(), 1.0);
-  EXPECT_EQ(ChartBitmap->Width(), 320);
-  EXPECT_EQ(ChartBitmap->Height(), 200);
+  EXPECT_EQ(Graph.ChartBitmap->Width(), 320);
+  EXPECT_EQ(Graph.ChartBitmap->Height(), 200);
   EXPECT_FALSE(Graph.BitmapStale || Graph.GraphStale || Graph.GraphBusy || Graph.Rendering || Graph.Blitting);
   EXPECT_EQ(Host.Repaints, 1);
   EXPECT_TRUE(PaneShowsBitmap());
@@ -95,8 +95,8 @@ TEST_P(PipelineHandler, RendersAgainAtTheNextIdle) {
   if (C.Invalidates) drawPanePaint(Host);  // the paint that the invalidation causes
   RunEventLoop();
   EXPECT_EQ(Renders(), 2) << C.Name;
-  EXPECT_EQ(ChartBitmap->Width(), C.Resizes ? 400 : 320) << C.Name;
-  EXPECT_EQ(ChartBitmap->Height(), C.Resizes ? 240 : 200) << C.Name;
+  EXPECT_EQ(Graph.ChartBitmap->Width(), C.Resizes ? 400 : 320) << C.Name;
+  EXPECT_EQ(Graph.ChartBitmap->Height(), C.Resizes ? 240 : 200) << C.Name;
   EXPECT_TRUE(PaneShowsBitmap());
 }
 
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PipelineHandler,
 TEST_F(Pipeline, TabWithoutPassesDrawsNothingAndShowsThePlainPane) {
   drawPanePaint(Host);
   RunEventLoop();
-  const QImage Chart = ChartBitmap->Image().copy();
+  const QImage Chart = Graph.ChartBitmap->Image().copy();
   TbufType Never;
   Host.Record = &Never;
   Host.Status.clear();
@@ -119,7 +119,7 @@ TEST_F(Pipeline, TabWithoutPassesDrawsNothingAndShowsThePlainPane) {
   RunEventLoop();
   EXPECT_TRUE(Host.Status.empty());
   EXPECT_FALSE(Graph.GraphStale);
-  EXPECT_TRUE(ChartBitmap->Image() == Chart);
+  EXPECT_TRUE(Graph.ChartBitmap->Image() == Chart);
   EXPECT_EQ(Host.PaneImg.pixel(10, 10), PixelWord(clBtnFace));
   // Uncovering the pane afterwards shows the last chart rendered.
   drawPanePaint(Host);
@@ -224,7 +224,7 @@ TEST_F(Pipeline, PanesSmallerThanTheMarginsRenderWithoutFailing) {
     IdleRepaint(Host);
     EXPECT_TRUE(Host.Errors.empty()) << Pane.width() << "x" << Pane.height();
     EXPECT_EQ(Host.Status.back(), "Done");
-    EXPECT_EQ(ChartBitmap->Width(), Pane.width());
+    EXPECT_EQ(Graph.ChartBitmap->Width(), Pane.width());
     EXPECT_EQ(Host.PaneImg.size(), Pane.isEmpty() ? QSize(0, 0) : Pane);
   }
   RunEventLoop(5);

@@ -15,22 +15,22 @@ class Plots : public testing::Test {
  protected:
   void SetUp() override {
     Graph = {};
-    ChartBitmap = std::make_unique<TScanBitmap>();
+    Graph.ChartBitmap = std::make_unique<TScanBitmap>();
     Host.Pane = Host.Window = {300, 200};
-    ChartBitmap->SetSize(300, 200);
+    Graph.ChartBitmap->SetSize(300, 200);
   }
-  void TearDown() override { ChartBitmap.reset(); }
+  void TearDown() override { Graph.ChartBitmap.reset(); }
   void Prepare(TbufType& Rec) {
     LayoutGraph(Host, Rec);
     PaintBackground(Host, Rec);
     // The histogram's label takes the font that the summary leaves.
-    ChartBitmap->Canvas.FontColor = TitleColor;
-    ChartBitmap->Canvas.BrushClear = true;
+    Graph.ChartBitmap->Canvas.FontColor = TitleColor;
+    Graph.ChartBitmap->Canvas.BrushClear = true;
   }
   int CountIn(QRect R, TColor Color) {
     int N = 0;
     for (int Y = R.top(); Y <= R.bottom(); ++Y)
-      for (int X = R.left(); X <= R.right(); ++X) N += ChartBitmap->PixelPtr(X, Y) && ChartBitmap->GetRGB(X, Y) == Px(Color);
+      for (int X = R.left(); X <= R.right(); ++X) N += Graph.ChartBitmap->PixelPtr(X, Y) && Graph.ChartBitmap->GetRGB(X, Y) == Px(Color);
     return N;
   }
   TFakeGraphHost Host;
@@ -67,20 +67,20 @@ TEST_F(Plots, ScatterBrightensAPixelStepByStep) {
                          {0.5, {0xBFBFBF, 0xEFEFEF, 0xFBFBFB, 0xFEFEFE, 0xFFFFFF}}};
   for (const TCase& C : Cases) {
     TbufType Rec = OnePixelRecord(1, C.XScale);
-    ChartBitmap->Canvas.BrushColor = 0;
-    ChartBitmap->Canvas.FillRect(0, 0, 300, 200);
+    Graph.ChartBitmap->Canvas.BrushColor = 0;
+    Graph.ChartBitmap->Canvas.FillRect(0, 0, 300, 200);
     for (int32_t Expected : C.Sequence) {
       PlotScatter(Host, Rec);
-      EXPECT_EQ(ChartBitmap->GetRGB(50, 140), Expected) << C.XScale;
+      EXPECT_EQ(Graph.ChartBitmap->GetRGB(50, 140), Expected) << C.XScale;
     }
   }
   // Several passes on one pixel within one plot: passes 0 to 4 round to x = 50 at 0.1, and pass 5
   // too is past the half in extended precision (5 x 0.1000000000000000055).
   TbufType Rec = OnePixelRecord(6, 0.1);
-  ChartBitmap->Canvas.FillRect(0, 0, 300, 200);
+  Graph.ChartBitmap->Canvas.FillRect(0, 0, 300, 200);
   PlotScatter(Host, Rec);
-  EXPECT_EQ(ChartBitmap->GetRGB(50, 140), 0xACACAC);
-  EXPECT_EQ(ChartBitmap->GetRGB(51, 140), 0x333333);
+  EXPECT_EQ(Graph.ChartBitmap->GetRGB(50, 140), 0xACACAC);
+  EXPECT_EQ(Graph.ChartBitmap->GetRGB(51, 140), 0x333333);
 }
 
 TEST_F(Plots, ScatterFractions) {
@@ -93,10 +93,10 @@ TEST_F(Plots, ScatterFractions) {
 TEST_F(Plots, HighContrastPointsArePureWhite) {
   Host.HighContrast = true;
   TbufType Rec = OnePixelRecord(6, 0.1);
-  ChartBitmap->Canvas.BrushColor = 0x402020;
-  ChartBitmap->Canvas.FillRect(0, 0, 300, 200);
+  Graph.ChartBitmap->Canvas.BrushColor = 0x402020;
+  Graph.ChartBitmap->Canvas.FillRect(0, 0, 300, 200);
   PlotScatter(Host, Rec);
-  EXPECT_EQ(*ChartBitmap->PixelPtr(50, 140), 0x00FFFFFFu);
+  EXPECT_EQ(*Graph.ChartBitmap->PixelPtr(50, 140), 0x00FFFFFFu);
 }
 
 TEST_F(Plots, ScatterStageAndProgressCadence) {
@@ -136,10 +136,10 @@ TEST_F(Plots, SortedBarsPerColumnEqualEveryBarDrawn) {
     TbufType Rec = MakeRecord(D);
     Prepare(Rec);
     PlotSortedBars(Host, Rec);
-    const QImage PerColumn = ChartBitmap->Image().copy();
+    const QImage PerColumn = Graph.ChartBitmap->Image().copy();
 
     PaintBackground(Host, Rec);
-    TChartCanvas& C = ChartBitmap->Canvas;
+    TChartCanvas& C = Graph.ChartBitmap->Canvas;
     C.PenColor = SortedBarColor;
     C.PenWidth = 1;
     const int Base = Rec.DataHeight + 50;
@@ -148,7 +148,7 @@ TEST_F(Plots, SortedBarsPerColumnEqualEveryBarDrawn) {
       C.LineTo(PassToX(Rec, static_cast<long long>(I)),
                Base - RoundInt(static_cast<long double>(Duration(Rec.SortedPasses[I])) * Rec.YScale));
     }
-    EXPECT_TRUE(PerColumn == ChartBitmap->Image()) << Count;
+    EXPECT_TRUE(PerColumn == Graph.ChartBitmap->Image()) << Count;
     if (Count > 1) {
       EXPECT_GT(CountIn(QRect(0, 0, 300, 200), SortedBarColor), 0);
     }
@@ -172,7 +172,7 @@ TEST_F(Plots, ScatterEqualsEveryPointBlendedAlone) {
       Host.ContrastFlipsAtReport = 3;
       Host.Progress.clear();
       PlotScatter(Host, Rec);
-      const QImage Runs = ChartBitmap->Image().copy();
+      const QImage Runs = Graph.ChartBitmap->Image().copy();
 
       Host.HighContrast = HighContrast;
       PaintBackground(Host, Rec);
@@ -182,13 +182,13 @@ TEST_F(Plots, ScatterEqualsEveryPointBlendedAlone) {
       bool Contrast = HighContrast;
       int Reports = 0;
       for (std::size_t I = 0; I < Count; ++I) {
-        if (uint32_t* P = ChartBitmap->PixelPtr(PassToX(Rec, static_cast<long long>(I)), TimeToY(Rec, Duration(Rec.Passes[I])))) {
+        if (uint32_t* P = Graph.ChartBitmap->PixelPtr(PassToX(Rec, static_cast<long long>(I)), TimeToY(Rec, Duration(Rec.Passes[I])))) {
           const uint32_t W = *P;
           *P = Contrast ? 0xFFFFFF : Toward[(W >> 16) & 0xFF] << 16 | Toward[(W >> 8) & 0xFF] << 8 | Toward[W & 0xFF];
         }
         if (I % static_cast<std::size_t>(Every) == 0 && ++Reports == 3) Contrast = !Contrast;
       }
-      EXPECT_TRUE(Runs == ChartBitmap->Image()) << Count << (HighContrast ? " high contrast" : "");
+      EXPECT_TRUE(Runs == Graph.ChartBitmap->Image()) << Count << (HighContrast ? " high contrast" : "");
       Host.ContrastFlipsAtReport = 0;
     }
   }
@@ -200,8 +200,8 @@ TEST_F(Plots, TallestSortedBarReachesTheLongestPassLine) {
   PlotSortedBars(Host, Rec);
   const int Base = Rec.DataHeight + 50, X = PassToX(Rec, 0);
   EXPECT_EQ(CountIn(QRect(X, 0, 1, 200), SortedBarColor), Base - TimeToY(Rec, 40));
-  EXPECT_EQ(ChartBitmap->GetRGB(X, TimeToY(Rec, 40) + 1), Px(SortedBarColor));
-  EXPECT_EQ(ChartBitmap->GetRGB(X, TimeToY(Rec, 40)), 0);
+  EXPECT_EQ(Graph.ChartBitmap->GetRGB(X, TimeToY(Rec, 40) + 1), Px(SortedBarColor));
+  EXPECT_EQ(Graph.ChartBitmap->GetRGB(X, TimeToY(Rec, 40)), 0);
   EXPECT_EQ(Host.Status, std::vector<std::string>{"Sorted Bar Graphing..."});
 }
 
@@ -220,14 +220,14 @@ TEST_P(Histogram, BarsAndPeakLabel) {
   TbufType Rec = MakeRecord(P.Durations);
   Prepare(Rec);
   PlotHistogram(Host, Rec);
-  const QImage Drawn = ChartBitmap->Image().copy();
+  const QImage Drawn = Graph.ChartBitmap->Image().copy();
   const long double Spread = static_cast<long double>(Rec.MaxTime - Rec.MinTime) * Rec.YScale * 100;
   const int Bins = RoundInt(Spread) + 1;
   ASSERT_EQ(Host.Status.at(0), "histogram buffer length = " + std::to_string(Bins));
   EXPECT_EQ(Host.Status.at(1), "Histogram Graphing...");
 
   PaintBackground(Host, Rec);
-  TChartCanvas& C = ChartBitmap->Canvas;
+  TChartCanvas& C = Graph.ChartBitmap->Canvas;
   C.BrushClear = true;
   C.PenColor = HistogramColor;
   C.PenWidth = 1;
@@ -243,7 +243,7 @@ TEST_P(Histogram, BarsAndPeakLabel) {
   const int PeakH = RoundInt(static_cast<long double>(P.Counts[static_cast<std::size_t>(P.PeakBin)]) / MaxCount *
                              Rec.MinTime * Rec.YScale);
   C.TextOut(PeakX - C.TextWidth(P.Label) / 2, Base - PeakH - C.TextHeight(P.Label) - 3, P.Label);
-  EXPECT_TRUE(Drawn == ChartBitmap->Image());
+  EXPECT_TRUE(Drawn == Graph.ChartBitmap->Image());
   // The tallest bar is as high as the shortest-pass line stands.
   EXPECT_EQ(Base - RoundInt(static_cast<long double>(Rec.MinTime) * Rec.YScale), TimeToY(Rec, Rec.MinTime));
 }

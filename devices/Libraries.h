@@ -1,0 +1,14 @@
+#pragma once
+// The two optional device libraries' entry-point slots and whether each loaded. BindDeviceLibraries()
+// fills them at start-up; ReleaseDeviceLibraries() closes the libraries and clears them all, which is
+// also how a test resets them (an assignment would leave the libraries open).
+#include "ZARETHW.h"
+#include "ZARUSB.h"
+
+struct TDeviceLibraries {
+  TZarUsb ZarUsb;          // null slots unless the USB library loaded
+  bool UsbLoaded = false;  // the USB library loaded
+  TZarEth ZarEth;          // null slots unless the Ethernet library loaded
+  bool EthLoaded = false;  // the Ethernet library loaded
+};
+extern TDeviceLibraries Libraries;
