@@ -1,6 +1,7 @@
 #include "DesktopFolder.h"
 
 #include <windows.h>
+// The shell header after the system header it builds on.
 #include <shlobj.h>
 
 #include <stdexcept>

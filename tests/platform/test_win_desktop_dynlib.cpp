@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+// The shell header after the system header it builds on.
 #include <shlobj.h>
 
 #undef LoadLibrary  // platform::LoadLibrary is a name of its own
