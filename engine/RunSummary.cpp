@@ -339,9 +339,15 @@ std::string ExportJson(const TbufType& Rec, const TRunSummary& Summary, const TC
     auto Cpu = [](int C) { return C < 0 ? std::string("null") : std::to_string(C); };
     J.Raw("cpu_first", Cpu(Rec.Usage.CpuFirst));
     J.Raw("cpu_last", Cpu(Rec.Usage.CpuLast));
-    J.Int("voluntary_context_switches", Rec.Usage.VoluntarySwitches);
-    J.Int("involuntary_context_switches", Rec.Usage.InvoluntarySwitches);
-    J.Int("minor_page_faults", Rec.Usage.MinorFaults);
+    if (Rec.Usage.CountsKnown) {
+      J.Int("voluntary_context_switches", Rec.Usage.VoluntarySwitches);
+      J.Int("involuntary_context_switches", Rec.Usage.InvoluntarySwitches);
+      J.Int("minor_page_faults", Rec.Usage.MinorFaults);
+    } else {
+      J.Raw("voluntary_context_switches", "null");
+      J.Raw("involuntary_context_switches", "null");
+      J.Raw("minor_page_faults", "null");
+    }
     J.Close();
   } else {
     J.Raw("run", "null");
