@@ -33,6 +33,7 @@ struct TRunUsage {
   int64_t VoluntarySwitches = 0;   // context switches over the loop
   int64_t InvoluntarySwitches = 0;
   int64_t MinorFaults = 0;         // minor page faults over the loop
+  bool CountsKnown = true;         // false when the system cannot tell the three counts (left at zero)
 };
 
 struct TbufType {

@@ -195,8 +195,12 @@ void RunBenchmark(TRunHost& Host, int Index) {
     Host.RunStarting(RunStart);
     LastStatus = TimedLoop(Host, Rec, Probe, RunStart, ProgressEvery, PumpInterval);
     const platform::TThreadUsage After = platform::ReadThreadUsage();
-    Rec.Usage = {true, CpuFirst, platform::CurrentCpu(), After.VoluntarySwitches - Before.VoluntarySwitches,
-                 After.InvoluntarySwitches - Before.InvoluntarySwitches, After.MinorFaults - Before.MinorFaults};
+    if (Before.Known && After.Known) {
+      Rec.Usage = {true, CpuFirst, platform::CurrentCpu(), After.VoluntarySwitches - Before.VoluntarySwitches,
+                   After.InvoluntarySwitches - Before.InvoluntarySwitches, After.MinorFaults - Before.MinorFaults};
+    } else {
+      Rec.Usage = {true, CpuFirst, platform::CurrentCpu(), 0, 0, 0, false};
+    }
   }
   if (LastStatus != 0) Host.AppendResult(StatusText(LastStatus));
   ComputeStatistics(Host, Rec);

@@ -1,8 +1,5 @@
 #include "RunSummary.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -12,6 +9,9 @@
 #include <ctime>
 #include <map>
 #include <stdexcept>
+
+#include "platform/LocalTime.h"
+#include "platform/ReplaceFile.h"
 
 std::string PercentileKey(int32_t Hundredths) {
   std::string Key = std::to_string(Hundredths / 100);
@@ -172,10 +172,9 @@ std::string IsoLocalTime(int64_t UnixMs) {
     Ms += 1000;
     --Seconds;
   }
-  const time_t T = static_cast<time_t>(Seconds);
   tm Local{};
-  localtime_r(&T, &Local);
-  const long Offset = Local.tm_gmtoff;
+  long Offset = 0;
+  platform::LocalCalendar(Seconds, Local, Offset);
   const long AbsOffset = Offset < 0 ? -Offset : Offset;
   char Buf[64];
   std::snprintf(Buf, sizeof Buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02ld:%02ld", Local.tm_year + 1900,
@@ -340,9 +339,15 @@ std::string ExportJson(const TbufType& Rec, const TRunSummary& Summary, const TC
     auto Cpu = [](int C) { return C < 0 ? std::string("null") : std::to_string(C); };
     J.Raw("cpu_first", Cpu(Rec.Usage.CpuFirst));
     J.Raw("cpu_last", Cpu(Rec.Usage.CpuLast));
-    J.Int("voluntary_context_switches", Rec.Usage.VoluntarySwitches);
-    J.Int("involuntary_context_switches", Rec.Usage.InvoluntarySwitches);
-    J.Int("minor_page_faults", Rec.Usage.MinorFaults);
+    if (Rec.Usage.CountsKnown) {
+      J.Int("voluntary_context_switches", Rec.Usage.VoluntarySwitches);
+      J.Int("involuntary_context_switches", Rec.Usage.InvoluntarySwitches);
+      J.Int("minor_page_faults", Rec.Usage.MinorFaults);
+    } else {
+      J.Raw("voluntary_context_switches", "null");
+      J.Raw("involuntary_context_switches", "null");
+      J.Raw("minor_page_faults", "null");
+    }
     J.Close();
   } else {
     J.Raw("run", "null");
@@ -369,20 +374,20 @@ class TPendingFile {
  public:
   explicit TPendingFile(const std::string& Path) : Path_(Path) {
     static std::atomic<unsigned> Counter{0};
-    Temp_ = Path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(Counter++);
-    Fd_ = ::open(Temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    Temp_ = Path + ".tmp-" + std::to_string(platform::ProcessId()) + "-" + std::to_string(Counter++);
+    Fd_ = platform::CreateNewFile(Temp_);
     if (Fd_ < 0) throw std::runtime_error(ErrorText(Path_, errno));
   }
   ~TPendingFile() {
-    if (Fd_ >= 0) ::close(Fd_);
-    if (!Renamed_) ::unlink(Temp_.c_str());
+    if (Fd_ >= 0) platform::CloseFile(Fd_);
+    if (!Renamed_) platform::RemoveFile(Temp_);
   }
   TPendingFile(const TPendingFile&) = delete;
   TPendingFile& operator=(const TPendingFile&) = delete;
 
   void Write(std::string_view Data) {
     while (!Data.empty()) {
-      const ssize_t Done = ::write(Fd_, Data.data(), Data.size());
+      const long Done = platform::WriteToFile(Fd_, Data.data(), Data.size());
       if (Done < 0) {
         if (errno == EINTR) continue;
         throw std::runtime_error(ErrorText(Path_, errno));
@@ -392,13 +397,13 @@ class TPendingFile {
   }
   // Everything is on the disk and the descriptor closed; only the rename is left.
   void Finish() {
-    if (::fsync(Fd_) != 0 && errno != EINVAL) throw std::runtime_error(ErrorText(Path_, errno));
+    if (platform::SyncFile(Fd_) != 0 && errno != EINVAL) throw std::runtime_error(ErrorText(Path_, errno));
     const int Fd = Fd_;
     Fd_ = -1;
-    if (::close(Fd) != 0) throw std::runtime_error(ErrorText(Path_, errno));
+    if (platform::CloseFile(Fd) != 0) throw std::runtime_error(ErrorText(Path_, errno));
   }
   void Commit() {
-    if (::rename(Temp_.c_str(), Path_.c_str()) != 0) throw std::runtime_error(ErrorText(Path_, errno));
+    if (platform::MoveIntoPlace(Temp_, Path_) != 0) throw std::runtime_error(ErrorText(Path_, errno));
     Renamed_ = true;
   }
 

@@ -6,12 +6,13 @@
 namespace platform {
 
 struct TThreadUsage {
+  bool Known = true;  // false when the system cannot tell: the counts below are then zero and unknown
   int64_t MinorFaults = 0;
   int64_t VoluntarySwitches = 0;
   int64_t InvoluntarySwitches = 0;
 };
 
-// The calling thread's counts; all zero when the system cannot tell.
+// The calling thread's counts; Known false (and all zero) when the system cannot tell.
 TThreadUsage ReadThreadUsage() noexcept;
 
 // The processor the calling thread runs on, or -1 when the system cannot tell.

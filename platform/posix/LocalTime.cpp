@@ -13,4 +13,11 @@ double LocalEpochSeconds() noexcept {
   return static_cast<double>(Now.tv_sec + Local.tm_gmtoff) + Now.tv_nsec / 1e9;
 }
 
+void LocalCalendar(int64_t UnixSeconds, std::tm& Local, long& OffsetSeconds) noexcept {
+  const time_t T = static_cast<time_t>(UnixSeconds);
+  Local = tm{};
+  localtime_r(&T, &Local);
+  OffsetSeconds = Local.tm_gmtoff;
+}
+
 }  // namespace platform

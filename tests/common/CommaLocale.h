@@ -10,6 +10,27 @@
 #include <filesystem>
 #include <string>
 
+#if defined(_WIN32)
+
+namespace velmora_test {
+
+// Windows carries its locales with the system: German (Germany) writes a decimal comma, and there
+// is nothing to generate (the folder is only a name for LOCPATH, which nothing reads there).
+inline constexpr const char* CommaLocaleName = "German_Germany.1252";
+
+inline std::string CommaLocaleFolder(std::string& Why) {
+  Why.clear();
+  return ".";
+}
+
+// The environment calls the tests use, under their Windows names.
+inline int setenv(const char* Name, const char* Value, int) { return _putenv_s(Name, Value); }
+inline int unsetenv(const char* Name) { return _putenv_s(Name, ""); }
+
+}  // namespace velmora_test
+
+#else
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -63,3 +84,5 @@ inline std::string CommaLocaleFolder(std::string& Why) {
 }
 
 }  // namespace velmora_test
+
+#endif

@@ -14,6 +14,11 @@
 
 namespace {
 
+#if defined(_WIN32)
+using velmora_test::setenv;
+using velmora_test::unsetenv;
+#endif
+
 struct TFloatCase {
   double Value;
   const char* Text;

@@ -355,7 +355,9 @@ TEST_F(RunTest, ReRunsKeepTheArraysThatFitAndTakeNoPageFaultInTheLoop) {
 #ifndef __SANITIZE_ADDRESS__
     // (Under AddressSanitizer the loop's first stores also read the sanitizer's own shadow memory,
     // whose pages fault outside anything the program touches before the loop.)
-    EXPECT_EQ(R.Usage.MinorFaults, 0) << S.Count;
+    if (R.Usage.CountsKnown) {
+      EXPECT_EQ(R.Usage.MinorFaults, 0) << S.Count;
+    }
 #endif
     // Every pass was timed afresh: no duration of an earlier run is left behind.
     for (const TTimedPass& P : R.Passes) ASSERT_GE(P.End, P.Start);

@@ -277,6 +277,15 @@ TEST(RunSummary, JsonReadsBackAsTheRecord) {
       EXPECT_EQ(BO["percentiles_ns"].toObject()["50"].toInteger(), 2000);
     }
   }
+  // Counts the system could not tell are unknown, not zero; the processors are still given.
+  Rec.Usage = {true, 1, 0, 0, 0, 0, false};
+  const QJsonObject Unknown = QJsonDocument::fromJson(QByteArray::fromStdString(
+                                                          ExportJson(Rec, SummarizeRecord(Rec), Clock, System, nullptr)))
+                                  .object()["run"]
+                                  .toObject();
+  EXPECT_EQ(Unknown["cpu_last"].toInteger(-1), 0);
+  for (const char* Key : {"voluntary_context_switches", "involuntary_context_switches", "minor_page_faults"})
+    EXPECT_TRUE(Unknown[Key].isNull()) << Key;
   // A run that never measured itself says so rather than showing zeros.
   Rec.Usage = {};
   Rec.StartedUnixMs = 0;

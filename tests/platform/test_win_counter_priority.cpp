@@ -49,14 +49,14 @@ class WinPriority : public ::testing::Test {
 };
 
 TEST_F(WinPriority, HighSetsTheHighClassAndNormalRestoresIt) {
-  platform::SetProcessPriorityHigh();
+  EXPECT_EQ(platform::SetProcessPriorityHigh(), 0);
   EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), static_cast<DWORD>(HIGH_PRIORITY_CLASS));
-  platform::SetThreadPriorityHigh();
+  EXPECT_EQ(platform::SetThreadPriorityHigh(), 0);
   EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_HIGHEST);
 
-  platform::SetProcessPriorityNormal();
+  EXPECT_EQ(platform::SetProcessPriorityNormal(), 0);
   EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), static_cast<DWORD>(NORMAL_PRIORITY_CLASS));
-  platform::SetThreadPriorityNormal();
+  EXPECT_EQ(platform::SetThreadPriorityNormal(), 0);
   EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_NORMAL);
 }
 
@@ -64,7 +64,7 @@ TEST_F(WinPriority, NormalLeavesAnIdleClassAtNormal) {
   SetPriorityClass(GetCurrentProcess(), IDLE_PRIORITY_CLASS);
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST);
   platform::SetProcessPriorityNormal();
-  platform::SetThreadPriorityNormal();
+  EXPECT_EQ(platform::SetThreadPriorityNormal(), 0);
   EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), static_cast<DWORD>(NORMAL_PRIORITY_CLASS));
   EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_NORMAL);
 }

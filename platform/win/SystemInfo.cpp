@@ -1,0 +1,91 @@
+#include "SystemInfo.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cpuid.h>
+#include <cstring>
+#include <vector>
+
+#include "Counter.h"
+
+namespace platform {
+
+namespace {
+
+// The system's own version: RtlGetVersion is not subject to the manifest-based version lie of
+// GetVersionEx.
+std::string KernelText() {
+  using TRtlGetVersion = LONG(WINAPI*)(OSVERSIONINFOW*);
+  OSVERSIONINFOW Version{};
+  Version.dwOSVersionInfoSize = sizeof Version;
+  const HMODULE Ntdll = GetModuleHandleA("ntdll.dll");
+  const auto Get = Ntdll == nullptr ? nullptr
+                                    : reinterpret_cast<TRtlGetVersion>(
+                                          reinterpret_cast<void*>(GetProcAddress(Ntdll, "RtlGetVersion")));
+  if (Get == nullptr || Get(&Version) != 0) return "Windows";
+  return "Windows " + std::to_string(Version.dwMajorVersion) + "." + std::to_string(Version.dwMinorVersion) + "." +
+         std::to_string(Version.dwBuildNumber);
+}
+
+// The processor's brand string (leaves 0x80000002..4); empty when the processor has none.
+std::string CpuBrand() {
+  unsigned Regs[4] = {};
+  if (__get_cpuid_max(0x80000000u, nullptr) < 0x80000004u) return {};
+  char Brand[49] = {};
+  for (unsigned Leaf = 0; Leaf < 3; ++Leaf) {
+    __cpuid(0x80000002u + Leaf, Regs[0], Regs[1], Regs[2], Regs[3]);
+    std::memcpy(Brand + Leaf * 16, Regs, sizeof Regs);
+  }
+  std::string Text(Brand);
+  const std::size_t First = Text.find_first_not_of(' ');
+  if (First == std::string::npos) return {};
+  return Text.substr(First, Text.find_last_not_of(' ') - First + 1);
+}
+
+}  // namespace
+
+TSystemInfo ReadSystemInfo() {
+  TSystemInfo Info;
+  char Host[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD Size = sizeof Host;
+  if (GetComputerNameA(Host, &Size)) Info.Host.assign(Host, Size);
+  Info.Kernel = KernelText();
+  Info.CpuModel = CpuBrand();
+  const DWORD Active = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+  if (Active > 0) {
+    Info.LogicalCpus = static_cast<int>(Active);
+  } else {
+    SYSTEM_INFO System{};
+    GetSystemInfo(&System);
+    Info.LogicalCpus = static_cast<int>(System.dwNumberOfProcessors);
+  }
+  return Info;
+}
+
+TClockInfo MeasureClock(int Pairs) {
+  TClockInfo Info;
+  Info.Source = "QueryPerformanceCounter";
+  Info.TicksPerSecond = CounterFrequency;
+  // One tick of the performance counter, rounded up to whole nanoseconds.
+  if (CounterFrequency > 0) Info.ResolutionNs = (1'000'000'000 + CounterFrequency - 1) / CounterFrequency;
+  if (Pairs <= 0) return Info;
+  std::vector<int64_t> Gaps(static_cast<std::size_t>(Pairs));
+  for (int64_t& Gap : Gaps) {
+    const int64_t A = ReadCounter();
+    const int64_t B = ReadCounter();
+    Gap = B - A;
+  }
+  const std::size_t Mid = Gaps.size() / 2;
+  std::nth_element(Gaps.begin(), Gaps.begin() + static_cast<std::ptrdiff_t>(Mid), Gaps.end());
+  double Median = static_cast<double>(Gaps[Mid]);
+  if (Gaps.size() % 2 == 0) {
+    const int64_t Below = *std::max_element(Gaps.begin(), Gaps.begin() + static_cast<std::ptrdiff_t>(Mid));
+    Median = (Median + static_cast<double>(Below)) / 2.0;
+  }
+  // The floor in nanoseconds, whatever the counter's rate.
+  Info.FloorNs = CounterFrequency > 0 ? Median * 1e9 / static_cast<double>(CounterFrequency) : 0.0;
+  return Info;
+}
+
+}  // namespace platform
