@@ -43,7 +43,8 @@ TFigures Summarise(std::vector<int64_t> Ticks) {
   const double Middle = N % 2 ? static_cast<double>(Ticks[N / 2]) : (Ticks[N / 2 - 1] + Ticks[N / 2]) / 2.0;
   const double Scale = 1e6 / static_cast<double>(Engine.PerfFrequency);
   F.Median = Middle * Scale;
-  F.Mean = static_cast<double>(std::accumulate(Ticks.begin(), Ticks.end(), int64_t{0})) / static_cast<double>(N) * Scale;
+  F.Mean =
+      static_cast<double>(std::accumulate(Ticks.begin(), Ticks.end(), int64_t{0})) / static_cast<double>(N) * Scale;
   return F;
 }
 
@@ -57,7 +58,8 @@ void PrintPair(const char* Name, const char* BareName, const TFigures& Probe, co
 
 // One echo exchange written straight on the socket calls: send, then receive until the reply.
 bool BareEcho(int Socket, const sockaddr_in& To, const uint8_t (&Request)[8], bool Datagram) {
-  if (::sendto(Socket, Request, sizeof Request, 0, reinterpret_cast<const sockaddr*>(&To), sizeof To) != 8) return false;
+  if (::sendto(Socket, Request, sizeof Request, 0, reinterpret_cast<const sockaddr*>(&To), sizeof To) != 8)
+    return false;
   for (;;) {
     uint8_t Reply[68];
     sockaddr_in From{};
@@ -81,8 +83,10 @@ void BenchEcho() {
     DevicesRunStarting(platform::ReadCounter());
     for (int I = 0; I < PerRound; ++I) {
       int64_t Start = 0, End = 0;
-      if (ProbeEthPing(Start, End) != 0) ++ProbeFailures;
-      else ProbeTicks.push_back(End - Start);
+      if (ProbeEthPing(Start, End) != 0)
+        ++ProbeFailures;
+      else
+        ProbeTicks.push_back(End - Start);
     }
     if (Devices.PingData == nullptr) {
       std::printf("  no ICMP socket could be made (needs root or cap_net_raw, or ping_group_range)\n");
@@ -108,12 +112,15 @@ void BenchEcho() {
       const int64_t Start = platform::ReadCounter();
       const bool Ok = BareEcho(Socket, To, Request, Datagram);
       const int64_t End = platform::ReadCounter();
-      if (Ok) BareTicks.push_back(End - Start);
-      else ++BareFailures;
+      if (Ok)
+        BareTicks.push_back(End - Start);
+      else
+        ++BareFailures;
     }
     ::close(Socket);
   }
-  std::printf("  socket kind: %s; failed passes: probe %d, bare %d\n", Datagram ? "datagram" : "raw", ProbeFailures, BareFailures);
+  std::printf("  socket kind: %s; failed passes: probe %d, bare %d\n", Datagram ? "datagram" : "raw", ProbeFailures,
+              BareFailures);
   PrintPair("ProbeEthPing", "bare sendto+recvfrom", Summarise(ProbeTicks), Summarise(BareTicks), 1.1);
 
   // For context: the system's ping over the same path, run after the loops so that its traffic
@@ -131,7 +138,8 @@ void BenchEcho() {
 
 void BenchSerial() {
   constexpr int Rounds = 10, PerRound = 200;
-  std::printf("Serial Write on a pseudo-terminal, %d passes each, in alternating blocks of %d\n", Rounds * PerRound, PerRound);
+  std::printf("Serial Write on a pseudo-terminal, %d passes each, in alternating blocks of %d\n", Rounds * PerRound,
+              PerRound);
   int Master = -1, Slave = -1;
   if (::openpty(&Master, &Slave, nullptr, nullptr, nullptr) != 0) {
     std::printf("  no pseudo-terminal: %s\n", std::strerror(errno));
@@ -168,8 +176,10 @@ void BenchSerial() {
       DevicesRunStarting(platform::ReadCounter());
       for (int I = 0; I < PerRound; ++I) {
         int64_t Start = 0, End = 0;
-        if (ProbeSerialWrite(Start, End) != 0) ++Failures;
-        else ProbeTicks.push_back(End - Start);
+        if (ProbeSerialWrite(Start, End) != 0)
+          ++Failures;
+        else
+          ProbeTicks.push_back(End - Start);
       }
       // The same writes on the same terminal, spaced alike outside the timed part.
       int64_t Next = platform::ReadCounter();
@@ -180,8 +190,10 @@ void BenchSerial() {
         const ssize_t Written = ::write(Devices.SerialPort, Frame, sizeof Frame);
         const int64_t End = platform::ReadCounter();
         Next = Start + Spacing;
-        if (Written == 16) BareTicks.push_back(End - Start);
-        else ++Failures;
+        if (Written == 16)
+          BareTicks.push_back(End - Start);
+        else
+          ++Failures;
       }
     }
     std::printf("  failed writes: %d\n", Failures);

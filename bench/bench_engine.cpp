@@ -89,7 +89,8 @@ int main() {
 
   std::vector<TTimedPass> Copy = Rec.Passes;
   const auto T0 = std::chrono::steady_clock::now();
-  std::sort(Copy.begin(), Copy.end(), [](const TTimedPass& A, const TTimedPass& B) { return Duration(A) > Duration(B); });
+  std::sort(Copy.begin(), Copy.end(),
+            [](const TTimedPass& A, const TTimedPass& B) { return Duration(A) > Duration(B); });
   const auto T1 = std::chrono::steady_clock::now();
   const double StdSortSeconds = Seconds(T0, T1);
 

@@ -86,8 +86,10 @@ int main(int argc, char** argv) {
   std::vector<std::size_t> Counts;
   std::string Png;
   for (int I = 1; I < argc; ++I) {
-    if (std::string(argv[I]) == "--png" && I + 1 < argc) Png = argv[++I];
-    else Counts.push_back(std::strtoull(argv[I], nullptr, 10));
+    if (std::string(argv[I]) == "--png" && I + 1 < argc)
+      Png = argv[++I];
+    else
+      Counts.push_back(std::strtoull(argv[I], nullptr, 10));
   }
   if (Counts.empty()) Counts = {1'000'000, 10'000'000};
   Graph.ChartBitmap = std::make_unique<TScanBitmap>();
@@ -108,9 +110,8 @@ int main(int argc, char** argv) {
     const double Total = std::chrono::duration<double>(TClock::now() - Start).count();
     Host.Mark("end");
     auto Share = [&](const char* Stage) { return 100.0 * Host.Seconds[Stage] / Total; };
-    std::printf("%12zu %10.3f %9.1f%% %9.1f%% %9.1f%% %9.1f%%\n", Count, Total,
-                Share("Start") + Share("Done"), Share("Sorted Bar Graphing..."), Share("Scatter Graphing..."),
-                Share("Histogram Graphing..."));
+    std::printf("%12zu %10.3f %9.1f%% %9.1f%% %9.1f%% %9.1f%%\n", Count, Total, Share("Start") + Share("Done"),
+                Share("Sorted Bar Graphing..."), Share("Scatter Graphing..."), Share("Histogram Graphing..."));
   }
   if (!Png.empty()) Graph.ChartBitmap->Image().save(QString::fromStdString(Png));
   return 0;

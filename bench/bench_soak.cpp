@@ -8,10 +8,10 @@
 #include <map>
 #include <string>
 
+#include "BenchHost.h"
 #include "devices/Detection.h"
 #include "devices/Devices.h"
 #include "devices/Probes.h"
-#include "BenchHost.h"
 #include "engine/Engine.h"
 #include "engine/Run.h"
 
@@ -84,8 +84,7 @@ int main() {
                   Rss - AfterFirst, Seconds);
   }
 
-  std::printf("runs ended by an error: %d; benchmarks refused (no device): %d per run\n", Failures,
-              Host.Beeps / Runs);
+  std::printf("runs ended by an error: %d; benchmarks refused (no device): %d per run\n", Failures, Host.Beeps / Runs);
   for (const auto& [What, Count] : Host.FinalErrors) std::printf("final status %s in %d runs\n", What.c_str(), Count);
   DisconnectEth();
   ReleaseDeviceLibraries();

@@ -42,9 +42,9 @@ class TTimedForm : public TForm1 {
   QEventLoop* WaitingLoop = nullptr;
   std::vector<std::pair<std::string, TClock::time_point>> Stages;
   void StatusChanged() {
-    static const char* const Names[] = {"Acquiring...",           "Calculating...",      "Copying for sort",
-                                        "Sorting",                "Sorted Bar Graphing...", "Scatter Graphing...",
-                                        "Histogram Graphing...", "Done"};
+    static const char* const Names[] = {
+        "Acquiring...",           "Calculating...",      "Copying for sort",      "Sorting",
+        "Sorted Bar Graphing...", "Scatter Graphing...", "Histogram Graphing...", "Done"};
     const std::string Line = StatusMemo->document()->lastBlock().text().toStdString();
     if (Line == LastLine_) return;
     LastLine_ = Line;
@@ -70,7 +70,8 @@ class TTimedForm : public TForm1 {
       Name = Stage;
       Last = At;
     }
-    std::snprintf(Buf, sizeof Buf, "%s %.3f s", Name.c_str(), Total - std::chrono::duration<double>(Last - Click).count());
+    std::snprintf(Buf, sizeof Buf, "%s %.3f s", Name.c_str(),
+                  Total - std::chrono::duration<double>(Last - Click).count());
     Stages.clear();
     return Text + Buf;
   }
@@ -150,7 +151,8 @@ TReferences MeasureReferences(std::size_t Count, const std::filesystem::path& De
 
   std::vector<TTimedPass> Sorted = Raw;
   T = TClock::now();
-  std::sort(Sorted.begin(), Sorted.end(), [](const TTimedPass& A, const TTimedPass& B) { return Duration(A) > Duration(B); });
+  std::sort(Sorted.begin(), Sorted.end(),
+            [](const TTimedPass& A, const TTimedPass& B) { return Duration(A) > Duration(B); });
   R.Sort = Since(T);
 
   T = TClock::now();
@@ -254,9 +256,10 @@ int main(int argc, char** argv) {
       {"render after the run again", AgainRender, "sort", SortSeconds, 0.7},
       {"\"Save Log Files\"", SaveSeconds, "bare writer", WriterSeconds, 1.5},
   };
-  std::printf("%d NOP passes; references (before / after the window): allocation + zeroing %.3f / %.3f s, "
-              "bare loop %.3f / %.3f s, std::sort %.3f / %.3f s, bare writer %.3f / %.3f s\n",
-              N, First.Alloc, Second.Alloc, First.Loop, Second.Loop, First.Sort, Second.Sort, First.Writer, Second.Writer);
+  std::printf(
+      "%d NOP passes; references (before / after the window): allocation + zeroing %.3f / %.3f s, "
+      "bare loop %.3f / %.3f s, std::sort %.3f / %.3f s, bare writer %.3f / %.3f s\n",
+      N, First.Alloc, Second.Alloc, First.Loop, Second.Loop, First.Sort, Second.Sort, First.Writer, Second.Writer);
   std::printf("| %-42s | %7s | %-26s | %7s | %5s | %6s | %s |\n", "What the user waits for", "Now", "Reference", "",
               "Ratio", "Goal", "");
   for (const TRow& R : Rows) {

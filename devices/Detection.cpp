@@ -35,7 +35,8 @@ void DetectEth(bool Include, const TSetLabel& SetLabel) {
   }
   SetLabel("ETH Scanning");
   DisconnectEth();
-  if (Libraries.EthLoaded && Libraries.ZarEth.ZUK_Connect != nullptr) Devices.EthHandle = Libraries.ZarEth.ZUK_Connect(DefaultDeviceAddress, 0);
+  if (Libraries.EthLoaded && Libraries.ZarEth.ZUK_Connect != nullptr)
+    Devices.EthHandle = Libraries.ZarEth.ZUK_Connect(DefaultDeviceAddress, 0);
   SetLabel(Devices.EthHandle == 0 ? std::string("No OPT2 ETH") : std::string(DefaultDeviceAddress));
 }
 
@@ -46,6 +47,7 @@ void DetectPci(const TSetLabel& SetLabel) {
 }
 
 void DisconnectEth() {
-  if (Devices.EthHandle != 0 && Libraries.EthLoaded && Libraries.ZarEth.ZUK_Disconnect != nullptr) Libraries.ZarEth.ZUK_Disconnect(Devices.EthHandle);
+  if (Devices.EthHandle != 0 && Libraries.EthLoaded && Libraries.ZarEth.ZUK_Disconnect != nullptr)
+    Libraries.ZarEth.ZUK_Disconnect(Devices.EthHandle);
   Devices.EthHandle = 0;
 }

@@ -1,7 +1,7 @@
 #include "Devices.h"
 
-#include "Pings.h"
 #include "Libraries.h"
+#include "Pings.h"
 
 #ifndef VELMORA_DEVICE_ADDRESS
 #define VELMORA_DEVICE_ADDRESS "127.0.0.1"
@@ -23,7 +23,8 @@ void DevicesRunStarting(int64_t RunStart) { Devices.SerialNextWrite = RunStart; 
 
 void DevicesRunEnded() {
   if (Devices.FastScanReady) {
-    if (Libraries.UsbLoaded && Libraries.ZarUsb.ADC_CSA_ResetFastScanV != nullptr) Libraries.ZarUsb.ADC_CSA_ResetFastScanV(Devices.UsbDeviceIndex);
+    if (Libraries.UsbLoaded && Libraries.ZarUsb.ADC_CSA_ResetFastScanV != nullptr)
+      Libraries.ZarUsb.ADC_CSA_ResetFastScanV(Devices.UsbDeviceIndex);
     Devices.FastScanReady = false;
   }
   if (Devices.PingData != nullptr) {

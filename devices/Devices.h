@@ -19,14 +19,14 @@ struct TPingOptions {
 };
 
 struct TDeviceState {
-  int32_t UsbDeviceIndex = -1;  // -1: none
-  uint32_t EthHandle = 0;       // 0: none
-  int32_t PciCard = -1;         // -1: none
+  int32_t UsbDeviceIndex = -1;                                  // -1: none
+  uint32_t EthHandle = 0;                                       // 0: none
+  int32_t PciCard = -1;                                         // -1: none
   platform::TSerialHandle SerialPort = platform::NoSerialPort;  // the open serial port, -1: none
   TPingData* PingData = nullptr;
   int64_t SerialNextWrite = 0;  // counter value before which no serial write starts
   bool FastScanReady = false;
-  int32_t DacToggle = 1;        // 1 selects DacFrameLow for the next DACMultiDirect pass
+  int32_t DacToggle = 1;  // 1 selects DacFrameLow for the next DACMultiDirect pass
 
   // What the probes need of the window: pumping messages during the serial spacing wait and
   // whether "Serial Mode" is "Binary". Unset, nothing is pumped and the mode is the character form.

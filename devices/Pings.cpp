@@ -16,14 +16,14 @@
 #include "engine/Engine.h"
 #include "platform/Counter.h"
 
-
 namespace {
 
 constexpr uint8_t EchoReplyType = 0;
 constexpr uint8_t EchoRequestType = 8;
 
 bool IsEchoReply(const TPingData& Data, const uint8_t* Message) noexcept {
-  return Message[0] == EchoReplyType && Message[1] == 0 && Message[6] == Data.Request[6] && Message[7] == Data.Request[7] &&
+  return Message[0] == EchoReplyType && Message[1] == 0 && Message[6] == Data.Request[6] &&
+         Message[7] == Data.Request[7] &&
          (Data.Datagram || (Message[4] == Data.Request[4] && Message[5] == Data.Request[5]));
 }
 
@@ -85,7 +85,8 @@ uint32_t ResolveAddress(const std::string& Host) { return platform::ResolveIPv4(
 
 TPingData* OpenPing(const std::string& Host) {
   if (!Devices.PingOptions.RawAllowed) return nullptr;
-  if (Devices.PingOptions.MakeSocket && Devices.PingOptions.MakeSocket(2 /* AF_INET */, 3 /* SOCK_RAW */, 1 /* IPPROTO_ICMP */) < 0)
+  if (Devices.PingOptions.MakeSocket &&
+      Devices.PingOptions.MakeSocket(2 /* AF_INET */, 3 /* SOCK_RAW */, 1 /* IPPROTO_ICMP */) < 0)
     return nullptr;
   const platform::TEchoSocket Socket = platform::OpenRawIcmpSocket(PingTimeoutMs);
   if (Socket == platform::NoEchoSocket) return nullptr;
@@ -106,7 +107,8 @@ int ClosePing(TPingData* Data) {
 }
 
 uint32_t PingOnce(TPingData& Data) {
-  const uint32_t SendError = platform::SendDatagram(Data.Socket, Data.Request, sizeof Data.Request, Data.Destination.sin_addr.s_addr);
+  const uint32_t SendError =
+      platform::SendDatagram(Data.Socket, Data.Request, sizeof Data.Request, Data.Destination.sin_addr.s_addr);
   if (SendError != 0) return SendError;
   // Our own request looped back, and every other ICMP message, is skipped within the limit.
   const int64_t Deadline = platform::ReadCounter() + platform::CounterFrequency * PingTimeoutMs / 1000;
@@ -115,7 +117,8 @@ uint32_t PingOnce(TPingData& Data) {
     const int64_t LeftMicroseconds = Left > 0 ? Left * 1'000'000 / platform::CounterFrequency : 0;
     uint32_t From = 0;
     uint32_t Error = 0;
-    const int32_t Length = platform::ReceiveDatagram(Data.Socket, Data.Reply, sizeof Data.Reply, LeftMicroseconds, From, Error);
+    const int32_t Length =
+        platform::ReceiveDatagram(Data.Socket, Data.Reply, sizeof Data.Reply, LeftMicroseconds, From, Error);
     if (Length < 0) return Error;
     if (From == Data.Destination.sin_addr.s_addr && IsOurRawReply(Data, Length)) return 0;
   }
@@ -171,7 +174,8 @@ TPingData* OpenPing(const std::string& Host) {
       ::bind(Fd, reinterpret_cast<const sockaddr*>(&Local), sizeof Local);
     }
     socklen_t Length = sizeof Local;
-    if (::getsockname(Fd, reinterpret_cast<sockaddr*>(&Local), &Length) == 0) Data->Identifier = SwapBytes(ntohs(Local.sin_port));
+    if (::getsockname(Fd, reinterpret_cast<sockaddr*>(&Local), &Length) == 0)
+      Data->Identifier = SwapBytes(ntohs(Local.sin_port));
   }
   BuildEchoRequest(Data->Request, Data->Identifier);
   Data->Destination.sin_family = AF_INET;

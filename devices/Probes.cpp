@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "Devices.h"
+#include "Libraries.h"
 #include "Pings.h"
 #include "SerialLink.h"
-#include "Libraries.h"
 #include "ZARWDM.h"
 #include "platform/Counter.h"
 
@@ -127,9 +127,13 @@ uint32_t ProbeCtrOutputFreq(int64_t& Start, int64_t& End) {
   return TimeCall(Start, End, [&] { return Call(Device, 0, &Hz); });
 }
 
-uint32_t ProbeEthDioWriteAll(int64_t& Start, int64_t& End) { return TimeEthDio(Libraries.ZarEth.ZUK_DIO_WriteAll, Start, End); }
+uint32_t ProbeEthDioWriteAll(int64_t& Start, int64_t& End) {
+  return TimeEthDio(Libraries.ZarEth.ZUK_DIO_WriteAll, Start, End);
+}
 
-uint32_t ProbeEthDioReadAll(int64_t& Start, int64_t& End) { return TimeEthDio(Libraries.ZarEth.ZUK_DIO_ReadAll, Start, End); }
+uint32_t ProbeEthDioReadAll(int64_t& Start, int64_t& End) {
+  return TimeEthDio(Libraries.ZarEth.ZUK_DIO_ReadAll, Start, End);
+}
 
 uint32_t ProbeRelInPortB(int64_t& Start, int64_t& End) {
   const int32_t Card = Devices.PciCard;

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/Bench.h"
 #include "ZarApi.h"
+#include "engine/Bench.h"
 
 // Returned without reading the counter when the loaded library lacks the entry point a probe
 // calls (or the library is not loaded at all): the system's "procedure not found" code.

@@ -70,7 +70,8 @@ uint32_t ProbeSerialWrite(int64_t& Start, int64_t& End) {
   // A handler run from the pump may have closed or changed the port: read it afresh.
   const platform::TSerialHandle Port = Devices.SerialPort;
   Start = platform::ReadCounter();
-  const uint32_t Status = Port != platform::NoSerialPort ? platform::WriteSerial(Port, Frame, sizeof Frame) : NoPortStatus;
+  const uint32_t Status =
+      Port != platform::NoSerialPort ? platform::WriteSerial(Port, Frame, sizeof Frame) : NoPortStatus;
   End = platform::ReadCounter();
 
   Devices.SerialNextWrite =

@@ -19,7 +19,8 @@ class TSerialLink {
   void ClosePort();
   // Opens Name (a scanned entry such as "ttyUSB0") exclusively, after closing the open port.
   // BaudIndex is the "Serial Baud" choice: -1 keeps the port's settings, 0 sets 19200 and
-  // 1 115200 baud, both 8N1; whatever the choice, output translation is switched off. Gives false, with no port open, when the port does not open.
+  // 1 115200 baud, both 8N1; whatever the choice, output translation is switched off. Gives false, with no port open,
+  // when the port does not open.
   bool OpenPort(const std::string& Name, int BaudIndex);
   // The list's change: Name empty is "No Serial Port". Gives false when the pick did not open,
   // and the caller then clears the list's selection.

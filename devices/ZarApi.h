@@ -46,120 +46,120 @@ typedef uint32_t (*TZukDio)(uint32_t Handle, uint32_t* ByteCount, uint8_t* Bytes
 
 // Binding order of the USB library. CALLED(Name, Type) for entry points the tool calls,
 // GENERIC(Name) for the others.
-#define ZARUSB_ENTRY_POINTS(CALLED, GENERIC)                                                          \
-  CALLED(GetDevices, TGetDevices)                                                                     \
-  CALLED(QueryDeviceInfo, TQueryDeviceInfo)                                                           \
-  CALLED(ZARUSB_CloseDevice, TZarUsbCloseDevice)                                                      \
-  GENERIC(ClearDevices)                                                                               \
-  GENERIC(GetDeviceUniqueStr)                                                                         \
-  GENERIC(GetDeviceSerialNumber)                                                                      \
-  GENERIC(ResolveDeviceIndex)                                                                         \
-  GENERIC(GetDeviceByEEPROMByte)                                                                      \
-  GENERIC(GetDeviceByEEPROMData)                                                                      \
-  GENERIC(GetDeviceBySerialNumber)                                                                    \
-  GENERIC(ZARUSB_ClearFIFO)                                                                           \
-  GENERIC(ZARUSB_SetStreamingBlockSize)                                                               \
-  GENERIC(CustomEEPROMRead)                                                                           \
-  GENERIC(CustomEEPROMWrite)                                                                          \
-  GENERIC(ZARUSB_FlashRead)                                                                           \
-  GENERIC(ZARUSB_FlashWrite)                                                                          \
-  GENERIC(ZARUSB_FlashEraseSector)                                                                    \
-  GENERIC(GenericVendorRead)                                                                          \
-  GENERIC(GenericVendorWrite)                                                                         \
-  CALLED(ADC_GetScan, TAdcGetScan)                                                                    \
-  CALLED(ADC_GetScanV, TAdcGetScanV)                                                                  \
-  GENERIC(ADC_GetChannelV)                                                                            \
-  GENERIC(ADC_GetCalRefV)                                                                             \
-  GENERIC(ADC_GetConfig)                                                                              \
-  GENERIC(ADC_SetConfig)                                                                              \
-  GENERIC(ADC_ADMode)                                                                                 \
-  GENERIC(ADC_Range1)                                                                                 \
-  GENERIC(ADC_RangeAll)                                                                               \
-  GENERIC(ADC_SetScanLimits)                                                                          \
-  GENERIC(ADC_SetOversample)                                                                          \
-  GENERIC(ADC_QueryCal)                                                                               \
-  CALLED(ADC_SetCal, TAdcSetCal)                                                                      \
-  GENERIC(ADC_SetCalAndSave)                                                                          \
-  GENERIC(ADC_Initialize)                                                                             \
-  GENERIC(ADC_GetImmediate)                                                                           \
-  GENERIC(ADC_BulkAcquire)                                                                            \
-  GENERIC(ADC_BulkPoll)                                                                               \
-  GENERIC(ADC_BulkMode)                                                                               \
-  GENERIC(ADC_BulkContinuousCallbackStart)                                                            \
-  GENERIC(ADC_BulkContinuousEnd)                                                                      \
-  GENERIC(ADC_InitFastITScanV)                                                                        \
-  GENERIC(ADC_ResetFastITScanV)                                                                       \
-  GENERIC(ADC_SetFastITScanVChannels)                                                                 \
-  GENERIC(ADC_GetFastITScanV)                                                                         \
-  GENERIC(ADC_GetITScanV)                                                                             \
-  CALLED(ADC_CSA_InitFastScanV, TDeviceOnly)                                                          \
-  CALLED(ADC_CSA_ResetFastScanV, TDeviceOnly)                                                         \
-  CALLED(ADC_CSA_GetFastScanV, TAdcGetScanV)                                                          \
-  GENERIC(CTR_8254Load)                                                                               \
-  GENERIC(CTR_8254Mode)                                                                               \
-  GENERIC(CTR_8254ModeLoad)                                                                           \
-  GENERIC(CTR_8254Read)                                                                               \
-  GENERIC(CTR_8254ReadStatus)                                                                         \
-  GENERIC(CTR_8254ReadModeLoad)                                                                       \
-  CALLED(CTR_StartOutputFreq, TCtrStartOutputFreq)                                                    \
-  GENERIC(CTR_8254ReadAll)                                                                            \
-  GENERIC(CTR_8254SelectGate)                                                                         \
-  GENERIC(CTR_8254ReadLatched)                                                                        \
-  GENERIC(CTR_SetWaitGates)                                                                           \
-  GENERIC(CTR_EndWaitGates)                                                                           \
-  GENERIC(CTR_WaitForGate)                                                                            \
-  GENERIC(CTR_StartMeasuringPulseWidth)                                                               \
-  GENERIC(CTR_StopMeasuringPulseWidth)                                                                \
-  GENERIC(CTR_GetPulseWidthMeasurement)                                                               \
-  GENERIC(DIO_Configure)                                                                              \
-  GENERIC(DIO_ConfigureEx)                                                                            \
-  GENERIC(DIO_ConfigurationQuery)                                                                     \
-  GENERIC(DIO_Read1)                                                                                  \
-  GENERIC(DIO_Read8)                                                                                  \
-  CALLED(DIO_ReadAll, TDeviceBytes)                                                                   \
-  GENERIC(DIO_Write1)                                                                                 \
-  GENERIC(DIO_Write8)                                                                                 \
-  CALLED(DIO_WriteAll, TDeviceBytes)                                                                  \
-  GENERIC(DIO_StreamOpen)                                                                             \
-  GENERIC(DIO_StreamClose)                                                                            \
-  GENERIC(DIO_StreamFrame)                                                                            \
-  GENERIC(DIO_StreamSetClocks)                                                                        \
-  GENERIC(DIO_SPI_Read)                                                                               \
-  GENERIC(DIO_SPI_Write)                                                                              \
-  GENERIC(DIO_CSA_DoSync)                                                                             \
-  GENERIC(DIO_CSA_DebounceSet)                                                                        \
-  GENERIC(DIO_CSA_DebounceReadAll)                                                                    \
-  GENERIC(DAC_CSA_SetRangeLimits)                                                                     \
-  GENERIC(DAC_CSA_ClearRangeLimits)                                                                   \
-  CALLED(DACDIO_WriteAll, TDacDioWriteAll)                                                            \
-  CALLED(DACDirect, TDacDirect)                                                                       \
-  CALLED(DACMultiDirect, TDacMultiDirect)                                                             \
-  CALLED(DACSetBoardRange, TDacSetBoardRange)                                                         \
-  GENERIC(DACSetChannelCal)                                                                           \
-  GENERIC(DACOutputProcess)                                                                           \
-  GENERIC(DACOutputOpen)                                                                              \
-  GENERIC(DACOutputClose)                                                                             \
-  GENERIC(DACOutputCloseNoEnd)                                                                        \
-  GENERIC(DACOutputFrameRaw)                                                                          \
-  GENERIC(DACOutputFrame)                                                                             \
-  GENERIC(DACOutputSetCount)                                                                          \
-  GENERIC(DACOutputSetInterlock)                                                                      \
-  GENERIC(DACOutputStart)                                                                             \
-  GENERIC(DACOutputAbort)                                                                             \
+#define ZARUSB_ENTRY_POINTS(CALLED, GENERIC)       \
+  CALLED(GetDevices, TGetDevices)                  \
+  CALLED(QueryDeviceInfo, TQueryDeviceInfo)        \
+  CALLED(ZARUSB_CloseDevice, TZarUsbCloseDevice)   \
+  GENERIC(ClearDevices)                            \
+  GENERIC(GetDeviceUniqueStr)                      \
+  GENERIC(GetDeviceSerialNumber)                   \
+  GENERIC(ResolveDeviceIndex)                      \
+  GENERIC(GetDeviceByEEPROMByte)                   \
+  GENERIC(GetDeviceByEEPROMData)                   \
+  GENERIC(GetDeviceBySerialNumber)                 \
+  GENERIC(ZARUSB_ClearFIFO)                        \
+  GENERIC(ZARUSB_SetStreamingBlockSize)            \
+  GENERIC(CustomEEPROMRead)                        \
+  GENERIC(CustomEEPROMWrite)                       \
+  GENERIC(ZARUSB_FlashRead)                        \
+  GENERIC(ZARUSB_FlashWrite)                       \
+  GENERIC(ZARUSB_FlashEraseSector)                 \
+  GENERIC(GenericVendorRead)                       \
+  GENERIC(GenericVendorWrite)                      \
+  CALLED(ADC_GetScan, TAdcGetScan)                 \
+  CALLED(ADC_GetScanV, TAdcGetScanV)               \
+  GENERIC(ADC_GetChannelV)                         \
+  GENERIC(ADC_GetCalRefV)                          \
+  GENERIC(ADC_GetConfig)                           \
+  GENERIC(ADC_SetConfig)                           \
+  GENERIC(ADC_ADMode)                              \
+  GENERIC(ADC_Range1)                              \
+  GENERIC(ADC_RangeAll)                            \
+  GENERIC(ADC_SetScanLimits)                       \
+  GENERIC(ADC_SetOversample)                       \
+  GENERIC(ADC_QueryCal)                            \
+  CALLED(ADC_SetCal, TAdcSetCal)                   \
+  GENERIC(ADC_SetCalAndSave)                       \
+  GENERIC(ADC_Initialize)                          \
+  GENERIC(ADC_GetImmediate)                        \
+  GENERIC(ADC_BulkAcquire)                         \
+  GENERIC(ADC_BulkPoll)                            \
+  GENERIC(ADC_BulkMode)                            \
+  GENERIC(ADC_BulkContinuousCallbackStart)         \
+  GENERIC(ADC_BulkContinuousEnd)                   \
+  GENERIC(ADC_InitFastITScanV)                     \
+  GENERIC(ADC_ResetFastITScanV)                    \
+  GENERIC(ADC_SetFastITScanVChannels)              \
+  GENERIC(ADC_GetFastITScanV)                      \
+  GENERIC(ADC_GetITScanV)                          \
+  CALLED(ADC_CSA_InitFastScanV, TDeviceOnly)       \
+  CALLED(ADC_CSA_ResetFastScanV, TDeviceOnly)      \
+  CALLED(ADC_CSA_GetFastScanV, TAdcGetScanV)       \
+  GENERIC(CTR_8254Load)                            \
+  GENERIC(CTR_8254Mode)                            \
+  GENERIC(CTR_8254ModeLoad)                        \
+  GENERIC(CTR_8254Read)                            \
+  GENERIC(CTR_8254ReadStatus)                      \
+  GENERIC(CTR_8254ReadModeLoad)                    \
+  CALLED(CTR_StartOutputFreq, TCtrStartOutputFreq) \
+  GENERIC(CTR_8254ReadAll)                         \
+  GENERIC(CTR_8254SelectGate)                      \
+  GENERIC(CTR_8254ReadLatched)                     \
+  GENERIC(CTR_SetWaitGates)                        \
+  GENERIC(CTR_EndWaitGates)                        \
+  GENERIC(CTR_WaitForGate)                         \
+  GENERIC(CTR_StartMeasuringPulseWidth)            \
+  GENERIC(CTR_StopMeasuringPulseWidth)             \
+  GENERIC(CTR_GetPulseWidthMeasurement)            \
+  GENERIC(DIO_Configure)                           \
+  GENERIC(DIO_ConfigureEx)                         \
+  GENERIC(DIO_ConfigurationQuery)                  \
+  GENERIC(DIO_Read1)                               \
+  GENERIC(DIO_Read8)                               \
+  CALLED(DIO_ReadAll, TDeviceBytes)                \
+  GENERIC(DIO_Write1)                              \
+  GENERIC(DIO_Write8)                              \
+  CALLED(DIO_WriteAll, TDeviceBytes)               \
+  GENERIC(DIO_StreamOpen)                          \
+  GENERIC(DIO_StreamClose)                         \
+  GENERIC(DIO_StreamFrame)                         \
+  GENERIC(DIO_StreamSetClocks)                     \
+  GENERIC(DIO_SPI_Read)                            \
+  GENERIC(DIO_SPI_Write)                           \
+  GENERIC(DIO_CSA_DoSync)                          \
+  GENERIC(DIO_CSA_DebounceSet)                     \
+  GENERIC(DIO_CSA_DebounceReadAll)                 \
+  GENERIC(DAC_CSA_SetRangeLimits)                  \
+  GENERIC(DAC_CSA_ClearRangeLimits)                \
+  CALLED(DACDIO_WriteAll, TDacDioWriteAll)         \
+  CALLED(DACDirect, TDacDirect)                    \
+  CALLED(DACMultiDirect, TDacMultiDirect)          \
+  CALLED(DACSetBoardRange, TDacSetBoardRange)      \
+  GENERIC(DACSetChannelCal)                        \
+  GENERIC(DACOutputProcess)                        \
+  GENERIC(DACOutputOpen)                           \
+  GENERIC(DACOutputClose)                          \
+  GENERIC(DACOutputCloseNoEnd)                     \
+  GENERIC(DACOutputFrameRaw)                       \
+  GENERIC(DACOutputFrame)                          \
+  GENERIC(DACOutputSetCount)                       \
+  GENERIC(DACOutputSetInterlock)                   \
+  GENERIC(DACOutputStart)                          \
+  GENERIC(DACOutputAbort)                          \
   GENERIC(DACOutputStatus)
 
-#define ZARETHW_ENTRY_POINTS(CALLED, GENERIC)                                                         \
-  CALLED(ZUK_Connect, TZukConnect)                                                                    \
-  CALLED(ZUK_Disconnect, TZukDisconnect)                                                              \
-  GENERIC(ZUK_SetTimeout)                                                                             \
-  GENERIC(ZUK_ChangeDeviceIP)                                                                         \
-  GENERIC(ZUK_ChangeSubnet)                                                                           \
-  GENERIC(ZUK_ChangeGateway)                                                                          \
-  GENERIC(ZUK_ChangeNetworking)                                                                       \
-  GENERIC(ZUK_GetStatus)                                                                              \
-  GENERIC(ZUK_DIO_Configure)                                                                          \
-  CALLED(ZUK_DIO_WriteAll, TZukDio)                                                                   \
-  GENERIC(ZUK_DIO_Write1)                                                                             \
+#define ZARETHW_ENTRY_POINTS(CALLED, GENERIC) \
+  CALLED(ZUK_Connect, TZukConnect)            \
+  CALLED(ZUK_Disconnect, TZukDisconnect)      \
+  GENERIC(ZUK_SetTimeout)                     \
+  GENERIC(ZUK_ChangeDeviceIP)                 \
+  GENERIC(ZUK_ChangeSubnet)                   \
+  GENERIC(ZUK_ChangeGateway)                  \
+  GENERIC(ZUK_ChangeNetworking)               \
+  GENERIC(ZUK_GetStatus)                      \
+  GENERIC(ZUK_DIO_Configure)                  \
+  CALLED(ZUK_DIO_WriteAll, TZukDio)           \
+  GENERIC(ZUK_DIO_Write1)                     \
   CALLED(ZUK_DIO_ReadAll, TZukDio)
 
 // The PCI port-I/O library is linked at load time. Results are signed 32-bit; callers use only

@@ -27,19 +27,19 @@ using Tbfary = std::vector<TbfItem>;
 
 // What a run measured about itself outside the timed region: at the first and after the last pass.
 struct TRunUsage {
-  bool Measured = false;           // false until a run's loop has ended
-  int CpuFirst = -1;               // processor before the first pass, -1 when unknown
-  int CpuLast = -1;                // processor after the last pass
-  int64_t VoluntarySwitches = 0;   // context switches over the loop
+  bool Measured = false;          // false until a run's loop has ended
+  int CpuFirst = -1;              // processor before the first pass, -1 when unknown
+  int CpuLast = -1;               // processor after the last pass
+  int64_t VoluntarySwitches = 0;  // context switches over the loop
   int64_t InvoluntarySwitches = 0;
-  int64_t MinorFaults = 0;         // minor page faults over the loop
-  bool CountsKnown = true;         // false when the system cannot tell the three counts (left at zero)
+  int64_t MinorFaults = 0;  // minor page faults over the loop
+  bool CountsKnown = true;  // false when the system cannot tell the three counts (left at zero)
 };
 
 struct TbufType {
-  bool HighPriority = false;       // asked for with "High Process Priority"
-  bool PriorityObtained = false;   // the system granted the high process priority the run asked for
-  int64_t StartedUnixMs = 0;       // wall-clock time of the run's start, ms since 1970 UTC
+  bool HighPriority = false;      // asked for with "High Process Priority"
+  bool PriorityObtained = false;  // the system granted the high process priority the run asked for
+  int64_t StartedUnixMs = 0;      // wall-clock time of the run's start, ms since 1970 UTC
   TRunUsage Usage;
   bool RandomDelays = false;
   bool ProcessMessages = false;

@@ -20,8 +20,8 @@ TColor BlendColor(TColor A, TColor B, float F) noexcept {
   const float G = 1.0f - F;
   TColor Result = 0;
   for (int Shift = 0; Shift <= 16; Shift += 8) {
-    const long double Mix = static_cast<long double>(G) * ((Ra >> Shift) & 0xFF) +
-                            static_cast<long double>(F) * ((Rb >> Shift) & 0xFF);
+    const long double Mix =
+        static_cast<long double>(G) * ((Ra >> Shift) & 0xFF) + static_cast<long double>(F) * ((Rb >> Shift) & 0xFF);
     long Byte = std::lrint(Mix);  // default rounding mode: half to even
     if (Byte < 0) Byte = 0;
     if (Byte > 255) Byte = 255;

@@ -14,8 +14,8 @@ struct TEngineState {
   uint32_t RandomState = 0;   // never seeded from the clock: delays and echo identifiers repeat per start
   char DecimalSeparator = '.';
   TColor ButtonFaceRGB = 0xF0F0F0;  // the window's button-face colour, set from its palette
-  bool RunActive = false;     // a run handler is between its start and its end
-  bool StopRequested = false; // the window is closing: a running run stops at its next pass
+  bool RunActive = false;           // a run handler is between its start and its end
+  bool StopRequested = false;       // the window is closing: a running run stops at its next pass
 };
 
 // Process-wide, as the window and the probes share it; tests reset it with `Engine = {};`.

@@ -46,8 +46,8 @@ class TRunHost : public TStageHost {
   virtual void FocusWindow() = 0;
 
   virtual void PaintBackground(TbufType& Rec) = 0;
-  virtual void ChartStale() = 0;           // mark the chart stale and repaint its pane
-  virtual bool RenderActive() const = 0;   // a chart render is between its start and "Done"
+  virtual void ChartStale() = 0;          // mark the chart stale and repaint its pane
+  virtual bool RenderActive() const = 0;  // a chart render is between its start and "Done"
 
   // Devices: availability by name, and the run's start and end for their per-run state.
   virtual bool DeviceAvailable(const std::string& Name) = 0;

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "FloatText.h"
 #include "Error.h"
+#include "FloatText.h"
 #include "platform/DesktopFolder.h"
 #include "platform/LocalTime.h"
 

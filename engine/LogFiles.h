@@ -18,5 +18,6 @@ std::string NowDateTimeNumber(char DecimalSeparator);
 // from Passes, reading the clock for each name. Does nothing for a record without sorted passes.
 // A file that cannot be written throws EVelmoraError naming it; after a failed sorted log the raw
 // log is not attempted.
-void SaveLogFiles(const TbufType& Rec, const std::string& Folder,
-                  const std::function<std::string()>& DateTimeText = [] { return NowDateTimeNumber(Engine.DecimalSeparator); });
+void SaveLogFiles(
+    const TbufType& Rec, const std::string& Folder,
+    const std::function<std::string()>& DateTimeText = [] { return NowDateTimeNumber(Engine.DecimalSeparator); });

@@ -24,8 +24,7 @@ int32_t ParsePassCount(const std::string& Text) {
 }
 
 void CheckPassCount(int32_t N, int64_t ReleasableBytes) {
-  if (N < 0)
-    throw EVelmoraError("The pass count " + std::to_string(N) + " is negative: enter 0 or more passes.");
+  if (N < 0) throw EVelmoraError("The pass count " + std::to_string(N) + " is negative: enter 0 or more passes.");
   const int64_t Needed = PassArrayBytes(N);
   const int64_t Available = platform::AvailableMemoryBytes();
   if (Available >= 0 && Needed > Available + ReleasableBytes) {

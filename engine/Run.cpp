@@ -122,7 +122,8 @@ uint32_t TimedLoop(TRunHost& Host, TbufType& Rec, TProbeProc Probe, int64_t RunS
   int32_t ProgressCountdown = 1;  // reports at pass 0, then every ProgressEvery passes
   for (int32_t I = 0; I < N; ++I) {
     if (RandomDelays) {
-      const int64_t Deadline = platform::ReadCounter() + static_cast<int64_t>(std::nearbyint(NextRandom() * TicksPerMs));
+      const int64_t Deadline =
+          platform::ReadCounter() + static_cast<int64_t>(std::nearbyint(NextRandom() * TicksPerMs));
       while (platform::ReadCounter() <= Deadline) {
       }
     }
@@ -186,9 +187,9 @@ void RunBenchmark(TRunHost& Host, int Index) {
     Host.AppendStatus(Rec.ProcessMessages ? "Message Queue PROCESSED in loop." : "Message Queue IGNORED in loop.");
     Host.ShowStage("Acquiring...", 0x00FF00, 0.1f);
     Rec.Usage = {};
-    Rec.StartedUnixMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+    Rec.StartedUnixMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     const int CpuFirst = platform::CurrentCpu();
     const platform::TThreadUsage Before = platform::ReadThreadUsage();
     const int64_t RunStart = platform::ReadCounter();
@@ -196,8 +197,12 @@ void RunBenchmark(TRunHost& Host, int Index) {
     LastStatus = TimedLoop(Host, Rec, Probe, RunStart, ProgressEvery, PumpInterval);
     const platform::TThreadUsage After = platform::ReadThreadUsage();
     if (Before.Known && After.Known) {
-      Rec.Usage = {true, CpuFirst, platform::CurrentCpu(), After.VoluntarySwitches - Before.VoluntarySwitches,
-                   After.InvoluntarySwitches - Before.InvoluntarySwitches, After.MinorFaults - Before.MinorFaults};
+      Rec.Usage = {true,
+                   CpuFirst,
+                   platform::CurrentCpu(),
+                   After.VoluntarySwitches - Before.VoluntarySwitches,
+                   After.InvoluntarySwitches - Before.InvoluntarySwitches,
+                   After.MinorFaults - Before.MinorFaults};
     } else {
       Rec.Usage = {true, CpuFirst, platform::CurrentCpu(), 0, 0, 0, false};
     }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <cmath>
 #include <limits>
 #include <system_error>
 #include <thread>
@@ -20,8 +20,14 @@ void ComputeStatistics(TStageHost& Host, TbufType& Rec) {
   for (std::size_t I = 0; I < N; ++I) {
     const double D = Duration(Rec.Passes[I]);
     Sum += D;
-    if (D > MaxTime) { MaxTime = D; MaxIndex = static_cast<int32_t>(I); }
-    if (D < MinTime) { MinTime = D; MinIndex = static_cast<int32_t>(I); }
+    if (D > MaxTime) {
+      MaxTime = D;
+      MaxIndex = static_cast<int32_t>(I);
+    }
+    if (D < MinTime) {
+      MinTime = D;
+      MinIndex = static_cast<int32_t>(I);
+    }
   }
   double AvgTime = 0.0, StdDev = 0.0;
   if (N > 0) {
@@ -66,7 +72,8 @@ void CopyAndSort(TStageHost& Host, TbufType& Rec) {
   // Copies in chunks of one progress step: the same reports as a test at every element.
   for (std::size_t I = 0; I < N; I += static_cast<std::size_t>(Step)) {
     const std::size_t End = std::min(N, I + static_cast<std::size_t>(Step));
-    std::copy(Rec.Passes.begin() + static_cast<std::ptrdiff_t>(I), Rec.Passes.begin() + static_cast<std::ptrdiff_t>(End),
+    std::copy(Rec.Passes.begin() + static_cast<std::ptrdiff_t>(I),
+              Rec.Passes.begin() + static_cast<std::ptrdiff_t>(End),
               Rec.SortedPasses.begin() + static_cast<std::ptrdiff_t>(I));
     Host.ShowProgress(static_cast<double>(I) / static_cast<double>(N));
   }
@@ -158,7 +165,9 @@ void RadixSort(TTimedPass* A, std::size_t N, uint64_t Low, uint64_t High, bool P
     Low = Min[Only];
     High = Max[Only];
   }
-  auto Bucket = [Low, Shift](const TTimedPass& P) { return static_cast<std::size_t>((LongestFirstKey(P) - Low) >> Shift); };
+  auto Bucket = [Low, Shift](const TTimedPass& P) {
+    return static_cast<std::size_t>((LongestFirstKey(P) - Low) >> Shift);
+  };
   std::size_t Head[256], End[256];
   std::size_t Sum = 0;
   for (std::size_t B = 0; B < 256; ++B) {

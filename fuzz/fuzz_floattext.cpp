@@ -146,9 +146,10 @@ bool WellFormed(const std::string& Text, char Separator) {
   return true;
 }
 
-[[noreturn]] void Fail(const char* What, double Value, char Separator, const std::string& Got, const std::string& Want) {
-  std::fprintf(stderr, "%s: value %.17g (%a), separator '%c': FloatText \"%s\", reference \"%s\"\n", What, Value,
-               Value, Separator, Got.c_str(), Want.c_str());
+[[noreturn]] void Fail(const char* What, double Value, char Separator, const std::string& Got,
+                       const std::string& Want) {
+  std::fprintf(stderr, "%s: value %.17g (%a), separator '%c': FloatText \"%s\", reference \"%s\"\n", What, Value, Value,
+               Separator, Got.c_str(), Want.c_str());
   std::abort();
 }
 

@@ -14,7 +14,8 @@ void PaintBackground(TGraphHost& Host, TbufType& Rec) {
   const QSize Window = Host.WindowSize();
   Canvas.BrushColor = ChartBackground;
   Canvas.BrushClear = false;
-  Canvas.FillRect(0, 0, std::max(Window.width(), Graph.ChartBitmap->Width()), std::max(Window.height(), Graph.ChartBitmap->Height()));
+  Canvas.FillRect(0, 0, std::max(Window.width(), Graph.ChartBitmap->Width()),
+                  std::max(Window.height(), Graph.ChartBitmap->Height()));
   Canvas.BrushColor = 0x000000;
   Canvas.FillRect(Rec.FrameLeft, Rec.FrameTop, Rec.FrameLeft + Rec.FrameWidth, Rec.FrameTop + Rec.FrameHeight);
 }
@@ -95,7 +96,9 @@ void DrawMaxLine(TbufType& Rec) {
               MaxLineColor, true, true);
 }
 
-void DrawAvgLine(TbufType& Rec) { DrawRefLine(Rec, Rec.AvgText, 0, TimeToY(Rec, Rec.AvgTime), AvgLineColor, false, false); }
+void DrawAvgLine(TbufType& Rec) {
+  DrawRefLine(Rec, Rec.AvgText, 0, TimeToY(Rec, Rec.AvgTime), AvgLineColor, false, false);
+}
 
 void DrawStdLines(TbufType& Rec) {
   DrawRefLine(Rec, "", 0, TimeToY(Rec, Rec.AvgTime - Rec.StdDev), StdLineColor, false, false);

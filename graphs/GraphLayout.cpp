@@ -44,7 +44,8 @@ void LayoutGraph(TGraphHost& Host, TbufType& Rec) {
   Rec.FrameHeight = DataHeight + ChartMargin;
 
   const std::size_t Count = Rec.Passes.size();
-  Rec.XScale = Count > 0 ? static_cast<double>(static_cast<long double>(DataWidth) / static_cast<long double>(Count)) : 0.0;
+  Rec.XScale =
+      Count > 0 ? static_cast<double>(static_cast<long double>(DataWidth) / static_cast<long double>(Count)) : 0.0;
 
   const long double MaxTime = Rec.MaxTime, MinTime = Rec.MinTime;
   double Unit = static_cast<double>(MaxTime / 125 > 1 ? 125.0L : (MaxTime - MinTime) / 10);

@@ -21,7 +21,8 @@ struct TBusyScope {
 class TProgressCadence {
  public:
   TProgressCadence(TStageHost& Host, std::size_t Count) noexcept
-      : FHost(Host), FCount(static_cast<double>(Count)),
+      : FHost(Host),
+        FCount(static_cast<double>(Count)),
         FEvery(ProgressStep(static_cast<double>(Count), Host.ProgressWidth())) {}
   // True when item I got a report.
   bool Step(std::size_t I) {
@@ -108,9 +109,7 @@ bool ObeyAbort(TStageHost& Host) {
 
 }  // namespace
 
-float ScatterFraction(double XScale) noexcept {
-  return static_cast<float>(std::min(0.75, std::max(0.2, 2 * XScale)));
-}
+float ScatterFraction(double XScale) noexcept { return static_cast<float>(std::min(0.75, std::max(0.2, 2 * XScale))); }
 
 void PlotScatter(TGraphHost& Host, TbufType& Rec) {
   if (!Graph.ChartBitmap) return;
@@ -131,7 +130,9 @@ void PlotScatter(TGraphHost& Host, TbufType& Rec) {
       *P = 0xFFFFFF;
       return;
     }
-    auto Blend = [&Toward](uint32_t W) { return Toward[(W >> 16) & 0xFF] << 16 | Toward[(W >> 8) & 0xFF] << 8 | Toward[W & 0xFF]; };
+    auto Blend = [&Toward](uint32_t W) {
+      return Toward[(W >> 16) & 0xFF] << 16 | Toward[(W >> 8) & 0xFF] << 8 | Toward[W & 0xFF];
+    };
     uint32_t W = Blend(*P);
     for (uint32_t K = 1; K < Hits; ++K) {
       const uint32_t Next = Blend(W);
@@ -258,10 +259,11 @@ void PlotHistogram(TGraphHost& Host, TbufType& Rec) {
   const int Base = Rec.DataHeight + ChartMargin;
   for (int J = 0; J < BinCount; ++J) {
     // A single bin stands at the left end, where the shortest pass is.
-    const int X = BinCount > 1 ? RoundInt(static_cast<long double>(Rec.DataWidth) * J / (BinCount - 1)) + ChartMargin : ChartMargin;
-    const int H = MaxCount > 0
-                      ? RoundInt(static_cast<long double>(Bins[static_cast<std::size_t>(J)]) / MaxCount * Rec.MinTime * Rec.YScale)
-                      : 0;
+    const int X = BinCount > 1 ? RoundInt(static_cast<long double>(Rec.DataWidth) * J / (BinCount - 1)) + ChartMargin
+                               : ChartMargin;
+    const int H = MaxCount > 0 ? RoundInt(static_cast<long double>(Bins[static_cast<std::size_t>(J)]) / MaxCount *
+                                          Rec.MinTime * Rec.YScale)
+                               : 0;
     Canvas.MoveTo(X, Base);
     Canvas.LineTo(X, Base - H);
     if (J == PeakBin && MaxCount > 0) DrawPeakLabel(X, Base - H, Duration(Rec.Passes[PeakPass]) * 100);

@@ -12,12 +12,12 @@ class TGraphHost;
 
 // Process-wide chart state; tests reset it with `Graph = {};`.
 struct TGraphState {
-  bool BitmapStale = true;   // the bitmap's size must be matched to the pane before the next render
-  bool GraphStale = true;    // the chart must be rendered again at the next idle repaint
-  bool GraphBusy = false;    // a plot loop is running
-  bool GraphAbort = false;   // Esc was pressed while a plot ran
-  bool Rendering = false;    // RenderGraph is between its start and its end; runs are refused then
-  bool Blitting = false;     // the finished bitmap is being shown: its paint must not install the idle repaint
+  bool BitmapStale = true;         // the bitmap's size must be matched to the pane before the next render
+  bool GraphStale = true;          // the chart must be rendered again at the next idle repaint
+  bool GraphBusy = false;          // a plot loop is running
+  bool GraphAbort = false;         // Esc was pressed while a plot ran
+  bool Rendering = false;          // RenderGraph is between its start and its end; runs are refused then
+  bool Blitting = false;           // the finished bitmap is being shown: its paint must not install the idle repaint
   TGraphHost* IdleHost = nullptr;  // non-null while the idle repaint is installed
   // The chart's one bitmap: created with the main window, freed (and null) when it goes.
   std::unique_ptr<TScanBitmap> ChartBitmap;
@@ -52,7 +52,7 @@ inline int RoundInt(long double Value) noexcept {
 inline int RoundProduct(double A, double B) noexcept {
   const double P = A * B;
   if (P > -1e9 && P < 1e9) {
-    const long long Whole = static_cast<long long>(P);  // toward zero
+    const long long Whole = static_cast<long long>(P);       // toward zero
     const double Fraction = P - static_cast<double>(Whole);  // exact, in (-1, 1)
     if (Fraction > -0.499999 && Fraction < 0.499999) return static_cast<int>(Whole);
     if (Fraction > 0.500001) return static_cast<int>(Whole + 1);

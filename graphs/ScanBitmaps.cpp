@@ -17,7 +17,8 @@
 
 QColor ToQColor(TColor Color) {
   const TColor Rgb = ColorToRGB(Color);
-  return QColor(static_cast<int>(Rgb & 0xFF), static_cast<int>((Rgb >> 8) & 0xFF), static_cast<int>((Rgb >> 16) & 0xFF));
+  return QColor(static_cast<int>(Rgb & 0xFF), static_cast<int>((Rgb >> 8) & 0xFF),
+                static_cast<int>((Rgb >> 16) & 0xFF));
 }
 
 namespace {
@@ -93,8 +94,8 @@ void TChartCanvas::LineTo(int X, int Y) {
     return;
   }
   const int Lo = W / 2;
-  FOwner.FillPixels(std::min(X0, X) - Lo, std::min(Y0, Y) - Lo, std::max(X0, X) - Lo + W,
-                    std::max(Y0, Y) - Lo + W, Word);
+  FOwner.FillPixels(std::min(X0, X) - Lo, std::min(Y0, Y) - Lo, std::max(X0, X) - Lo + W, std::max(Y0, Y) - Lo + W,
+                    Word);
 }
 
 void TChartCanvas::FillRect(int Left, int Top, int Right, int Bottom) noexcept {

@@ -35,9 +35,12 @@ class TChartCanvas {
   bool BrushClear = false;  // brush style clear: text without background
   TColor FontColor = 0x000000;
   std::string FontName = "Tahoma";
-  int FontPixelSize = 11;   // 8 points at 96 dots per inch
+  int FontPixelSize = 11;  // 8 points at 96 dots per inch
 
-  void MoveTo(int X, int Y) noexcept { FPenX = X; FPenY = Y; }
+  void MoveTo(int X, int Y) noexcept {
+    FPenX = X;
+    FPenY = Y;
+  }
   void LineTo(int X, int Y);
   // Right and bottom edges exclusive, in the brush colour whatever its style.
   void FillRect(int Left, int Top, int Right, int Bottom) noexcept;

@@ -7,7 +7,7 @@
 namespace platform {
 
 #if defined(_WIN32)
-using TEchoSocket = uintptr_t;  // a SOCKET
+using TEchoSocket = uintptr_t;                                // a SOCKET
 inline constexpr TEchoSocket NoEchoSocket = ~TEchoSocket{0};  // INVALID_SOCKET
 
 // Windows Sockets 2.2, started once for the process on first use and never shut down (the
@@ -31,8 +31,8 @@ uint32_t SendDatagram(TEchoSocket Socket, const uint8_t* Data, std::size_t Size,
 // Waits up to WaitMicroseconds for a datagram and receives it with recvfrom (flags 0) into the
 // buffer, its sender's address in From. Gives its length, or -1 with Error set: WSAGetLastError,
 // WSAETIMEDOUT when nothing came in time, WSAEMSGSIZE for a datagram longer than the buffer.
-int32_t ReceiveDatagram(TEchoSocket Socket, uint8_t* Buffer, std::size_t Size, int64_t WaitMicroseconds,
-                        uint32_t& From, uint32_t& Error) noexcept;
+int32_t ReceiveDatagram(TEchoSocket Socket, uint8_t* Buffer, std::size_t Size, int64_t WaitMicroseconds, uint32_t& From,
+                        uint32_t& Error) noexcept;
 #endif
 
 }  // namespace platform

@@ -26,9 +26,9 @@ typedef void (*TSimUsbReset)(void);
 typedef void (*TSimUsbSetDeviceMask)(uint32_t Mask);
 typedef void (*TSimUsbSetQueryStatus)(int32_t Index, uint32_t Status);
 typedef int32_t (*TSimUsbSetStatus)(const char* Entry, uint32_t Status);  // 0 when Entry is unknown
-typedef void (*TSimSetBusyNs)(int64_t Ns);                                   // every call; < 0 restores the defaults
+typedef void (*TSimSetBusyNs)(int64_t Ns);                                // every call; < 0 restores the defaults
 typedef int32_t (*TSimCallCount)(void);
-typedef int32_t (*TSimGetCall)(int32_t Index, TSimCall* Out);              // 0 when Index is out of range
+typedef int32_t (*TSimGetCall)(int32_t Index, TSimCall* Out);  // 0 when Index is out of range
 typedef void (*TSimClearLog)(void);
 typedef int32_t (*TSimUsbFastScanActive)(void);
 
@@ -36,7 +36,7 @@ typedef int32_t (*TSimUsbFastScanActive)(void);
 // (nothing is sent), so only an address with a route connects; handles are 1, 2, ...
 typedef void (*TSimEthReset)(void);
 typedef void (*TSimEthSetConnectFails)(int32_t Fails);  // nonzero: every connect returns 0
-typedef int32_t (*TSimEthOpenCount)(void);             // connections not yet disconnected
+typedef int32_t (*TSimEthOpenCount)(void);              // connections not yet disconnected
 typedef int32_t (*TSimEthSetStatus)(const char* Entry, uint32_t Status);
 
 // PCI substitute (libzarwdm.so), linked at load time, so these are called directly.

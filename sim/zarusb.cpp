@@ -39,16 +39,22 @@ int64_t DefaultBusy(TUsbEntry Entry) {
     case E_DIO_WriteAll:
     case E_DIO_ReadAll:
     case E_DACDIO_WriteAll:
-    case E_DACDirect: return 40 * Us;
-    case E_DACSetBoardRange: return 30 * Us;
+    case E_DACDirect:
+      return 40 * Us;
+    case E_DACSetBoardRange:
+      return 30 * Us;
     case E_DACMultiDirect:
-    case E_CTR_StartOutputFreq: return 80 * Us;
-    case E_ADC_CSA_GetFastScanV: return 100 * Us;
+    case E_CTR_StartOutputFreq:
+      return 80 * Us;
+    case E_ADC_CSA_GetFastScanV:
+      return 100 * Us;
     case E_ADC_GetScan:
     case E_ADC_GetScanV:
     case E_ADC_CSA_InitFastScanV:
-    case E_ADC_SetCal: return 150 * Us;
-    default: return 20 * Us;
+    case E_ADC_SetCal:
+      return 150 * Us;
+    default:
+      return 20 * Us;
   }
 }
 
@@ -85,7 +91,7 @@ SIM_EXPORT uint32_t GetDevices(void) {
 }
 
 SIM_OPTIONAL uint32_t QueryDeviceInfo(int32_t DeviceIndex, uint32_t* Pid, uint32_t* NameSize, char* Name,
-                                    uint32_t* DioBytes, uint32_t* Counters) {
+                                      uint32_t* DioBytes, uint32_t* Counters) {
   LogCall("QueryDeviceInfo", {DeviceIndex, Flag(Pid), Flag(NameSize), Flag(Name), Flag(DioBytes), Flag(Counters)});
   Busy(State.BusyNs[E_QueryDeviceInfo]);
   if (!Present(DeviceIndex)) return ErrorDeviceNotConnected;
@@ -183,15 +189,16 @@ SIM_EXPORT uint32_t CTR_StartOutputFreq(int32_t DeviceIndex, uint32_t BlockIndex
   LogCall("CTR_StartOutputFreq", {DeviceIndex, BlockIndex, Flag(Hz)}, {{Hz, sizeof(double)}});
   const uint32_t Status = Answer(E_CTR_StartOutputFreq, DeviceIndex);
   // The counter runs at the nearest frequency it can make and reports it back.
-  if (Status == 0 && Hz != nullptr && *Hz > 0) *Hz = 10'000'000.0 / static_cast<double>(static_cast<int64_t>(10'000'000.0 / *Hz + 0.5));
+  if (Status == 0 && Hz != nullptr && *Hz > 0)
+    *Hz = 10'000'000.0 / static_cast<double>(static_cast<int64_t>(10'000'000.0 / *Hz + 0.5));
   return Status;
 }
 
-#define SIM_GENERIC(Name)                 \
-  SIM_EXPORT uint32_t Name(void) {        \
-    LogCall(#Name, {});                   \
-    Busy(State.GenericBusyNs);            \
-    return 0;                             \
+#define SIM_GENERIC(Name)          \
+  SIM_EXPORT uint32_t Name(void) { \
+    LogCall(#Name, {});            \
+    Busy(State.GenericBusyNs);     \
+    return 0;                      \
   }
 #define SIM_SKIP_CALLED(Name, Type)
 ZARUSB_ENTRY_POINTS(SIM_SKIP_CALLED, SIM_GENERIC)

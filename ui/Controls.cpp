@@ -15,7 +15,8 @@ TSpeedButton::TSpeedButton(const QString& Caption, int Tag, int GroupIndex, QWid
   setFocusPolicy(Qt::NoFocus);  // speed buttons never take the focus
 }
 
-TRadioGroup::TRadioGroup(const QString& Caption, const QStringList& Items, QWidget* Parent) : QGroupBox(Caption, Parent) {
+TRadioGroup::TRadioGroup(const QString& Caption, const QStringList& Items, QWidget* Parent)
+    : QGroupBox(Caption, Parent) {
   auto* Group = new QButtonGroup(this);
   for (const QString& Item : Items) {
     auto* Button = new QRadioButton(Item, this);

@@ -5,12 +5,14 @@
 #include <QTime>
 
 #include "MainUnit.h"
+#include "RunDetails.h"
 #include "devices/Devices.h"
 #include "engine/Engine.h"
 #include "graphs/Graphs.h"
-#include "RunDetails.h"
 
-void TFormRunHost::ShowStage(const std::string& Text, TColor Color, float Fraction) { Form_.ShowStage(Text, Color, Fraction); }
+void TFormRunHost::ShowStage(const std::string& Text, TColor Color, float Fraction) {
+  Form_.ShowStage(Text, Color, Fraction);
+}
 void TFormRunHost::ShowProgress(double Fraction) { Form_.ShowProgress(Fraction); }
 int TFormRunHost::ProgressWidth() const { return Form_.ProgressWidth(); }
 void TFormRunHost::AppendStatus(const std::string& Line) { Form_.AppendStatus(Line); }
@@ -66,7 +68,9 @@ bool TFormRunHost::DeviceAvailable(const std::string& Name) { return ::DeviceAva
 void TFormRunHost::RunStarting(int64_t RunStart) { DevicesRunStarting(RunStart); }
 void TFormRunHost::RunEnded() { DevicesRunEnded(); }
 
-void TFormGraphHost::ShowStage(const std::string& Text, TColor Color, float Fraction) { Form_.ShowStage(Text, Color, Fraction); }
+void TFormGraphHost::ShowStage(const std::string& Text, TColor Color, float Fraction) {
+  Form_.ShowStage(Text, Color, Fraction);
+}
 void TFormGraphHost::ShowProgress(double Fraction) { Form_.ShowProgress(Fraction); }
 int TFormGraphHost::ProgressWidth() const { return Form_.ProgressWidth(); }
 void TFormGraphHost::AppendStatus(const std::string& Line) { Form_.AppendStatus(Line); }

@@ -21,20 +21,23 @@
 #include "engine/FloatText.h"
 #include "engine/LogFiles.h"
 #include "engine/PassCount.h"
-#include "platform/DesktopFolder.h"
 #include "engine/Run.h"
 #include "graphs/Graphs.h"
+#include "platform/DesktopFolder.h"
 #include "ui/RunDetails.h"
 
 namespace {
 
-QString FromText(const std::string& Text) { return QString::fromUtf8(Text.c_str(), static_cast<qsizetype>(Text.size())); }
+QString FromText(const std::string& Text) {
+  return QString::fromUtf8(Text.c_str(), static_cast<qsizetype>(Text.size()));
+}
 
 }  // namespace
 
 // ---- the window
 
-TForm1::TForm1(const QString& SerialFolder, QWidget* Parent) : QWidget(Parent), SerialLink_(SerialFolder.toStdString()) {
+TForm1::TForm1(const QString& SerialFolder, QWidget* Parent)
+    : QWidget(Parent), SerialLink_(SerialFolder.toStdString()) {
   setObjectName("Form1");
   setWindowTitle("Velmora");
   ErrorBox = [this](const QString& Text) { QMessageBox::critical(this, "Velmora", Text); };
@@ -182,11 +185,11 @@ void TForm1::BuildControls() {
 
   // Keyboard order: the left panel's controls, then the panes, then the tab control's tabs and
   // the button on its page.
-  const QList<QWidget*> Order = {RedetectButton,    ETHCheck,       CtEdit,          BenchButton,
-                                 HighPriority,      cbTrackWidth,   cbBenchmarkList, BenchAllButton,
-                                 ButtonDumpTabular, RandomDelaysCheck, MessageCheck, SerialCombo,
-                                 cbShowStdRegion,   rgXmitMode,     rgBaud,          cbHighContrast,
-                                 ResultMemo,        StatusMemo,     TabControl1->Tabs(), ButtonRunThisOne};
+  const QList<QWidget*> Order = {
+      RedetectButton, ETHCheck,        CtEdit,          BenchButton,         HighPriority,
+      cbTrackWidth,   cbBenchmarkList, BenchAllButton,  ButtonDumpTabular,   RandomDelaysCheck,
+      MessageCheck,   SerialCombo,     cbShowStdRegion, rgXmitMode,          rgBaud,
+      cbHighContrast, ResultMemo,      StatusMemo,      TabControl1->Tabs(), ButtonRunThisOne};
   for (int I = 1; I < Order.size(); ++I) setTabOrder(Order[I - 1], Order[I]);
   CtEdit->setFocus();
 
@@ -259,8 +262,8 @@ void TForm1::FormCreate() {
   Engine.DecimalSeparator = QLocale::system().decimalPoint().at(0).toLatin1();
   if (Engine.DecimalSeparator == 0) Engine.DecimalSeparator = '.';
   SetButtonFaceRGB(static_cast<TColor>(palette().color(QPalette::Button).rgb() & 0xFFFFFF));
-  AppendStatus("tps=" + std::to_string(Engine.PerfFrequency) + " max res = " +
-               FloatText(Engine.TickSeconds * 1000000.0) + " usec");
+  AppendStatus("tps=" + std::to_string(Engine.PerfFrequency) +
+               " max res = " + FloatText(Engine.TickSeconds * 1000000.0) + " usec");
   Devices.SerialPort = platform::NoSerialPort;
   Devices.ProcessMessages = [this] { ProcessMessages(); };
   Devices.XmitBinary = [this] { return rgXmitMode->ItemIndex() == 0; };
@@ -381,7 +384,6 @@ void TForm1::FocusWindow() {
   if (Focus == BenchButton || Focus == BenchAllButton) setFocus(Qt::OtherFocusReason);
 }
 
-
 // ---- keyboard
 
 void TForm1::keyPressEvent(QKeyEvent* Event) {
@@ -440,7 +442,6 @@ void TForm1::cbHighContrastClick() { ::cbHighContrastClick(GraphHost_); }
 void TForm1::Splitter1Moved() { ::Splitter1Moved(GraphHost_); }
 void TForm1::TabControl1Change() { ::TabControl1Change(GraphHost_); }
 void TForm1::drawPanePaint() { ::drawPanePaint(GraphHost_); }
-
 
 // ---- log files and the pass count
 

@@ -34,7 +34,7 @@ std::string DesktopPathIn(const std::string& Home) {
   std::string Path = XdgDesktop(Home);
   if (Path.empty()) Path = Home + "/Desktop";
   while (Path.size() > 1 && Path.back() == '/') Path.pop_back();
-  struct stat St{};
+  struct stat St {};
   if (stat(Path.c_str(), &St) != 0 || !S_ISDIR(St.st_mode))
     throw std::runtime_error("The desktop folder \"" + Path + "\" does not exist: the log files were not saved.");
   return Path;

@@ -25,7 +25,8 @@ int FamilyOf(const std::string& Name, unsigned long& Number) {
     if (Name.size() <= Length || Name.compare(0, Length, Families[F]) != 0) continue;
     // "ttyS" must not claim "ttyUSB0": the rest has to be digits alone.
     const std::string Digits = Name.substr(Length);
-    if (Digits.size() > 9 || !std::all_of(Digits.begin(), Digits.end(), [](char C) { return C >= '0' && C <= '9'; })) continue;
+    if (Digits.size() > 9 || !std::all_of(Digits.begin(), Digits.end(), [](char C) { return C >= '0' && C <= '9'; }))
+      continue;
     Number = std::stoul(Digits);
     return F;
   }

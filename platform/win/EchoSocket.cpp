@@ -31,7 +31,8 @@ uint32_t ResolveIPv4(const char* Host) noexcept {
   if (Address != INADDR_NONE) return Address;
   if (!StartSockets()) return INADDR_NONE;
   const hostent* Entry = gethostbyname(Host);
-  if (Entry == nullptr || Entry->h_addrtype != AF_INET || Entry->h_addr_list == nullptr || Entry->h_addr_list[0] == nullptr)
+  if (Entry == nullptr || Entry->h_addrtype != AF_INET || Entry->h_addr_list == nullptr ||
+      Entry->h_addr_list[0] == nullptr)
     return INADDR_NONE;
   in_addr First{};
   memcpy(&First, Entry->h_addr_list[0], sizeof First);
@@ -49,8 +50,8 @@ uint32_t SendDatagram(TEchoSocket Socket, const uint8_t* Data, std::size_t Size,
   return Error != 0 ? static_cast<uint32_t>(Error) : static_cast<uint32_t>(WSAEMSGSIZE);
 }
 
-int32_t ReceiveDatagram(TEchoSocket Socket, uint8_t* Buffer, std::size_t Size, int64_t WaitMicroseconds,
-                        uint32_t& From, uint32_t& Error) noexcept {
+int32_t ReceiveDatagram(TEchoSocket Socket, uint8_t* Buffer, std::size_t Size, int64_t WaitMicroseconds, uint32_t& From,
+                        uint32_t& Error) noexcept {
   // The wait runs against the caller's deadline with select, not the receive time-out, which the
   // system rounds to its own timer.
   fd_set Readable;

@@ -10,7 +10,8 @@ int64_t AvailableMemoryBytes() noexcept {
   Status.dwLength = sizeof Status;
   if (!GlobalMemoryStatusEx(&Status)) return -1;
   // A 32-bit process cannot take more than its own address space leaves free.
-  const DWORDLONG Available = Status.ullAvailPhys < Status.ullAvailVirtual ? Status.ullAvailPhys : Status.ullAvailVirtual;
+  const DWORDLONG Available =
+      Status.ullAvailPhys < Status.ullAvailVirtual ? Status.ullAvailPhys : Status.ullAvailVirtual;
   return static_cast<int64_t>(Available);
 }
 

@@ -30,8 +30,8 @@ std::vector<std::string> ScanSerialPorts(const std::string& Folder, TSerialTypeQ
   for (int Number = FirstPort; Number <= LastPort; ++Number) {
     const std::string Name = "COM" + std::to_string(Number);
     // Neither reading nor writing: the open alone tells whether the port is there.
-    const HANDLE Port = CreateFileA(SerialPortPath(Folder, Name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
+    const HANDLE Port = CreateFileA(SerialPortPath(Folder, Name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
     if (Port == INVALID_HANDLE_VALUE) continue;
     Ports.push_back(Name);
     CloseHandle(Port);

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cpuid.h>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -20,9 +20,10 @@ std::string KernelText() {
   OSVERSIONINFOW Version{};
   Version.dwOSVersionInfoSize = sizeof Version;
   const HMODULE Ntdll = GetModuleHandleA("ntdll.dll");
-  const auto Get = Ntdll == nullptr ? nullptr
-                                    : reinterpret_cast<TRtlGetVersion>(
-                                          reinterpret_cast<void*>(GetProcAddress(Ntdll, "RtlGetVersion")));
+  const auto Get =
+      Ntdll == nullptr
+          ? nullptr
+          : reinterpret_cast<TRtlGetVersion>(reinterpret_cast<void*>(GetProcAddress(Ntdll, "RtlGetVersion")));
   if (Get == nullptr || Get(&Version) != 0) return "Windows";
   return "Windows " + std::to_string(Version.dwMajorVersion) + "." + std::to_string(Version.dwMinorVersion) + "." +
          std::to_string(Version.dwBuildNumber);

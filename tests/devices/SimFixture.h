@@ -69,8 +69,10 @@ class TSimFixture : public ::testing::Test {
 
   void SetUp() override {
     BindDeviceLibraries();
-    ASSERT_TRUE(Libraries.UsbLoaded) << ZarUsbFileName << " not on the loader path (LD_LIBRARY_PATH or PATH: build/sim)";
-    ASSERT_TRUE(Libraries.EthLoaded) << ZarEthFileName << " not on the loader path (LD_LIBRARY_PATH or PATH: build/sim)";
+    ASSERT_TRUE(Libraries.UsbLoaded) << ZarUsbFileName
+                                     << " not on the loader path (LD_LIBRARY_PATH or PATH: build/sim)";
+    ASSERT_TRUE(Libraries.EthLoaded) << ZarEthFileName
+                                     << " not on the loader path (LD_LIBRARY_PATH or PATH: build/sim)";
     ASSERT_NO_FATAL_FAILURE(Usb.Open(ZarUsbFileName, "SimUsb"));
     ASSERT_NO_FATAL_FAILURE(Eth.Open(ZarEthFileName, "SimEth"));
     SetDeviceMask = Usb.Symbol<TSimUsbSetDeviceMask>("SimUsb_SetDeviceMask");

@@ -37,8 +37,8 @@ using TBindingTest = TSimFixture;
 // Every slot of a loaded library holds the address its own name resolves to.
 TEST_F(TBindingTest, EverySlotHoldsTheAddressOfItsName) {
   int Bound = 0;
-#define CHECK_CALLED(Name, Type)                                                                   \
-  EXPECT_EQ(reinterpret_cast<void*>(Libraries.ZarUsb.Name), Symbol(Usb.Handle, #Name)) << #Name;             \
+#define CHECK_CALLED(Name, Type)                                                                 \
+  EXPECT_EQ(reinterpret_cast<void*>(Libraries.ZarUsb.Name), Symbol(Usb.Handle, #Name)) << #Name; \
   Bound += Libraries.ZarUsb.Name != nullptr;
 #define CHECK_GENERIC(Name) CHECK_CALLED(Name, _)
   ZARUSB_ENTRY_POINTS(CHECK_CALLED, CHECK_GENERIC)
@@ -47,8 +47,8 @@ TEST_F(TBindingTest, EverySlotHoldsTheAddressOfItsName) {
   EXPECT_EQ(Bound, 100);
 
   Bound = 0;
-#define CHECK_CALLED(Name, Type)                                                                   \
-  EXPECT_EQ(reinterpret_cast<void*>(Libraries.ZarEth.Name), Symbol(Eth.Handle, #Name)) << #Name;             \
+#define CHECK_CALLED(Name, Type)                                                                 \
+  EXPECT_EQ(reinterpret_cast<void*>(Libraries.ZarEth.Name), Symbol(Eth.Handle, #Name)) << #Name; \
   Bound += Libraries.ZarEth.Name != nullptr;
 #define CHECK_GENERIC(Name) CHECK_CALLED(Name, _)
   ZARETHW_ENTRY_POINTS(CHECK_CALLED, CHECK_GENERIC)
@@ -61,9 +61,9 @@ TEST_F(TBindingTest, NameListsAreCompleteAndInBindingOrder) {
   EXPECT_EQ(std::set<std::string>(ZarUsbEntryNames.begin(), ZarUsbEntryNames.end()).size(), 100u);
   EXPECT_EQ(std::set<std::string>(ZarEthEntryNames.begin(), ZarEthEntryNames.end()).size(), 12u);
   EXPECT_STREQ(ZarUsbEntryNames[0], "GetDevices");
-  EXPECT_STREQ(ZarUsbEntryNames[19], "ADC_GetScan");          // analog input follows the 19 device calls
-  EXPECT_STREQ(ZarUsbEntryNames[48], "CTR_8254Load");         // then 16 counter calls
-  EXPECT_STREQ(ZarUsbEntryNames[64], "DIO_Configure");        // then 18 digital calls
+  EXPECT_STREQ(ZarUsbEntryNames[19], "ADC_GetScan");    // analog input follows the 19 device calls
+  EXPECT_STREQ(ZarUsbEntryNames[48], "CTR_8254Load");   // then 16 counter calls
+  EXPECT_STREQ(ZarUsbEntryNames[64], "DIO_Configure");  // then 18 digital calls
   EXPECT_STREQ(ZarUsbEntryNames[82], "DAC_CSA_SetRangeLimits");
   EXPECT_STREQ(ZarUsbEntryNames[99], "DACOutputStatus");
   EXPECT_STREQ(ZarEthEntryNames[0], "ZUK_Connect");

@@ -17,8 +17,8 @@ using TTexts = std::vector<std::string>;
 struct TUsbCase {
   const char* Label;
   uint32_t Mask;
-  std::vector<int32_t> Failing;   // indices whose query fails
-  std::vector<int32_t> Queried;   // indices queried, in order
+  std::vector<int32_t> Failing;  // indices whose query fails
+  std::vector<int32_t> Queried;  // indices queried, in order
   int32_t Index;
   const char* Text;
 };
@@ -52,12 +52,9 @@ TEST_P(TUsbDetectionTest, ClosesAllThenTakesTheFirstAnsweringDeviceOfTheMask) {
 }
 
 const TUsbCase UsbCases[] = {
-    {"BothAnswer", 0x24, {}, {2}, 2, "USB @ 2"},
-    {"FirstFails", 0x24, {2}, {2, 5}, 5, "USB @ 5"},
-    {"BothFail", 0x24, {2, 5}, {2, 5}, -1, "No USB"},
-    {"NoDevice", 0, {}, {}, -1, "No USB"},
-    {"IndexZero", 1, {}, {0}, 0, "USB @ 0"},
-    {"TopBitOnly", 0x80000000u, {}, {31}, 31, "USB @ 31"},
+    {"BothAnswer", 0x24, {}, {2}, 2, "USB @ 2"},      {"FirstFails", 0x24, {2}, {2, 5}, 5, "USB @ 5"},
+    {"BothFail", 0x24, {2, 5}, {2, 5}, -1, "No USB"}, {"NoDevice", 0, {}, {}, -1, "No USB"},
+    {"IndexZero", 1, {}, {0}, 0, "USB @ 0"},          {"TopBitOnly", 0x80000000u, {}, {31}, 31, "USB @ 31"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Masks, TUsbDetectionTest, ::testing::ValuesIn(UsbCases),
@@ -146,8 +143,8 @@ TEST_F(TDetectionTest, PciCardIsZeroOnlyWhenTheLibraryCountsACard) {
     int32_t PciCard;
     const char* Text;
   };
-  for (const TCase& Case : {TCase{4, 0, "PCI @ 0"}, TCase{1, 0, "PCI @ 0"}, TCase{0, -1, "No PCI Found"},
-                            TCase{-1, -1, "No PCI Found"}}) {
+  for (const TCase& Case :
+       {TCase{4, 0, "PCI @ 0"}, TCase{1, 0, "PCI @ 0"}, TCase{0, -1, "No PCI Found"}, TCase{-1, -1, "No PCI Found"}}) {
     SimWdm_SetNumCards(Case.Cards);
     SimWdm_ClearLog();
     Devices.PciCard = Case.PciCard == 0 ? -1 : 0;  // the opposite of the outcome

@@ -1,4 +1,5 @@
-// Guards against wrong echo bytes or checksums, foreign datagrams counted as answers, leaked sockets, and no-socket failures.
+// Guards against wrong echo bytes or checksums, foreign datagrams counted as answers, leaked sockets, and no-socket
+// failures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,7 +78,8 @@ TEST(IcmpChecksum, ReferenceVectors) {
       {Carry, 0x7FFE},
   };
   for (const TCase& Case : Cases)
-    EXPECT_EQ(IcmpChecksum(Case.Bytes.data(), Case.Bytes.size()), Case.Expected) << Hex(Case.Bytes.data(), std::min<std::size_t>(Case.Bytes.size(), 8));
+    EXPECT_EQ(IcmpChecksum(Case.Bytes.data(), Case.Bytes.size()), Case.Expected)
+        << Hex(Case.Bytes.data(), std::min<std::size_t>(Case.Bytes.size(), 8));
 }
 
 TEST(IcmpChecksum, MessageWithItsChecksumSumsToZero) {
@@ -172,8 +174,8 @@ std::string UseOnly(const TKind& Kind) {
   return Right ? "" : "opened the other socket kind";
 }
 
-#define CHECK(Condition, Text)                                                                   \
-  do {                                                                                           \
+#define CHECK(Condition, Text)                                                               \
+  do {                                                                                       \
     if (!(Condition)) return std::string(Text) + " (line " + std::to_string(__LINE__) + ")"; \
   } while (0)
 
@@ -311,7 +313,8 @@ TEST_P(EchoProber, OnlyOurEchoReplyEndsThePass) {
       int64_t Start = 0, End = 0;
       const uint32_t Status = ProbeEthPing(Start, End);
       // The kernel may turn an unreachable into a socket error on the datagram kind: still no success.
-      const bool Right = Stray.IsTheAnswer ? Status == 0 : Status != 0 && (Status == EAGAIN || (!Kind.Raw && Stray.Type == 3));
+      const bool Right =
+          Stray.IsTheAnswer ? Status == 0 : Status != 0 && (Status == EAGAIN || (!Kind.Raw && Stray.Type == 3));
       CHECK(Right, std::string(Stray.Name) + ": status " + std::to_string(Status));
       DevicesRunEnded();
     }

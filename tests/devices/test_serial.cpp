@@ -1,4 +1,5 @@
-// Guards against wrong port lists, shared ports, wrong line settings or frames, writes under 3 ms apart, crashes on a vanished port.
+// Guards against wrong port lists, shared ports, wrong line settings or frames, writes under 3 ms apart, crashes on a
+// vanished port.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -136,9 +137,9 @@ TEST_F(SerialFolder, TtySNodesWithoutUartAreNotListed) {
     platform::TSerialTypeQuery Query;
     std::vector<std::string> Expected;
   } Cases[] = {
-      {FixedType<PORT_UNKNOWN>, {"ttyUSB0"}},        // the check applies to ttyS only
+      {FixedType<PORT_UNKNOWN>, {"ttyUSB0"}},  // the check applies to ttyS only
       {FixedType<PORT_16550A>, {"ttyS0", "ttyUSB0"}},
-      {FixedType<-1>, {"ttyS0", "ttyUSB0"}},          // the driver does not say: listed
+      {FixedType<-1>, {"ttyS0", "ttyUSB0"}},             // the driver does not say: listed
       {platform::SerialPortType, {"ttyS0", "ttyUSB0"}},  // ptys do not answer the query
   };
   for (const TCase& Case : Cases) EXPECT_EQ(TSerialLink(Folder, Case.Query).ScanPorts(), Case.Expected);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Host.h"
 #include "engine/Engine.h"
+#include "engine/Host.h"
 #include "engine/Run.h"
 
 struct TStageCall {
@@ -26,7 +26,7 @@ class TFakeRunHost : public TRunHost {
   int Beeps = 0, Pumps = 0, PaintBackgrounds = 0, ChartStales = 0, RunStarts = 0, RunEnds = 0;
   std::vector<bool> ButtonStates;  // every SetRunButtonsEnabled, in order
   std::vector<bool> HighContrastStates;
-  std::function<void()> OnPump;    // runs inside ProcessMessages and ShowStage
+  std::function<void()> OnPump;  // runs inside ProcessMessages and ShowStage
   std::function<bool(const std::string&)> Available = [](const std::string&) { return true; };
 
   void ShowStage(const std::string& Text, TColor Color, float Fraction) override {

@@ -26,24 +26,41 @@ struct TFloatCase {
 
 class FloatTextCases : public ::testing::TestWithParam<TFloatCase> {};
 
-TEST_P(FloatTextCases, FormatsWithTwoDecimals) {
-  EXPECT_EQ(FloatText(GetParam().Value, '.'), GetParam().Text);
-}
+TEST_P(FloatTextCases, FormatsWithTwoDecimals) { EXPECT_EQ(FloatText(GetParam().Value, '.'), GetParam().Text); }
 
-const TFloatCase Examples[] = {
-    {0.125, "0.13"},       {2.5, "2.50"},         {1.005, "1.00"},        {-0.004, "0.00"},
-    {97.2451, "97.25"},    {0.0, "0.00"},         {-0.0, "0.00"},         {-0.005, "-0.01"},
-    {0.005, "0.01"},       {0.995, "0.99"},       {9.995, "9.99"},        {99.999, "100.00"},
-    {-2.345, "-2.35"},     {1e-300, "0.00"},      {0.00499999, "0.00"},   {123456789.0, "123456789.00"},
-    {1e20, "100000000000000000000.00"},           {0.001, "0.00"},        {1.0 / 3.0, "0.33"},
-    {2.0 / 3.0, "0.67"},   {std::numeric_limits<double>::infinity(), "INF"},
-    // Just below a half, but within half a unit of the 18th digit: 18 digits make
-    // it the half, which rounds away from zero.
-    {1020.755, "1020.76"}, {-1005342.995, "-1005343.00"}, {1008794378.505, "1008794378.51"},
-    // Around 10^14, where exact integer arithmetic hands over to the digit text.
-    {99999999999999.98, "99999999999999.98"}, {1e14, "100000000000000.00"},
-    {123456789012345.67, "123456789012345.67"}, {9223372036854775808.0, "9223372036854775810.00"},
-    {0x1p-1074, "0.00"}, {0.0045, "0.00"}};
+const TFloatCase Examples[] = {{0.125, "0.13"},
+                               {2.5, "2.50"},
+                               {1.005, "1.00"},
+                               {-0.004, "0.00"},
+                               {97.2451, "97.25"},
+                               {0.0, "0.00"},
+                               {-0.0, "0.00"},
+                               {-0.005, "-0.01"},
+                               {0.005, "0.01"},
+                               {0.995, "0.99"},
+                               {9.995, "9.99"},
+                               {99.999, "100.00"},
+                               {-2.345, "-2.35"},
+                               {1e-300, "0.00"},
+                               {0.00499999, "0.00"},
+                               {123456789.0, "123456789.00"},
+                               {1e20, "100000000000000000000.00"},
+                               {0.001, "0.00"},
+                               {1.0 / 3.0, "0.33"},
+                               {2.0 / 3.0, "0.67"},
+                               {std::numeric_limits<double>::infinity(), "INF"},
+                               // Just below a half, but within half a unit of the 18th digit: 18 digits make
+                               // it the half, which rounds away from zero.
+                               {1020.755, "1020.76"},
+                               {-1005342.995, "-1005343.00"},
+                               {1008794378.505, "1008794378.51"},
+                               // Around 10^14, where exact integer arithmetic hands over to the digit text.
+                               {99999999999999.98, "99999999999999.98"},
+                               {1e14, "100000000000000.00"},
+                               {123456789012345.67, "123456789012345.67"},
+                               {9223372036854775808.0, "9223372036854775810.00"},
+                               {0x1p-1074, "0.00"},
+                               {0.0045, "0.00"}};
 
 INSTANTIATE_TEST_SUITE_P(Examples, FloatTextCases, ::testing::ValuesIn(Examples));
 

@@ -35,7 +35,8 @@ uint32_t TestNop(int64_t& Start, int64_t& End) {
   ++ProbeCalls;
   Start = platform::ReadCounter();
   End = platform::ReadCounter();
-  if (!ScriptedStatuses.empty()) return ScriptedStatuses[static_cast<std::size_t>(ProbeCalls - 1) % ScriptedStatuses.size()];
+  if (!ScriptedStatuses.empty())
+    return ScriptedStatuses[static_cast<std::size_t>(ProbeCalls - 1) % ScriptedStatuses.size()];
   return NextStatus;
 }
 
@@ -294,15 +295,14 @@ TEST_F(RunTest, BadPassCountsRaiseAndLoseNothing) {
     const char* Text;
     const char* Message;
   };
-  for (const TCase& C : {TCase{"abc", "'abc' is not a valid integer value"},
-                         TCase{"", "'' is not a valid integer value"},
-                         TCase{"12 ", "'12 ' is not a valid integer value"},
-                         TCase{"1e3", "'1e3' is not a valid integer value"},
-                         TCase{"99999999999", "'99999999999' is not a valid integer value"},
-                         TCase{"-5", "The pass count -5 is negative: enter 0 or more passes."},
-                         TCase{"2147483647", "Not enough memory for 2147483647 passes"},
-                         // 36 GB of arrays: refused up front instead of being killed while filling them.
-                         TCase{"1000000000", "Not enough memory for 1000000000 passes"}}) {
+  for (const TCase& C :
+       {TCase{"abc", "'abc' is not a valid integer value"}, TCase{"", "'' is not a valid integer value"},
+        TCase{"12 ", "'12 ' is not a valid integer value"}, TCase{"1e3", "'1e3' is not a valid integer value"},
+        TCase{"99999999999", "'99999999999' is not a valid integer value"},
+        TCase{"-5", "The pass count -5 is negative: enter 0 or more passes."},
+        TCase{"2147483647", "Not enough memory for 2147483647 passes"},
+        // 36 GB of arrays: refused up front instead of being killed while filling them.
+        TCase{"1000000000", "Not enough memory for 1000000000 passes"}}) {
     Host.ButtonStates.clear();
     Host.PassCount = C.Text;
     try {

@@ -279,10 +279,10 @@ TEST(RunSummary, JsonReadsBackAsTheRecord) {
   }
   // Counts the system could not tell are unknown, not zero; the processors are still given.
   Rec.Usage = {true, 1, 0, 0, 0, 0, false};
-  const QJsonObject Unknown = QJsonDocument::fromJson(QByteArray::fromStdString(
-                                                          ExportJson(Rec, SummarizeRecord(Rec), Clock, System, nullptr)))
-                                  .object()["run"]
-                                  .toObject();
+  const QJsonObject Unknown =
+      QJsonDocument::fromJson(QByteArray::fromStdString(ExportJson(Rec, SummarizeRecord(Rec), Clock, System, nullptr)))
+          .object()["run"]
+          .toObject();
   EXPECT_EQ(Unknown["cpu_last"].toInteger(-1), 0);
   for (const char* Key : {"voluntary_context_switches", "involuntary_context_switches", "minor_page_faults"})
     EXPECT_TRUE(Unknown[Key].isNull()) << Key;

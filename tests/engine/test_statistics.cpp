@@ -51,13 +51,12 @@ TEST_P(StatsCases, MatchAnIndependentComputation) {
   EXPECT_EQ(Duration(Rec.SortedPasses.back()), Rec.MinTime);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StatsCases,
-    ::testing::Values(TStatsCase{{4.0}, 4.0, 4.0, 0, 0},                    // one pass
-                      TStatsCase{{2.0, 2.0, 2.0}, 2.0, 2.0, 0, 0},          // equal: earliest wins
-                      TStatsCase{{0.0, 0.0}, 0.0, 0.0, 0, 0},               // failed probes
-                      TStatsCase{{3.0, 1.0, 2.0, 9.0}, 1.0, 9.0, 1, 3},     // longest is last
-                      TStatsCase{{5.0, 1.0, 5.0, 1.0}, 1.0, 5.0, 1, 0}));  // ties keep the first
+INSTANTIATE_TEST_SUITE_P(Cases, StatsCases,
+                         ::testing::Values(TStatsCase{{4.0}, 4.0, 4.0, 0, 0},                   // one pass
+                                           TStatsCase{{2.0, 2.0, 2.0}, 2.0, 2.0, 0, 0},         // equal: earliest wins
+                                           TStatsCase{{0.0, 0.0}, 0.0, 0.0, 0, 0},              // failed probes
+                                           TStatsCase{{3.0, 1.0, 2.0, 9.0}, 1.0, 9.0, 1, 3},    // longest is last
+                                           TStatsCase{{5.0, 1.0, 5.0, 1.0}, 1.0, 5.0, 1, 0}));  // ties keep the first
 
 TEST(ComputeStatistics, WritesTheTwoLinesAndTheStages) {
   TbufType Rec = RecordOf({1.0, 2.0, 3.0});
@@ -99,8 +98,8 @@ TEST(CopyAndSort, ReportsProgressOncePerStep) {
 // of the classic table and of the larger gaps that precede it.
 TEST(ShellSortPasses, MatchesAReferenceSortAroundEveryGap) {
   std::vector<std::size_t> Sizes = {0, 1, 2, 3, 4, 5, 6, 10, 11, 12};
-  for (std::size_t G : {23, 24, 57, 58, 132, 133, 301, 302, 701, 702, 703, 1577, 1578, 1579, 3548, 3549, 3550,
-                        7983, 7984, 7985, 17961, 17962, 17963, 40412, 40413, 40414})
+  for (std::size_t G : {23,   24,   57,   58,   132,  133,  301,  302,   701,   702,   703,   1577,  1578,
+                        1579, 3548, 3549, 3550, 7983, 7984, 7985, 17961, 17962, 17963, 40412, 40413, 40414})
     Sizes.push_back(G);
   std::mt19937 Rng(7);
   for (std::size_t N : Sizes) {
@@ -143,16 +142,36 @@ TEST(ShellSortPasses, SortedDurationsMatchAReferenceForEveryShape) {
       for (std::size_t I = 0; I < N; ++I) {
         double D = 0;
         switch (Shape) {
-          case AllEqual: D = 0.03; break;
-          case Ascending: D = static_cast<double>(I) * 0.001; break;
-          case Descending: D = static_cast<double>(N - I) * 0.001; break;
-          case Random: D = static_cast<double>(Rng() >> 11) * 0x1p-40; break;
-          case HeavyTies: D = static_cast<double>(Rng() % 3) * 0.5; break;
-          case Tiny: D = static_cast<double>(Rng() % 4) * 0x1p-1060; break;  // subnormal and zero
-          case Spread: D = std::ldexp(1.0, static_cast<int>(Rng() % 80) - 40); break;
-          case Clustered: D = 0.02 + static_cast<double>(Rng() % 4) * 0.001; break;
+          case AllEqual:
+            D = 0.03;
+            break;
+          case Ascending:
+            D = static_cast<double>(I) * 0.001;
+            break;
+          case Descending:
+            D = static_cast<double>(N - I) * 0.001;
+            break;
+          case Random:
+            D = static_cast<double>(Rng() >> 11) * 0x1p-40;
+            break;
+          case HeavyTies:
+            D = static_cast<double>(Rng() % 3) * 0.5;
+            break;
+          case Tiny:
+            D = static_cast<double>(Rng() % 4) * 0x1p-1060;
+            break;  // subnormal and zero
+          case Spread:
+            D = std::ldexp(1.0, static_cast<int>(Rng() % 80) - 40);
+            break;
+          case Clustered:
+            D = 0.02 + static_cast<double>(Rng() % 4) * 0.001;
+            break;
           // Mostly a few close values, now and then one far longer or a zero (a failed pass).
-          case FarOut: D = Rng() % 500 == 0 ? 1000.0 + static_cast<double>(Rng() % 7) : Rng() % 700 == 0 ? 0.0 : 0.02 + static_cast<double>(Rng() % 3) * 0.001; break;
+          case FarOut:
+            D = Rng() % 500 == 0   ? 1000.0 + static_cast<double>(Rng() % 7)
+                : Rng() % 700 == 0 ? 0.0
+                                   : 0.02 + static_cast<double>(Rng() % 3) * 0.001;
+            break;
         }
         // As the run stores them: readings from the run's start, whose rounding leaves noise in
         // the durations' low bits.
@@ -206,7 +225,8 @@ TEST(ShellSortPasses, ClassicProcedureUpTo1577Passes) {
         Want[J] = Taken;
       }
     }
-    for (std::size_t I = 0; I < N; ++I) ASSERT_EQ(Rec.SortedPasses[I].Start, Want[I].Start) << "size " << N << " at " << I;
+    for (std::size_t I = 0; I < N; ++I)
+      ASSERT_EQ(Rec.SortedPasses[I].Start, Want[I].Start) << "size " << N << " at " << I;
   }
 }
 

@@ -83,8 +83,8 @@ TEST_F(WinExportFiles, AMissingFolderNamesThePath) {
 TEST_F(WinExportFiles, ATargetHeldOpenFailsAndKeepsTheOldFile) {
   Put(Dir / "run.csv", "old csv");
   const std::string Csv = (Dir / "run.csv").string();
-  const HANDLE Held = CreateFileA(Csv.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE Held =
+      CreateFileA(Csv.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(Held, INVALID_HANDLE_VALUE);
   std::string Error;
   try {
@@ -145,8 +145,8 @@ TEST(WinSystemInfo, StartTimeCarriesTheLocalOffset) {
   ULARGE_INTEGER LocalTicks{};
   LocalTicks.LowPart = LocalTime.dwLowDateTime;
   LocalTicks.HighPart = LocalTime.dwHighDateTime;
-  const long long Offset = (static_cast<long long>(LocalTicks.QuadPart) - static_cast<long long>(Ticks.QuadPart)) /
-                           10'000'000LL;
+  const long long Offset =
+      (static_cast<long long>(LocalTicks.QuadPart) - static_cast<long long>(Ticks.QuadPart)) / 10'000'000LL;
   const long long Abs = Offset < 0 ? -Offset : Offset;
   char Zone[8];
   std::snprintf(Zone, sizeof Zone, "%c%02lld:%02lld", Offset < 0 ? '-' : '+', Abs / 3600, Abs % 3600 / 60);

@@ -14,8 +14,14 @@ TbufType MakeRecord(const std::vector<double>& Durations, const std::string& Nam
     T += Durations[I] + 1;
     const double D = Duration(Rec.Passes.back());
     Sum += D;
-    if (D > Rec.MaxTime) { Rec.MaxTime = D; Rec.MaxIndex = static_cast<int32_t>(I); }
-    if (D < Rec.MinTime) { Rec.MinTime = D; Rec.MinIndex = static_cast<int32_t>(I); }
+    if (D > Rec.MaxTime) {
+      Rec.MaxTime = D;
+      Rec.MaxIndex = static_cast<int32_t>(I);
+    }
+    if (D < Rec.MinTime) {
+      Rec.MinTime = D;
+      Rec.MinIndex = static_cast<int32_t>(I);
+    }
   }
   if (!Durations.empty()) {
     Rec.AvgTime = Sum / static_cast<double>(Durations.size());

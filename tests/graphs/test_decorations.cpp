@@ -199,9 +199,9 @@ TEST_F(Decorations, AxisLinesAndLabels) {
   QRect Label;
   const int Y0 = TimeToY(Rec, 0);
   ASSERT_GT(CountIn(QRect(0, Y0 - 10, Rec.FrameLeft, 20), 0xAA9090, &Label), 0);
-  EXPECT_TRUE(QRect(Rec.FrameLeft - 5 - C.TextWidth(Zero), Y0 - C.TextHeight(Zero) / 2, C.TextWidth(Zero),
-                    C.TextHeight(Zero))
-                  .contains(Label));
+  EXPECT_TRUE(
+      QRect(Rec.FrameLeft - 5 - C.TextWidth(Zero), Y0 - C.TextHeight(Zero) / 2, C.TextWidth(Zero), C.TextHeight(Zero))
+          .contains(Label));
 }
 
 TEST_F(Decorations, NoAxisStepDrawsOnlyTheZeroLine) {

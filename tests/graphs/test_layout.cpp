@@ -67,14 +67,14 @@ TEST_P(ValueUnit, TopOfTheDataRegion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ValueUnit,
-                         testing::Values(TUnitCase{10, 300, 375},     // D = 125
-                                         TUnitCase{25, 125, 130},     // 125 is not above 125 us: D = 10, Ceil(12.5) = 13
-                                         TUnitCase{30, 80, 80},       // D = 5
-                                         TUnitCase{29, 80, 81.6},     // D = 5.1, Ceil(15.69) = 16
+                         testing::Values(TUnitCase{10, 300, 375},  // D = 125
+                                         TUnitCase{25, 125, 130},  // 125 is not above 125 us: D = 10, Ceil(12.5) = 13
+                                         TUnitCase{30, 80, 80},    // D = 5
+                                         TUnitCase{29, 80, 81.6},  // D = 5.1, Ceil(15.69) = 16
                                          TUnitCase{1300, 1300, 1375},  // no spread, above 125 us: D = 125
-                                         TUnitCase{20, 20, 20},       // no spread: D = 1 us
+                                         TUnitCase{20, 20, 20},        // no spread: D = 1 us
                                          TUnitCase{20.5, 20.5, 21},
-                                         TUnitCase{0, 0, 1}));        // passes of no measurable time
+                                         TUnitCase{0, 0, 1}));  // passes of no measurable time
 
 TEST_F(Layout, RoundingIsHalfToEven) {
   TbufType Rec;

@@ -55,10 +55,13 @@ TEST_F(Pipeline, FirstIdleSizesTheBitmapAndRendersOnce) {
   EXPECT_EQ(Host.Count("Done"), 1);
   ASSERT_GE(Host.Status.size(), 5u);
   const std::vector<std::string> LastFive(Host.Status.end() - 5, Host.Status.end());
-  EXPECT_EQ(LastFive, (std::vector<std::string>{"Sorted Bar Graphing...", "Scatter Graphing...",
-                                                "histogram buffer length = " + std::to_string(
-                                                    RoundInt(static_cast<long double>(Rec.MaxTime - Rec.MinTime) * Rec.YScale * 100) + 1),
-                                                "Histogram Graphing...", "Done"}));
+  EXPECT_EQ(
+      LastFive,
+      (std::vector<std::string>{
+          "Sorted Bar Graphing...", "Scatter Graphing...",
+          "histogram buffer length = " +
+              std::to_string(RoundInt(static_cast<long double>(Rec.MaxTime - Rec.MinTime) * Rec.YScale * 100) + 1),
+          "Histogram Graphing...", "Done"}));
   EXPECT_EQ(Host.Stages.back().second, 1.0f);
   EXPECT_EQ(Host.Progress.back(), 1.0);
   EXPECT_EQ(Graph.ChartBitmap->Width(), 320);

@@ -30,7 +30,8 @@ class Plots : public testing::Test {
   int CountIn(QRect R, TColor Color) {
     int N = 0;
     for (int Y = R.top(); Y <= R.bottom(); ++Y)
-      for (int X = R.left(); X <= R.right(); ++X) N += Graph.ChartBitmap->PixelPtr(X, Y) && Graph.ChartBitmap->GetRGB(X, Y) == Px(Color);
+      for (int X = R.left(); X <= R.right(); ++X)
+        N += Graph.ChartBitmap->PixelPtr(X, Y) && Graph.ChartBitmap->GetRGB(X, Y) == Px(Color);
     return N;
   }
   TFakeGraphHost Host;
@@ -131,7 +132,7 @@ TEST_F(Plots, ScatterStageAndProgressCadence) {
 TEST_F(Plots, SortedBarsPerColumnEqualEveryBarDrawn) {
   for (std::size_t Count : {3000u, 4321u, 100u, 1u, 250000u}) {
     std::vector<double> D = SkewedDurations(Count);
-    D[0] = 0;  // a bar of no height
+    D[0] = 0;                                   // a bar of no height
     if (Count > 100) D[7] = D[Count / 2] = -3;  // bars down from the base line
     TbufType Rec = MakeRecord(D);
     Prepare(Rec);
@@ -177,12 +178,14 @@ TEST_F(Plots, ScatterEqualsEveryPointBlendedAlone) {
       Host.HighContrast = HighContrast;
       PaintBackground(Host, Rec);
       uint32_t Toward[256];
-      for (uint32_t B = 0; B < 256; ++B) Toward[B] = BlendColor(B * 0x010101u, 0xFFFFFF, ScatterFraction(Rec.XScale)) & 0xFFu;
+      for (uint32_t B = 0; B < 256; ++B)
+        Toward[B] = BlendColor(B * 0x010101u, 0xFFFFFF, ScatterFraction(Rec.XScale)) & 0xFFu;
       const int32_t Every = ProgressStep(static_cast<double>(Count), Host.ProgressWidth());
       bool Contrast = HighContrast;
       int Reports = 0;
       for (std::size_t I = 0; I < Count; ++I) {
-        if (uint32_t* P = Graph.ChartBitmap->PixelPtr(PassToX(Rec, static_cast<long long>(I)), TimeToY(Rec, Duration(Rec.Passes[I])))) {
+        if (uint32_t* P = Graph.ChartBitmap->PixelPtr(PassToX(Rec, static_cast<long long>(I)),
+                                                      TimeToY(Rec, Duration(Rec.Passes[I])))) {
           const uint32_t W = *P;
           *P = Contrast ? 0xFFFFFF : Toward[(W >> 16) & 0xFF] << 16 | Toward[(W >> 8) & 0xFF] << 8 | Toward[W & 0xFF];
         }
@@ -235,7 +238,8 @@ TEST_P(Histogram, BarsAndPeakLabel) {
   const int MaxCount = std::max(P.Counts.front(), P.Counts.back());
   const int Xs[2] = {50, Bins > 1 ? 50 + Rec.DataWidth : 50};
   for (int K = 0; K < static_cast<int>(P.Counts.size()); ++K) {
-    const int H = RoundInt(static_cast<long double>(P.Counts[static_cast<std::size_t>(K)]) / MaxCount * Rec.MinTime * Rec.YScale);
+    const int H =
+        RoundInt(static_cast<long double>(P.Counts[static_cast<std::size_t>(K)]) / MaxCount * Rec.MinTime * Rec.YScale);
     C.MoveTo(Xs[K], Base);
     C.LineTo(Xs[K], Base - H);
   }

@@ -34,7 +34,8 @@ TEST(ScanBitmap, PixelPtrBounds) {
   TScanBitmap B;
   B.SetSize(10, 5);
   EXPECT_NE(B.PixelPtr(9, 4), nullptr);
-  for (auto [X, Y] : {std::pair{10, 4}, {9, 5}, {-1, 0}, {0, -1}}) EXPECT_EQ(B.PixelPtr(X, Y), nullptr) << X << "," << Y;
+  for (auto [X, Y] : {std::pair{10, 4}, {9, 5}, {-1, 0}, {0, -1}})
+    EXPECT_EQ(B.PixelPtr(X, Y), nullptr) << X << "," << Y;
   EXPECT_EQ(B.FRowCache.size(), 5u);
   EXPECT_EQ(reinterpret_cast<uchar*>(B.PixelPtr(3, 2)), B.Image().constScanLine(2) + 12);
 }
@@ -104,7 +105,7 @@ TEST(ScanBitmap, SplatSharesTheColourByBilinearWeight) {
   B.SplatRGB(0x0000FF, 1.0f, 1.0f);  // whole weight on one pixel: pure red
   EXPECT_EQ(B.GetRGB(1, 1), 0xFF0000);
   EXPECT_EQ(B.GetRGB(2, 1), 0);
-  B.SplatRGB(0x00FF00, 2.5f, 2.0f);  // half on each of two pixels
+  B.SplatRGB(0x00FF00, 2.5f, 2.0f);     // half on each of two pixels
   EXPECT_EQ(B.GetRGB(2, 2), 0x008000);  // 127.5 rounds to 128
   EXPECT_EQ(B.GetRGB(3, 2), 0x008000);
   B.SplatRGB(0xFFFFFF, 3.5f, 3.5f);  // three of the four pixels are off the bitmap

@@ -36,7 +36,8 @@ TEST(WinCounter, ReadingsAreThePerformanceCountersAndKeepItsRate) {
   Sleep(200);
   const int64_t CounterEnd = platform::ReadCounter();
   const ULONGLONG TickEnd = GetTickCount64();
-  const double CounterMs = 1000.0 * static_cast<double>(CounterEnd - CounterStart) / static_cast<double>(platform::CounterFrequency);
+  const double CounterMs =
+      1000.0 * static_cast<double>(CounterEnd - CounterStart) / static_cast<double>(platform::CounterFrequency);
   EXPECT_NEAR(CounterMs, static_cast<double>(TickEnd - TickStart), 40.0);
 }
 

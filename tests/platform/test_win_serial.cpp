@@ -100,7 +100,8 @@ TEST_F(WinSerial, TheScanFindsTheMappedPortsInAscendingOrder) {
 }
 
 TEST(WinSerialNames, AreComOneToTwoHundredFiftyFive) {
-  for (const char* Name : {"COM1", "COM9", "COM10", "COM200", "COM255"}) EXPECT_TRUE(platform::IsSerialPortName(Name)) << Name;
+  for (const char* Name : {"COM1", "COM9", "COM10", "COM200", "COM255"})
+    EXPECT_TRUE(platform::IsSerialPortName(Name)) << Name;
   for (const char* Name : {"COM0", "COM256", "COM01", "COM", "COM1 ", "LPT1", "..\\COM1", "com1"})
     EXPECT_FALSE(platform::IsSerialPortName(Name)) << Name;
   EXPECT_EQ(platform::SerialPortPath(platform::DefaultSerialFolder, "COM12"), "\\\\.\\COM12");
@@ -159,7 +160,8 @@ TEST_F(WinSerial, AClosedPortOpensAgain) {
 }
 
 TEST_F(WinSerial, APortThatIsNotThereDoesNotOpen) {
-  EXPECT_EQ(platform::OpenSerialPort(platform::SerialPortPath(platform::DefaultSerialFolder, "COM254")), platform::NoSerialPort);
+  EXPECT_EQ(platform::OpenSerialPort(platform::SerialPortPath(platform::DefaultSerialFolder, "COM254")),
+            platform::NoSerialPort);
 }
 
 TEST_F(WinSerial, AFailedWriteGivesTheSystemsError) {

@@ -16,7 +16,8 @@
 namespace {
 
 std::string Text(const QRect& R) {
-  return std::to_string(R.x()) + "," + std::to_string(R.y()) + " " + std::to_string(R.width()) + "x" + std::to_string(R.height());
+  return std::to_string(R.x()) + "," + std::to_string(R.y()) + " " + std::to_string(R.width()) + "x" +
+         std::to_string(R.height());
 }
 
 struct TPlace {
@@ -69,7 +70,8 @@ TEST_F(LayoutTest, TheWindowCannotBeMadeTooSmallToUse) {
   const QRect Place(Button->mapTo(Form.get(), QPoint(0, 0)), Button->size());
   EXPECT_TRUE(Window.contains(Place)) << Text(Place);
   EXPECT_GE(Button->width(), Button->minimumSizeHint().width());
-  EXPECT_GE(Place.top(), Form->TabControl1->Tabs()->mapTo(Form.get(), QPoint(0, 0)).y() + Form->TabControl1->Tabs()->height());
+  EXPECT_GE(Place.top(),
+            Form->TabControl1->Tabs()->mapTo(Form.get(), QPoint(0, 0)).y() + Form->TabControl1->Tabs()->height());
 }
 
 TEST_F(LayoutTest, ControlsStandWhereTheDesignPutsThem) {
@@ -125,9 +127,7 @@ TEST_F(LayoutTest, ThePageHoldsThePaneAndItsButton) {
   EXPECT_EQ(Button.height(), 20);
 }
 
-TEST_F(LayoutTest, TheFirstResizeWritesTenTimesTheDataWidth) {
-  EXPECT_EQ(Form->CtEdit->text(), "9180");
-}
+TEST_F(LayoutTest, TheFirstResizeWritesTenTimesTheDataWidth) { EXPECT_EQ(Form->CtEdit->text(), "9180"); }
 
 }  // namespace
 

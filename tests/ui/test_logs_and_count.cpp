@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QTest>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 #include <clocale>
 #include <cstdlib>
@@ -152,8 +152,8 @@ TEST_F(LogsTest, ACommaLocaleGivesWellFormedFiguresInThePanesTheLogsAndTheChart)
   ASSERT_GE(Result.size(), 4);
   const QString Us = QStringLiteral("\u00B5s");
   const QString Number = QStringLiteral("-?[0-9]+,[0-9][0-9]");
-  Figures(Result[Result.size() - 3], "^Shortest call took " + Number + Us + ", Longest took " + Number + Us +
-                                        ", Average was " + Number + "$");
+  Figures(Result[Result.size() - 3],
+          "^Shortest call took " + Number + Us + ", Longest took " + Number + Us + ", Average was " + Number + "$");
   Figures(Result[Result.size() - 2], "^Standard Deviation: " + Number + Us + "$");
 
   Form->ButtonDumpTabular->click();

@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QRadioButton>
-#include <QToolButton>
 #include <QEventLoop>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -65,7 +65,9 @@ class WindowTest : public ::testing::Test {
     for (const QString& L : Lines(Memo)) N += L.contains(Part) ? 1 : 0;
     return N;
   }
-  void SelectBenchmark(const QString& Name) { Form->cbBenchmarkList->setCurrentIndex(Form->cbBenchmarkList->findText(Name)); }
+  void SelectBenchmark(const QString& Name) {
+    Form->cbBenchmarkList->setCurrentIndex(Form->cbBenchmarkList->findText(Name));
+  }
 
   std::filesystem::path SerialDir;
   std::unique_ptr<TForm1> Form;
@@ -73,10 +75,22 @@ class WindowTest : public ::testing::Test {
   int Beeps = 0;
 };
 
-const char* const Names[17] = {"DIO_WriteAll()",        "DIO_ReadAll()",        "DACDIO_WriteAll()",  "DACMultiDirect()",
-                               "DACDirect()",           "ADC_GetScan()",        "ADC_GetScanV()",     "ADC_CSA_GetFastScanV()",
-                               "ADC_SetCal(':AUTO:')",  "CTR_StartOutputFreq()", "ZUK_DIO_WriteAll()", "ZUK_DIO_ReadAll()",
-                               "ZUK_ addr ping",        "RelInPortB()",         "RelOutPortB()",      "Serial Write",
+const char* const Names[17] = {"DIO_WriteAll()",
+                               "DIO_ReadAll()",
+                               "DACDIO_WriteAll()",
+                               "DACMultiDirect()",
+                               "DACDirect()",
+                               "ADC_GetScan()",
+                               "ADC_GetScanV()",
+                               "ADC_CSA_GetFastScanV()",
+                               "ADC_SetCal(':AUTO:')",
+                               "CTR_StartOutputFreq()",
+                               "ZUK_DIO_WriteAll()",
+                               "ZUK_DIO_ReadAll()",
+                               "ZUK_ addr ping",
+                               "RelInPortB()",
+                               "RelOutPortB()",
+                               "Serial Write",
                                "NOP"};
 
 TEST_F(WindowTest, StartsUpWithTheCatalogueAndTheCounterLine) {
@@ -285,7 +299,8 @@ TEST_F(WindowTest, ARunAskedForDuringARenderStartsOnceWhenTheRenderHasEnded) {
   const QStringList S = Lines(Form->StatusMemo);
   const qsizetype Histogram = S.indexOf("Histogram Graphing...");
   const qsizetype Done = S.indexOf("Done", Histogram);
-  const qsizetype SecondRun = S.indexOf("Message Queue IGNORED in loop.", S.indexOf("Message Queue IGNORED in loop.") + 1);
+  const qsizetype SecondRun =
+      S.indexOf("Message Queue IGNORED in loop.", S.indexOf("Message Queue IGNORED in loop.") + 1);
   EXPECT_LT(Histogram, Done);
   EXPECT_LT(Done, SecondRun) << "the run started before the render ended";
   EXPECT_EQ(CountLines(Form->StatusMemo, "Graphing aborted by user."), 0);
@@ -364,11 +379,11 @@ TEST_F(WindowTest, TabWalksTheDesignsKeyboardOrder) {
     if (Stops.isEmpty() || Stops.last() != Name) Stops << Name;
     QTest::keyClick(Focus, Qt::Key_Tab);
   }
-  const QStringList Expected = {"RedetectButton", "ETHCheck",         "CtEdit",           "BenchButton",
-                                "HighPriority",   "cbTrackWidth",     "cbBenchmarkList",  "BenchAllButton",
-                                "ButtonDumpTabular", "RandomDelaysCheck", "MessageCheck", "SerialCombo",
-                                "cbShowStdRegion", "rgXmitMode",      "rgBaud",           "cbHighContrast",
-                                "ResultMemo",     "StatusMemo",       "TabControl1Tabs",  "ButtonRunThisOne"};
+  const QStringList Expected = {"RedetectButton",    "ETHCheck",          "CtEdit",          "BenchButton",
+                                "HighPriority",      "cbTrackWidth",      "cbBenchmarkList", "BenchAllButton",
+                                "ButtonDumpTabular", "RandomDelaysCheck", "MessageCheck",    "SerialCombo",
+                                "cbShowStdRegion",   "rgXmitMode",        "rgBaud",          "cbHighContrast",
+                                "ResultMemo",        "StatusMemo",        "TabControl1Tabs", "ButtonRunThisOne"};
   EXPECT_EQ(Stops.join(" ").toStdString(), Expected.join(" ").toStdString());
 }
 
@@ -441,7 +456,8 @@ TEST_F(WindowTest, RunAllRunsEveryAvailableBenchmarkInOrder) {
   EXPECT_EQ(CountLines(Form->ResultMemo, "benchmark started, 30 passes"), 16);
   EXPECT_EQ(Beeps, 1);
   EXPECT_TRUE(Engine.BenchRecords[15].Passes.empty());
-  for (int I : {0, 7, 10, 12, 13, 16}) EXPECT_EQ(Engine.BenchRecords[static_cast<std::size_t>(I)].Passes.size(), 30u) << I;
+  for (int I : {0, 7, 10, 12, 13, 16})
+    EXPECT_EQ(Engine.BenchRecords[static_cast<std::size_t>(I)].Passes.size(), 30u) << I;
   EXPECT_EQ(Form->TabControl1->Tabs()->currentIndex(), 16);
   EXPECT_TRUE(Errors.isEmpty());
   RunIdle();
