@@ -50,19 +50,7 @@ TClockInfo MeasureClock(int Pairs) {
   if (clock_getres(CLOCK_MONOTONIC, &Res) == 0)
     Info.ResolutionNs = static_cast<int64_t>(Res.tv_sec) * CounterFrequency + Res.tv_nsec;
   if (Pairs <= 0) return Info;
-  std::vector<int64_t> Gaps(static_cast<std::size_t>(Pairs));
-  for (int64_t& Gap : Gaps) {
-    const int64_t A = ReadCounter();
-    const int64_t B = ReadCounter();
-    Gap = B - A;
-  }
-  const std::size_t Mid = Gaps.size() / 2;
-  std::nth_element(Gaps.begin(), Gaps.begin() + static_cast<std::ptrdiff_t>(Mid), Gaps.end());
-  double Median = static_cast<double>(Gaps[Mid]);
-  if (Gaps.size() % 2 == 0) {
-    const int64_t Below = *std::max_element(Gaps.begin(), Gaps.begin() + static_cast<std::ptrdiff_t>(Mid));
-    Median = (Median + static_cast<double>(Below)) / 2.0;
-  }
+  const double Median = MedianReadingPairTicks(Pairs);
   Info.FloorNs = Median;
   return Info;
 }

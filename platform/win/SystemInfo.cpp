@@ -71,19 +71,7 @@ TClockInfo MeasureClock(int Pairs) {
   // One tick of the performance counter, rounded up to whole nanoseconds.
   if (CounterFrequency > 0) Info.ResolutionNs = (1'000'000'000 + CounterFrequency - 1) / CounterFrequency;
   if (Pairs <= 0) return Info;
-  std::vector<int64_t> Gaps(static_cast<std::size_t>(Pairs));
-  for (int64_t& Gap : Gaps) {
-    const int64_t A = ReadCounter();
-    const int64_t B = ReadCounter();
-    Gap = B - A;
-  }
-  const std::size_t Mid = Gaps.size() / 2;
-  std::nth_element(Gaps.begin(), Gaps.begin() + static_cast<std::ptrdiff_t>(Mid), Gaps.end());
-  double Median = static_cast<double>(Gaps[Mid]);
-  if (Gaps.size() % 2 == 0) {
-    const int64_t Below = *std::max_element(Gaps.begin(), Gaps.begin() + static_cast<std::ptrdiff_t>(Mid));
-    Median = (Median + static_cast<double>(Below)) / 2.0;
-  }
+  const double Median = MedianReadingPairTicks(Pairs);
   // The floor in nanoseconds, whatever the counter's rate.
   Info.FloorNs = CounterFrequency > 0 ? Median * 1e9 / static_cast<double>(CounterFrequency) : 0.0;
   return Info;
