@@ -82,7 +82,9 @@ test-windows: deps-windows
 	@[ -f $(WIN64_BUILD)/wineprefix/system.reg ] || { echo "Preparing the wine prefix $(WIN64_BUILD)/wineprefix"; \
 	  $(WIN64_BUILD)/wine64-run wineboot --init >/dev/null 2>&1; }
 	@echo "64-bit Windows tests under wine64:"
-	ctest --test-dir $(WIN64_BUILD) --output-on-failure -j$(JOBS)
+# One test at a time: a raw ICMP socket receives every echo on the host, so one test's echo to
+# 127.0.0.1 would reach another test's socket that waits for silence.
+	ctest --test-dir $(WIN64_BUILD) --output-on-failure -j1
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; LD_LIBRARY_PATH=$(CURDIR)/$(BUILD)/sim $$b || exit 1; done
