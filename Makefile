@@ -12,9 +12,9 @@ JOBS ?= $(shell nproc)
 # Extra configure options for every build, e.g. CMAKE_FLAGS=-DVELMORA_WERROR=ON (CI).
 CMAKE_FLAGS ?=
 PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev \
-            xvfb xauth fonts-wine iputils-ping clang libclang-rt-14-dev locales
+            xvfb xauth fonts-wine iputils-ping clang libclang-rt-14-dev locales nlohmann-json3-dev
 # GoogleTest for Windows is built from the sources that the googletest package ships.
-WINDOWS_PACKAGES := cmake ninja-build file python3 googletest g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64
+WINDOWS_PACKAGES := cmake ninja-build file python3 googletest nlohmann-json3-dev g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64
 GTEST_SOURCES := /usr/src/googletest
 
 .PHONY: all deps deps-windows build run test test-asan test-windows fuzz fuzz-replay bench clean

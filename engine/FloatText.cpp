@@ -11,8 +11,9 @@
 
 namespace {
 
-// Any finite value, by its 18 significant digits in text: d.ddddddddddddddddde+XX.
-char* SlowText(char* Out, double Value, char DecimalSeparator) {
+// Any finite value, by its 18 significant digits in text (d.ddddddddddddddddde+XX), with Decimals
+// decimals: the digits down to the place 10^-Decimals, a 5 in the next place rounding away from zero.
+char* SlowText(char* Out, double Value, int Decimals, char DecimalSeparator) {
   // to_chars does not follow the C library's locale, whose separator the digits would otherwise pick up.
   char Buf[64];
   const std::to_chars_result End =
@@ -24,34 +25,35 @@ char* SlowText(char* Out, double Value, char DecimalSeparator) {
     if (*P != '.') Digits += *P;
   const int Exponent = std::atoi(P + 1);  // value = D0.D1D2... x 10^Exponent
 
-  // Hundredths: the digits whose place is 10^-2 or above, i.e. indices 0 .. Exponent + 2.
-  const int Last = Exponent + 2;
-  std::string Hundredths;
-  for (int I = 0; I <= Last; ++I) Hundredths += I < static_cast<int>(Digits.size()) ? Digits[I] : '0';
-  const int Third = Exponent + 3;
-  const bool RoundUp = Third >= 0 && Third < static_cast<int>(Digits.size()) && Digits[Third] >= '5';
+  // The digits whose place is 10^-Decimals or above, i.e. indices 0 .. Exponent + Decimals.
+  const int Last = Exponent + Decimals;
+  std::string Kept;
+  for (int I = 0; I <= Last; ++I) Kept += I < static_cast<int>(Digits.size()) ? Digits[I] : '0';
+  const int Next = Last + 1;
+  const bool RoundUp = Next >= 0 && Next < static_cast<int>(Digits.size()) && Digits[Next] >= '5';
   if (RoundUp) {
-    int I = static_cast<int>(Hundredths.size()) - 1;
-    while (I >= 0 && Hundredths[I] == '9') Hundredths[I--] = '0';
+    int I = static_cast<int>(Kept.size()) - 1;
+    while (I >= 0 && Kept[I] == '9') Kept[I--] = '0';
     if (I >= 0)
-      ++Hundredths[I];
+      ++Kept[I];
     else
-      Hundredths.insert(Hundredths.begin(), '1');
+      Kept.insert(Kept.begin(), '1');
   }
-  while (Hundredths.size() < 3) Hundredths.insert(Hundredths.begin(), '0');
+  const std::size_t Places = static_cast<std::size_t>(Decimals);
+  while (Kept.size() < Places + 1) Kept.insert(Kept.begin(), '0');
   std::size_t Lead = 0;
-  while (Lead + 3 < Hundredths.size() && Hundredths[Lead] == '0') ++Lead;
-  Hundredths.erase(0, Lead);
+  while (Lead + Places + 1 < Kept.size() && Kept[Lead] == '0') ++Lead;
+  Kept.erase(0, Lead);
 
-  const bool IsZero = Hundredths.find_first_not_of('0') == std::string::npos;
+  const bool IsZero = Kept.find_first_not_of('0') == std::string::npos;
   if (Value < 0 && !IsZero) *Out++ = '-';
-  const std::size_t Whole = Hundredths.size() - 2;
-  std::memcpy(Out, Hundredths.data(), Whole);
+  const std::size_t Whole = Kept.size() - Places;
+  std::memcpy(Out, Kept.data(), Whole);
   Out += Whole;
+  if (Places == 0) return Out;
   *Out++ = DecimalSeparator;
-  *Out++ = Hundredths[Whole];
-  *Out++ = Hundredths[Whole + 1];
-  return Out;
+  std::memcpy(Out, Kept.data() + Whole, Places);
+  return Out + Places;
 }
 
 constexpr uint64_t Pow10[18] = {1,
@@ -91,7 +93,7 @@ char* FloatTextTo(char* Out, double Value, char DecimalSeparator) {
   if (std::isnan(Value)) return std::copy_n("NAN", 3, Out);
   if (std::isinf(Value)) return Value < 0 ? std::copy_n("-INF", 4, Out) : std::copy_n("INF", 3, Out);
   const double Magnitude = std::fabs(Value);
-  if (!(Magnitude < 1e14)) return SlowText(Out, Value, DecimalSeparator);
+  if (!(Magnitude < 1e14)) return SlowText(Out, Value, 2, DecimalSeparator);
 
   uint64_t Bits;
   std::memcpy(&Bits, &Magnitude, sizeof Bits);
@@ -135,3 +137,11 @@ std::string FloatText(double Value, char DecimalSeparator) {
 }
 
 std::string FloatText(double Value) { return FloatText(Value, Engine.DecimalSeparator); }
+
+std::string FixedText(double Value, int Decimals, char DecimalSeparator) {
+  if (Decimals == 2) return FloatText(Value, DecimalSeparator);
+  if (std::isnan(Value)) return "NAN";
+  if (std::isinf(Value)) return Value < 0 ? "-INF" : "INF";
+  char Buf[FloatTextMaxChars + 16];
+  return std::string(Buf, SlowText(Buf, Value, Decimals, DecimalSeparator));
+}

@@ -10,6 +10,11 @@ std::string FloatText(double Value, char DecimalSeparator);
 // With the separator of the user's locale (Engine.DecimalSeparator).
 std::string FloatText(double Value);
 
+// The same rule with Decimals decimals (0 to 9): taken to 18 significant digits, then a 5 in the
+// next place rounds away from zero. The figures that are not whole counter ticks (a mean, a
+// standard deviation) use it; durations are written from their ticks (TickText.h).
+std::string FixedText(double Value, int Decimals, char DecimalSeparator);
+
 // The longest text FloatText gives (the largest double: 309 digits, a sign, the separator, two decimals).
 inline constexpr std::size_t FloatTextMaxChars = 320;
 // The same text written at Out, which has room for FloatTextMaxChars; returns the end of it.

@@ -9,6 +9,7 @@
 
 #include "Error.h"
 #include "FloatText.h"
+#include "TickText.h"
 #include "platform/DesktopFolder.h"
 #include "platform/LocalTime.h"
 
@@ -41,19 +42,20 @@ void WriteLog(const std::vector<TTimedPass>& Passes, const std::string& Path) {
   if (!File) Fail(errno);
   // The lines go into one buffer, written whenever less than a line's room is left.
   constexpr std::size_t BufferBytes = std::size_t{1} << 20;
-  constexpr std::size_t LineRoom = FloatTextMaxChars + 2;
+  constexpr std::size_t LineRoom = DurationTextMaxChars + 2;
   std::unique_ptr<char[]> Buffer(new char[BufferBytes]);
   char* const Begin = Buffer.get();
   char* const Limit = Begin + (BufferBytes - LineRoom);
   char* At = Begin;
   const char Separator = Engine.DecimalSeparator;
+  const int64_t PerSecond = Engine.PerfFrequency;
   auto Flush = [&] {
     const std::size_t Bytes = static_cast<std::size_t>(At - Begin);
     if (Bytes != 0 && std::fwrite(Begin, 1, Bytes, File.get()) != Bytes) Fail(errno);
     At = Begin;
   };
   for (const TTimedPass& Pass : Passes) {
-    At = FloatTextTo(At, Duration(Pass), Separator);
+    At = DurationTextTo(At, Duration(Pass), PerSecond, 2, Separator);
     *At++ = '\r';
     *At++ = '\n';
     if (At > Limit) Flush();

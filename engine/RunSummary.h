@@ -1,12 +1,10 @@
 #pragma once
 // A record's summary beyond the window's four figures: percentiles by nearest rank, failures and
-// statuses, over all passes and over the successful ones; the baseline copy; CSV and JSON export.
+// statuses, over all passes and over the successful ones; the baseline copy.
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,7 +36,8 @@ struct TSummary {
 struct TRunSummary {
   std::string Name;
   int64_t StartedUnixMs = 0;
-  int64_t Failed = 0;  // passes whose status is not 0
+  int64_t TicksPerSecond = 0;  // the rate of the counter that timed the passes: durations are whole ticks of it
+  int64_t Failed = 0;          // passes whose status is not 0
   TSummary All;
   TSummary Successful;                                 // over passes with status 0; Passes is 0 when none succeeded
   std::vector<std::pair<uint32_t, int64_t>> Statuses;  // each status seen with its count, ascending
@@ -55,10 +54,8 @@ struct TBaseline {
 };
 TBaseline MakeBaseline(const TbufType& Rec);
 
-// The point of the latency-spectrum axis for a fraction P in [0, 1): log10(1 / (1 - P)).
-double SpectrumX(double P) noexcept;
-// The duration at axis position X of N ascending durations given by At(rank); the end of the axis
-// (X >= log10(N)) gives the maximum.
+// The duration at axis position X of the latency-spectrum axis, x = log10(1 / (1 - p)), of N
+// ascending durations given by At(rank); the end of the axis (X >= log10(N)) gives the maximum.
 template <typename TAt>
 double DurationAtSpectrumX(double X, int64_t N, const TAt& At) {
   const double P = 1.0 - std::pow(10.0, -X);
@@ -67,35 +64,3 @@ double DurationAtSpectrumX(double X, int64_t N, const TAt& At) {
   if (Rank > N || X >= std::log10(static_cast<double>(N))) Rank = N;
   return At(Rank);
 }
-
-// What the machine and its clock were when the export was made.
-struct TClockDescription {
-  std::string Source;
-  int64_t TicksPerSecond = 0;
-  int64_t ResolutionNs = 0;
-  double FloorNs = 0.0;
-};
-struct TSystemDescription {
-  std::string Host;
-  std::string Kernel;
-  std::string CpuModel;
-  int LogicalCpus = 0;
-};
-
-// Three decimals, the given separator, no grouping, round half to even on the scaled value.
-std::string Fixed3(double Value, char DecimalSeparator = '.');
-
-// ISO 8601 local time with milliseconds and the UTC offset, e.g. 2026-12-17T04:05:06.789+01:00.
-std::string IsoLocalTime(int64_t UnixMs);
-
-// The export's CSV text, handed to Out in chunks of about a megabyte: header
-// pass,start_us,end_us,duration_ns,status and one row per pass in pass order.
-void WriteCsv(const TbufType& Rec, const std::function<void(std::string_view)>& Out);
-std::string ExportCsv(const TbufType& Rec);
-std::string ExportJson(const TbufType& Rec, const TRunSummary& Summary, const TClockDescription& Clock,
-                       const TSystemDescription& System, const TBaseline* Baseline);
-
-// Writes Base.csv and Base.json, each through a temporary file in the same folder renamed at the
-// end, so that a failed write leaves nothing under either final name; neither is renamed unless both
-// were written in full. Throws std::runtime_error naming the file that failed.
-void WriteExportFiles(const std::string& Base, const TbufType& Rec, const std::string& Json);

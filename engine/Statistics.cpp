@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FloatText.h"
+#include "TickText.h"
 
 void ComputeStatistics(TStageHost& Host, TbufType& Rec) {
   Host.ShowStage("Calculating...", 0x00FF00, 0.2f);
@@ -49,7 +50,7 @@ void ComputeStatistics(TStageHost& Host, TbufType& Rec) {
   Rec.MinIndex = MinIndex;
   Rec.AvgTime = AvgTime;
   Rec.StdDev = StdDev;
-  Host.AppendResult("Shortest call took " + FloatText(MinTime) + "\u00B5s, Longest took " + FloatText(MaxTime) +
+  Host.AppendResult("Shortest call took " + DurationText(MinTime) + "\u00B5s, Longest took " + DurationText(MaxTime) +
                     "\u00B5s, Average was " + FloatText(AvgTime));
   Host.AppendResult("Standard Deviation: " + FloatText(StdDev) + "\u00B5s");
   CopyAndSort(Host, Rec);

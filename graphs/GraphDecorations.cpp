@@ -3,6 +3,7 @@
 
 #include "Graphs.h"
 #include "engine/FloatText.h"
+#include "engine/TickText.h"
 
 namespace {
 const char* const MicroSign = "\u00B5s";
@@ -51,8 +52,8 @@ void DrawSummary(TbufType& Rec, TColor Color) {
   Canvas.FontColor = Color;
   Canvas.BrushClear = true;
   const int Right = Rec.FrameLeft + Rec.FrameWidth;
-  const std::string First = "Shortest call took " + FloatText(Rec.MinTime) + MicroSign + ", Longest took " +
-                            FloatText(Rec.MaxTime) + MicroSign + ", Average was " + FloatText(Rec.AvgTime);
+  const std::string First = "Shortest call took " + DurationText(Rec.MinTime) + MicroSign + ", Longest took " +
+                            DurationText(Rec.MaxTime) + MicroSign + ", Average was " + FloatText(Rec.AvgTime);
   Canvas.TextOut(Right - Canvas.TextWidth(First), 0, First);
   const std::string Second = "Standard Deviation: " + FloatText(Rec.StdDev) + MicroSign;
   Canvas.TextOut(Right - Canvas.TextWidth(Second), Canvas.TextHeight(Second), Second);

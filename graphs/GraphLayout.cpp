@@ -3,6 +3,7 @@
 
 #include "Graphs.h"
 #include "engine/FloatText.h"
+#include "engine/TickText.h"
 
 namespace {
 
@@ -25,11 +26,11 @@ void LayoutGraph(TGraphHost& Host, TbufType& Rec) {
   Canvas.FontName = "Tahoma";
   Canvas.PenWidth = 2;
 
-  Rec.MinText = CutText(FloatText(Rec.MinTime));
+  Rec.MinText = CutText(DurationText(Rec.MinTime));
   Rec.MinTextWidth = Canvas.TextWidth(Rec.MinText);
   Rec.AvgText = CutText(FloatText(Rec.AvgTime));
   Rec.AvgTextWidth = Canvas.TextWidth(Rec.AvgText);
-  Rec.MaxText = CutText(FloatText(Rec.MaxTime));
+  Rec.MaxText = CutText(DurationText(Rec.MaxTime));
   Rec.MaxTextWidth = Canvas.TextWidth(Rec.MaxText);
   Rec.LabelWidth = std::max({Rec.MinTextWidth, Rec.AvgTextWidth, Rec.MaxTextWidth});
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Graphs.h"
-#include "engine/FloatText.h"
+#include "engine/TickText.h"
 
 namespace {
 
@@ -217,10 +217,10 @@ void PlotSortedBars(TGraphHost& Host, TbufType& Rec) {
   if (Aborted) ObeyAbort(Host);
 }
 
-void DrawPeakLabel(int X, int Y, double V) {
+void DrawPeakLabel(int X, int Y, double Us) {
   if (!Graph.ChartBitmap) return;
   TChartCanvas& Canvas = Graph.ChartBitmap->Canvas;
-  const std::string Text = FloatText(V / 100) + "\u00B5s";
+  const std::string Text = DurationText(Us) + "\u00B5s";
   Canvas.TextOut(X - Canvas.TextWidth(Text) / 2, Y - Canvas.TextHeight(Text) - 3, Text);
 }
 
@@ -266,7 +266,7 @@ void PlotHistogram(TGraphHost& Host, TbufType& Rec) {
                                : 0;
     Canvas.MoveTo(X, Base);
     Canvas.LineTo(X, Base - H);
-    if (J == PeakBin && MaxCount > 0) DrawPeakLabel(X, Base - H, Duration(Rec.Passes[PeakPass]) * 100);
+    if (J == PeakBin && MaxCount > 0) DrawPeakLabel(X, Base - H, Duration(Rec.Passes[PeakPass]));
     Progress.Step(static_cast<std::size_t>(J));
     if (ObeyAbort(Host)) return;
   }

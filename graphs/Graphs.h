@@ -104,7 +104,9 @@ int GridlineCount(double MaxTime) noexcept;
 void PlotScatter(TGraphHost& Host, TbufType& Rec);
 void PlotSortedBars(TGraphHost& Host, TbufType& Rec);
 void PlotHistogram(TGraphHost& Host, TbufType& Rec);
-void DrawPeakLabel(int X, int Y, double V);
+// The histogram peak's label: the duration of the pass that made the peak, in µs, centred on X
+// with its bottom 3 pixels above Y.
+void DrawPeakLabel(int X, int Y, double Us);
 // Blend fraction of the scatter for a given XScale: min(0.75, max(0.2, 2 * XScale)).
 float ScatterFraction(double XScale) noexcept;
 

@@ -17,6 +17,10 @@ int CloseFile(int Fd) noexcept;
 // Renames From to To, replacing a file of that name in one step: 0, or -1.
 int MoveIntoPlace(const std::string& From, const std::string& To) noexcept;
 void RemoveFile(const std::string& Path) noexcept;
+// What a path names: a regular file (through links), something else such as a folder, or, where
+// the system cannot say, nothing.
+enum class TPathKind { None, File, Other };
+TPathKind PathKind(const std::string& Path) noexcept;
 // This process's id (temporary names of concurrent programs differ).
 unsigned long ProcessId() noexcept;
 

@@ -20,6 +20,9 @@
 
 #include "MainUnit.h"
 #include "engine/Engine.h"
+#include "engine/FloatText.h"
+#include "engine/RunExport.h"
+#include "engine/TickText.h"
 #include "platform/DesktopFolder.h"
 
 namespace {
@@ -249,7 +252,11 @@ void TRunDetails::showEvent(QShowEvent* Event) {
   if (Stale_) Refresh();
 }
 
-QString TRunDetails::Time(double Us) const { return Locale().toString(Us, 'f', 3); }
+// Three decimals: from the whole ticks of a counter where the figure is a duration of it, by the
+// number text's rule where it is not (TicksPerSecond 0: a mean, a spread, a difference).
+QString TRunDetails::Time(double Us, int64_t TicksPerSecond) const {
+  return QString::fromStdString(DurationText(Us, TicksPerSecond, 3, Engine.DecimalSeparator));
+}
 
 void TRunDetails::Refresh() {
   const int Index = Source_.IndexOnShow ? Source_.IndexOnShow() : -1;
@@ -334,27 +341,31 @@ void TRunDetails::FillTable() {
     T.insert(T.end(), {X.Maximum, X.Mean, X.StdDev});
     return T;
   };
-  auto Column = [&](int Col, const TSummary& X, int64_t Failed) {
+  auto Column = [&](int Col, const TSummary& X, int64_t Failed, int64_t TicksPerSecond) {
     Table_->setItem(0, Col, new QTableWidgetItem(QString::number(X.Passes)));
     Table_->setItem(1, Col, new QTableWidgetItem(Share(Failed, X.Passes)));
     if (X.Passes == 0) return;
     const std::vector<double> T = Times(X);
+    // The last two, the mean and the standard deviation, are no whole ticks.
     for (std::size_t I = 0; I < T.size(); ++I)
-      Table_->setItem(static_cast<int>(I) + 2, Col, new QTableWidgetItem(Time(T[I])));
+      Table_->setItem(static_cast<int>(I) + 2, Col,
+                      new QTableWidgetItem(Time(T[I], I + 2 < T.size() ? TicksPerSecond : 0)));
   };
   if (!Has) {
     Table_->setItem(0, 0, new QTableWidgetItem("0"));
   } else {
-    Column(0, S.All, S.Failed);
-    if (Successful) Column(1, S.Successful, 0);
+    Column(0, S.All, S.Failed, S.TicksPerSecond);
+    if (Successful) Column(1, S.Successful, 0, S.TicksPerSecond);
   }
   if (B != nullptr) {
     const int Col = static_cast<int>(Headers.size()) - 2;
-    Column(Col, B->Summary.All, B->Summary.Failed);
+    Column(Col, B->Summary.All, B->Summary.Failed, B->Summary.TicksPerSecond);
     if (Has) {
-      auto Change = [&L](double Now, double Then, int Decimals) {
-        QString Text = (Now - Then >= 0 ? "+" : "") + L.toString(Now - Then, 'f', Decimals);
-        if (Then != 0.0) Text += " (\u00D7" + L.toString(Now / Then, 'f', 3) + ")";
+      auto Change = [](double Now, double Then, int Decimals) {
+        const char Separator = Engine.DecimalSeparator;
+        QString Text =
+            (Now - Then >= 0 ? "+" : "") + QString::fromStdString(FixedText(Now - Then, Decimals, Separator));
+        if (Then != 0.0) Text += " (\u00D7" + QString::fromStdString(FixedText(Now / Then, 3, Separator)) + ")";
         return Text;
       };
       Table_->setItem(0, Col + 1,
@@ -408,10 +419,10 @@ void TRunDetails::FillAllBenchmarks() {
     const QStringList Cells = {Name,
                                QString::number(S.All.Passes),
                                QString::number(S.Failed),
-                               Time(S.All.Percentiles[1]),
-                               Time(S.All.Percentiles[3]),
-                               Time(S.All.Percentiles[4]),
-                               Time(S.All.Maximum)};
+                               Time(S.All.Percentiles[1], S.TicksPerSecond),
+                               Time(S.All.Percentiles[3], S.TicksPerSecond),
+                               Time(S.All.Percentiles[4], S.TicksPerSecond),
+                               Time(S.All.Maximum, S.TicksPerSecond)};
     for (int C = 0; C < Cells.size(); ++C) {
       auto* Item = new QTableWidgetItem(Cells[C]);
       if (C > 0) Item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -460,10 +471,8 @@ void TRunDetails::Export() {
   const QString Base = Info.dir().filePath(Info.suffix().isEmpty() ? Info.fileName() : Info.completeBaseName());
   const TbufType& Rec = Engine.BenchRecords[static_cast<std::size_t>(Index_)];
   const TBaseline* B = Baseline_ && Baseline_->Summary.All.Passes > 0 ? &*Baseline_ : nullptr;
-  const TClockDescription Clock{Clock_.Source, Clock_.TicksPerSecond, Clock_.ResolutionNs, Clock_.FloorNs};
-  const TSystemDescription System{System_.Host, System_.Kernel, System_.CpuModel, System_.LogicalCpus};
   try {
-    WriteExportFiles(QFile::encodeName(Base).toStdString(), Rec, ExportJson(Rec, Summary_, Clock, System, B));
+    WriteExportFiles(QFile::encodeName(Base).toStdString(), Rec, ExportJson(Rec, Summary_, Clock_, System_, B));
     Message_->setText(tr("Exported to %1.csv and %1.json").arg(Base));
   } catch (const std::exception& E) {
     if (Source_.ErrorBox) Source_.ErrorBox(QString::fromLocal8Bit(E.what()));

@@ -83,7 +83,7 @@ class TRunDetails : public QWidget {
   void FillStatuses();
   void FillAllBenchmarks();
   void FillPlot();
-  QString Time(double Us) const;
+  QString Time(double Us, int64_t TicksPerSecond) const;
 
   TDetailsSource& Source_;
   std::optional<TBaseline>& Baseline_;

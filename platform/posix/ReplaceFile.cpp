@@ -1,6 +1,7 @@
 #include "ReplaceFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +18,11 @@ int MoveIntoPlace(const std::string& From, const std::string& To) noexcept {
   return std::rename(From.c_str(), To.c_str());
 }
 void RemoveFile(const std::string& Path) noexcept { ::unlink(Path.c_str()); }
+TPathKind PathKind(const std::string& Path) noexcept {
+  struct stat Info {};
+  if (::stat(Path.c_str(), &Info) != 0) return TPathKind::None;
+  return S_ISREG(Info.st_mode) ? TPathKind::File : TPathKind::Other;
+}
 unsigned long ProcessId() noexcept { return static_cast<unsigned long>(::getpid()); }
 
 }  // namespace platform

@@ -42,6 +42,11 @@ int MoveIntoPlace(const std::string& From, const std::string& To) noexcept {
   return -1;
 }
 void RemoveFile(const std::string& Path) noexcept { _unlink(Path.c_str()); }
+TPathKind PathKind(const std::string& Path) noexcept {
+  const DWORD Attributes = GetFileAttributesA(Path.c_str());
+  if (Attributes == INVALID_FILE_ATTRIBUTES) return TPathKind::None;
+  return (Attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0 ? TPathKind::Other : TPathKind::File;
+}
 unsigned long ProcessId() noexcept { return GetCurrentProcessId(); }
 
 }  // namespace platform

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/RunSummary.h"
+#include "engine/RunExport.h"
 #include "platform/SystemInfo.h"
 
 namespace {
@@ -31,6 +31,12 @@ TbufType RecordOf(const std::vector<double>& Durations) {
   std::sort(Rec.SortedPasses.begin(), Rec.SortedPasses.end(),
             [](const TTimedPass& A, const TTimedPass& B) { return A.End - A.Start < B.End - B.Start; });
   return Rec;
+}
+
+std::string CsvText(const TbufType& Rec) {
+  std::string Text;
+  WriteCsv(Rec, [&Text](std::string_view Chunk) { Text += Chunk; });
+  return Text;
 }
 
 class WinExportFiles : public ::testing::Test {
@@ -63,7 +69,7 @@ TEST_F(WinExportFiles, NewFilesReplaceOldOnesAndNoTemporaryIsLeft) {
   const TbufType Rec = RecordOf({1, 2, 3});
   WriteExportFiles((Dir / "run").string(), Rec, "{}\n");
   EXPECT_EQ(Names(), (std::vector<std::string>{"run.csv", "run.json"}));
-  EXPECT_EQ(Read(Dir / "run.csv"), ExportCsv(Rec));
+  EXPECT_EQ(Read(Dir / "run.csv"), CsvText(Rec));
   EXPECT_EQ(Read(Dir / "run.json"), "{}\n");  // binary: no carriage return added
 }
 

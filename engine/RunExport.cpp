@@ -1,0 +1,160 @@
+#include "RunExport.h"
+
+#include <charconv>
+#include <cstdio>
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+#include "Engine.h"
+#include "FileSet.h"
+#include "FloatText.h"
+#include "TickText.h"
+#include "platform/LocalTime.h"
+
+std::string IsoLocalTime(int64_t UnixMs) {
+  int64_t Seconds = UnixMs / 1000, Ms = UnixMs % 1000;
+  if (Ms < 0) {
+    Ms += 1000;
+    --Seconds;
+  }
+  tm Local{};
+  long Offset = 0;
+  platform::LocalCalendar(Seconds, Local, Offset);
+  const long AbsOffset = Offset < 0 ? -Offset : Offset;
+  char Buf[64];
+  std::snprintf(Buf, sizeof Buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02ld:%02ld", Local.tm_year + 1900,
+                Local.tm_mon + 1, Local.tm_mday, Local.tm_hour, Local.tm_min, Local.tm_sec, static_cast<int>(Ms),
+                Offset < 0 ? '-' : '+', AbsOffset / 3600, AbsOffset % 3600 / 60);
+  return Buf;
+}
+
+namespace {
+
+// A record whose arrays disagree (a run that ended early) exports no passes rather than read out
+// of bounds.
+bool Consistent(const TbufType& Rec) {
+  return Rec.SortedPasses.size() == Rec.Passes.size() && Rec.Results.size() == Rec.Passes.size();
+}
+
+void AppendInt(std::string& Out, int64_t V) {
+  char Buf[24];
+  const auto End = std::to_chars(Buf, Buf + sizeof Buf, V).ptr;
+  Out.append(Buf, End);
+}
+
+void AppendUs(std::string& Out, double Us, int64_t TicksPerSecond) {
+  char Buf[DurationTextMaxChars];
+  Out.append(Buf, DurationTextTo(Buf, Us, TicksPerSecond, 3, '.'));
+}
+
+// A figure that is no whole count of ticks (a mean, a spread, the clock's floor), rounded to three
+// decimals the way the details show it.
+double Thousandths(double Value) { return std::strtod(FixedText(Value, 3, '.').c_str(), nullptr); }
+
+}  // namespace
+
+void WriteCsv(const TbufType& Rec, const std::function<void(std::string_view)>& Out) {
+  std::string Chunk = "pass,start_us,end_us,duration_ns,status\n";
+  Chunk.reserve(1 << 20);
+  const int64_t PerSecond = Engine.PerfFrequency;
+  const std::size_t N = Consistent(Rec) ? Rec.Passes.size() : 0;
+  for (std::size_t I = 0; I < N; ++I) {
+    const TTimedPass& Pass = Rec.Passes[I];
+    AppendInt(Chunk, static_cast<int64_t>(I));
+    Chunk += ',';
+    // Every reading lies at or after the run's first; a probe that failed before reading the
+    // counter left both readings at 0, which lies before it.
+    if (Pass.Start >= 0.0) {
+      AppendUs(Chunk, Pass.Start, PerSecond);
+      Chunk += ',';
+      AppendUs(Chunk, Pass.End, PerSecond);
+    } else {
+      Chunk += ',';
+    }
+    Chunk += ',';
+    AppendInt(Chunk, DurationNanoseconds(Duration(Pass), PerSecond));
+    Chunk += ',';
+    AppendInt(Chunk, Rec.Results[I]);
+    Chunk += '\n';
+    if (Chunk.size() > (1 << 20) - 256) {
+      Out(Chunk);
+      Chunk.clear();
+    }
+  }
+  if (!Chunk.empty()) Out(Chunk);
+}
+
+namespace {
+
+using TJson = nlohmann::ordered_json;
+
+void AddSummary(TJson& J, const TRunSummary& S) {
+  J["benchmark"] = S.Name;
+  J["passes"] = S.All.Passes;
+  J["failed_passes"] = S.Failed;
+  J["started"] = S.StartedUnixMs != 0 ? TJson(IsoLocalTime(S.StartedUnixMs)) : TJson(nullptr);
+  if (S.All.Passes > 0) {
+    TJson Percentiles = TJson::object();
+    for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I)
+      Percentiles[PercentileKey(SummaryPercentiles[I])] = DurationNanoseconds(S.All.Percentiles[I], S.TicksPerSecond);
+    J["percentiles_ns"] = std::move(Percentiles);
+    J["mean_ns"] = Thousandths(S.All.Mean * 1000.0);
+    J["stddev_ns"] = Thousandths(S.All.StdDev * 1000.0);
+  } else {
+    J["percentiles_ns"] = nullptr;
+    J["mean_ns"] = nullptr;
+    J["stddev_ns"] = nullptr;
+  }
+  TJson Statuses = TJson::object();
+  for (const auto& [Status, Count] : S.Statuses) Statuses[std::to_string(Status)] = Count;
+  J["statuses"] = std::move(Statuses);
+}
+
+TJson RunConditions(const TRunUsage& Usage) {
+  if (!Usage.Measured) return nullptr;
+  auto Cpu = [](int C) { return C < 0 ? TJson(nullptr) : TJson(C); };
+  auto Count = [&Usage](int64_t V) { return Usage.CountsKnown ? TJson(V) : TJson(nullptr); };
+  TJson Run = TJson::object();
+  Run["cpu_first"] = Cpu(Usage.CpuFirst);
+  Run["cpu_last"] = Cpu(Usage.CpuLast);
+  Run["voluntary_context_switches"] = Count(Usage.VoluntarySwitches);
+  Run["involuntary_context_switches"] = Count(Usage.InvoluntarySwitches);
+  Run["minor_page_faults"] = Count(Usage.MinorFaults);
+  return Run;
+}
+
+}  // namespace
+
+std::string ExportJson(const TbufType& Rec, const TRunSummary& Summary, const platform::TClockInfo& Clock,
+                       const platform::TSystemInfo& System, const TBaseline* Baseline) {
+  TJson J = TJson::object();
+  AddSummary(J, Summary);
+  J["options"] = {{"high_priority_requested", Rec.HighPriority},
+                  {"high_priority_obtained", Rec.PriorityObtained},
+                  {"process_messages", Rec.ProcessMessages},
+                  {"random_delays", Rec.RandomDelays}};
+  J["clock"] = {{"source", Clock.Source},
+                {"ticks_per_second", Clock.TicksPerSecond},
+                {"resolution_ns", Clock.ResolutionNs},
+                {"floor_ns", Thousandths(Clock.FloorNs)}};
+  J["system"] = {{"host", System.Host},
+                 {"kernel", System.Kernel},
+                 {"cpu_model", System.CpuModel},
+                 {"logical_cpus", System.LogicalCpus}};
+  J["run"] = RunConditions(Rec.Usage);
+  if (Baseline != nullptr) {
+    TJson B = TJson::object();
+    AddSummary(B, Baseline->Summary);
+    J["baseline"] = std::move(B);
+  } else {
+    J["baseline"] = nullptr;
+  }
+  // Names are whatever bytes the system gave (a host name, a processor model): replaced, not refused,
+  // where they are no UTF-8.
+  return J.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+void WriteExportFiles(const std::string& Base, const TbufType& Rec, const std::string& Json) {
+  WriteFilesTogether({{Base + ".csv", [&Rec](const auto& Sink) { WriteCsv(Rec, Sink); }},
+                      {Base + ".json", [&Json](const auto& Sink) { Sink(Json); }}});
+}
