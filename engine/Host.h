@@ -54,7 +54,3 @@ class TRunHost : public TStageHost {
   virtual void RunStarting(int64_t RunStart) = 0;
   virtual void RunEnded() = 0;
 };
-
-// Every how many items a loop over Count items reports progress on a strip Width pixels wide:
-// max(1, round(Count / Width)). A strip of width 0 or less gets one report at the first item.
-int32_t ProgressStep(double Count, int Width) noexcept;

@@ -10,6 +10,7 @@
 
 #include "Engine.h"
 #include "PassCount.h"
+#include "ProgressStep.h"
 #include "Statistics.h"
 #include "platform/Counter.h"
 #include "platform/Memory.h"

@@ -6,11 +6,3 @@
 // lines, then the copy into SortedPasses and the sort, longest first.
 void ComputeStatistics(TStageHost& Host, TbufType& Rec);
 void CopyAndSort(TStageHost& Host, TbufType& Rec);
-// Longest duration first. Up to ShellSortLimit passes, where no gap above 701 would apply, an
-// insertion sort over the gaps 701, 301, 132, 57, 23, 10, 4, 1; above, an in-place radix sort on
-// the durations' bits, which gives the same durations in the same order (passes of equal
-// duration may come in another order, which nothing shows).
-void ShellSortPasses(TbufType& Rec);
-// The first gap above 701 in the sequence continued upward (each gap 2.25 times the one below,
-// rounded down) is 1577: it applies from 1578 passes on.
-inline constexpr std::size_t ShellSortLimit = 1577;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Graphs.h"
+#include "engine/ProgressStep.h"
 #include "engine/TickText.h"
 
 namespace {

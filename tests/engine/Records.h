@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/Bench.h"
-#include "engine/Statistics.h"
+#include "engine/SortPasses.h"
 
 namespace velmora_test {
 

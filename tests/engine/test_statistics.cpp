@@ -7,6 +7,7 @@
 #include <random>
 
 #include "FakeRunHost.h"
+#include "engine/SortPasses.h"
 #include "engine/Statistics.h"
 
 namespace {

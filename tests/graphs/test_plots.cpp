@@ -8,6 +8,7 @@
 
 #include "FakeGraphHost.h"
 #include "engine/FloatText.h"
+#include "engine/ProgressStep.h"
 
 namespace {
 

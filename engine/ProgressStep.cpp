@@ -1,4 +1,4 @@
-#include "Host.h"
+#include "ProgressStep.h"
 
 #include <climits>
 #include <cmath>
