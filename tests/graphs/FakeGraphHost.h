@@ -1,12 +1,11 @@
 #pragma once
 // A window stand-in for the chart: records stages, progress, status lines and pane copies.
-#include <QEventLoop>
-#include <QTimer>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "graphs/Graphs.h"
+#include "tests/common/RunUntil.h"
 
 class TFakeGraphHost : public TGraphHost {
  public:
@@ -59,11 +58,11 @@ class TFakeGraphHost : public TGraphHost {
   }
 };
 
-// Lets the event loop wait (and so reach idle) for a short while.
-inline void RunEventLoop(int Milliseconds = 30) {
-  QEventLoop Loop;
-  QTimer::singleShot(Milliseconds, &Loop, &QEventLoop::quit);
-  Loop.exec();
+// Runs the event loop until the idle repaint is neither installed nor running, then to one more
+// idle moment, so that what it queued (an error report) has run too.
+inline void RunIdleRepaint() {
+  velmora_test::RunUntil([] { return Graph.IdleHost == nullptr && !Graph.Rendering; });
+  velmora_test::ReachIdle();
 }
 
 // The pixel word a TColor drawn by the canvas reads back as through GetRGB (red in bits 16-23).

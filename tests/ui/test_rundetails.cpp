@@ -102,8 +102,6 @@ TEST_F(RunDetailsTest, OpensByDoubleClickAndFromBothContextMenusOneAtATime) {
   EXPECT_EQ(Details()->windowTitle(), "Run Details - NOP");
   EXPECT_FALSE(Details()->isModal());
   Details()->close();
-  QApplication::processEvents();
-  QTest::qWait(0);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(Details(), nullptr);
 

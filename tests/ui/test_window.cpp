@@ -6,15 +6,14 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
+#include "ChartWait.h"
 #include "devices/Devices.h"
 #include "engine/Engine.h"
 #include "graphs/Graphs.h"
@@ -31,13 +30,6 @@ F SimFunction(const char* Lib, const char* Name) {
 }
 
 QStringList Lines(const QPlainTextEdit* Memo) { return Memo->toPlainText().split('\n', Qt::SkipEmptyParts); }
-
-// Lets the event loop reach idle, where the chart renders.
-void RunIdle(int Ms = 50) {
-  QEventLoop Loop;
-  QTimer::singleShot(Ms, &Loop, &QEventLoop::quit);
-  Loop.exec();
-}
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -150,7 +142,7 @@ TEST_F(WindowTest, NopRunFromTheButtonWritesBothPanes) {
   EXPECT_TRUE(Form->BenchAllButton->isEnabled());
   // The sort reports no progress: the strip keeps the copy's fill until the chart is drawn.
   EXPECT_EQ(Form->pbProgressBar->PixelAt(0), QColor(0x00, 0x80, 0x00).rgb() & 0xFFFFFF);
-  RunIdle();
+  WaitForTheChart();
   EXPECT_EQ(Lines(Form->StatusMemo).last(), "Done");
 }
 
@@ -190,12 +182,15 @@ TEST_F(WindowTest, NoRunStartsInsideARunThatPumpsMessages) {
   Form->MessageCheck->setChecked(true);
   Form->CtEdit->setText("2500");
   int Fired = 0;
-  QTimer::singleShot(0, Form.get(), [&] {
-    ++Fired;
-    QTest::keyClick(Form->CtEdit, Qt::Key_Return);
-    Form->ButtonRunThisOne->click();
-    Form->RedetectButton->click();
-  });
+  QMetaObject::invokeMethod(
+      Form.get(),
+      [&] {
+        ++Fired;
+        QTest::keyClick(Form->CtEdit, Qt::Key_Return);
+        Form->ButtonRunThisOne->click();
+        Form->RedetectButton->click();
+      },
+      Qt::QueuedConnection);
   QTest::mouseClick(Form->BenchButton, Qt::LeftButton);
   EXPECT_EQ(Fired, 1);
   EXPECT_EQ(CountLines(Form->ResultMemo, "benchmark started"), 1);
@@ -250,7 +245,8 @@ TEST_F(WindowTest, ClosingDuringAPumpingRunStopsTheRun) {
   SelectBenchmark("DIO_ReadAll()");
   Form->MessageCheck->setChecked(true);
   Form->CtEdit->setText("100000");  // ten seconds if it were not stopped
-  QTimer::singleShot(0, Form.get(), [&] { Form->close(); });
+  QMetaObject::invokeMethod(
+      Form.get(), [&] { Form->close(); }, Qt::QueuedConnection);
   QTest::mouseClick(Form->BenchButton, Qt::LeftButton);
   EXPECT_FALSE(Form->isVisible());
   EXPECT_TRUE(Errors.isEmpty());
@@ -270,7 +266,7 @@ void AtStage(TForm1& Form, const QString& Stage, std::function<void()> Action) {
   QObject::connect(Form.StatusMemo, &QPlainTextEdit::textChanged, &Form, [&Form, Stage, Action, Fired] {
     if (*Fired || Lines(Form.StatusMemo).value(Lines(Form.StatusMemo).size() - 1) != Stage) return;
     *Fired = true;
-    QTimer::singleShot(0, &Form, Action);
+    QMetaObject::invokeMethod(&Form, Action, Qt::QueuedConnection);
   });
 }
 
@@ -289,8 +285,7 @@ TEST_F(WindowTest, ARunAskedForDuringARenderStartsOnceWhenTheRenderHasEnded) {
     Form->BenchAllButton->click();
     Form->BenchButton->click();
   });
-  RunIdle();
-  RunIdle();
+  WaitForTheChart();
   EXPECT_TRUE(AskedInsideTheRender);
   EXPECT_EQ(Beeps, 0);
   EXPECT_EQ(CountLines(Form->ResultMemo, "benchmark started"), 2);
@@ -316,8 +311,7 @@ TEST_F(WindowTest, ARunWaitingForARenderIsDroppedWhenTheWindowCloses) {
     Form->BenchButton->click();
     Form->close();
   });
-  RunIdle();
-  RunIdle();
+  WaitForTheChart();
   EXPECT_EQ(CountLines(Form->ResultMemo, "benchmark started"), 1);
   EXPECT_EQ(Lines(Form->StatusMemo).last(), "Done");
 }
@@ -332,7 +326,7 @@ TEST_F(WindowTest, EnterInATextPaneStartsNothing) {
     QTest::keyClick(Memo, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(QApplication::focusWidget(), Memo);
   }
-  RunIdle();
+  WaitForTheChart();
   EXPECT_EQ(CountLines(Form->ResultMemo, "benchmark started"), 0);
   EXPECT_EQ(Beeps, 0);
   Form->CtEdit->setFocus();
@@ -406,7 +400,7 @@ TEST_F(WindowTest, ARefusedHighPriorityIsShownAsRefused) {
   if (Limit.rlim_cur > 20) GTEST_SKIP() << "RLIMIT_NICE lets this user raise its priority";
   const auto Render = [this] {
     Form->RunHost().ChartStale();
-    for (int Wait = 0; Wait < 100 && (Graph.GraphStale || Graph.Rendering); ++Wait) RunIdle();
+    WaitForTheChart();
     return Form->drawPane->Image().copy();
   };
   SelectBenchmark("NOP");
@@ -430,7 +424,7 @@ TEST_F(WindowTest, ClosingDuringARenderEndsCleanly) {
   Form->CtEdit->setText("3000");
   QTest::mouseClick(Form->BenchButton, Qt::LeftButton);
   AtStage(*Form, "Sorted Bar Graphing...", [this] { Form->close(); });
-  RunIdle();
+  WaitForTheChart();
   EXPECT_FALSE(Form->isVisible());
   // The close came inside the sorted bars, which it stopped; the render then ran to its end.
   EXPECT_EQ(CountLines(Form->StatusMemo, "Graphing aborted by user."), 1);
@@ -439,7 +433,7 @@ TEST_F(WindowTest, ClosingDuringARenderEndsCleanly) {
   EXPECT_FALSE(Graph.GraphBusy);
   EXPECT_TRUE(Errors.isEmpty());
   Form.reset();
-  RunIdle();  // an idle moment after the window is gone must not reach it
+  velmora_test::ReachIdle();  // an idle moment after the window is gone must not reach it
 }
 
 }  // namespace
@@ -460,7 +454,7 @@ TEST_F(WindowTest, RunAllRunsEveryAvailableBenchmarkInOrder) {
     EXPECT_EQ(Engine.BenchRecords[static_cast<std::size_t>(I)].Passes.size(), 30u) << I;
   EXPECT_EQ(Form->TabControl1->Tabs()->currentIndex(), 16);
   EXPECT_TRUE(Errors.isEmpty());
-  RunIdle();
+  WaitForTheChart();
   EXPECT_EQ(Lines(Form->StatusMemo).last(), "Done");
 }
 
