@@ -216,6 +216,7 @@ TEST_F(RunTest, ZeroPassesNeverCallTheProbe) {
 }
 
 struct TFinalStatusCase {
+  const char* Name;
   std::vector<uint32_t> Statuses;
   const char* ErrorLine;  // null: no error line
 };
@@ -239,9 +240,10 @@ TEST_P(FinalStatus, OnlyTheFinalStatusIsReported) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, FinalStatus,
-                         ::testing::Values(TFinalStatusCase{{0, 0, 1203}, "Error 1203"},
-                                           TFinalStatusCase{{0, 0, 0xFFFFFFFFu}, "Error 4294967295"},
-                                           TFinalStatusCase{{5, 5, 0}, nullptr}));
+                         ::testing::Values(TFinalStatusCase{"FailedLast", {0, 0, 1203}, "Error 1203"},
+                                           TFinalStatusCase{"LargestStatus", {0, 0, 0xFFFFFFFFu}, "Error 4294967295"},
+                                           TFinalStatusCase{"SucceededLast", {5, 5, 0}, nullptr}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(RunTest, AProbeFailingBeforeItsStartReadingGivesZeroDurations) {
   Host.Items[2].second = FailsBeforeStart;

@@ -23,6 +23,7 @@ TbufType RecordOf(const std::vector<double>& Durations) {
 }
 
 struct TStatsCase {
+  const char* Name;
   std::vector<double> Durations;
   double Min, Max;
   int MinIndex, MaxIndex;
@@ -52,11 +53,12 @@ TEST_P(StatsCases, MatchAnIndependentComputation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StatsCases,
-                         ::testing::Values(TStatsCase{{4.0}, 4.0, 4.0, 0, 0},                   // one pass
-                                           TStatsCase{{2.0, 2.0, 2.0}, 2.0, 2.0, 0, 0},         // equal: earliest wins
-                                           TStatsCase{{0.0, 0.0}, 0.0, 0.0, 0, 0},              // failed probes
-                                           TStatsCase{{3.0, 1.0, 2.0, 9.0}, 1.0, 9.0, 1, 3},    // longest is last
-                                           TStatsCase{{5.0, 1.0, 5.0, 1.0}, 1.0, 5.0, 1, 0}));  // ties keep the first
+                         ::testing::Values(TStatsCase{"OnePass", {4.0}, 4.0, 4.0, 0, 0},
+                                           TStatsCase{"AllEqualEarliestWins", {2.0, 2.0, 2.0}, 2.0, 2.0, 0, 0},
+                                           TStatsCase{"FailedProbes", {0.0, 0.0}, 0.0, 0.0, 0, 0},
+                                           TStatsCase{"LongestIsLast", {3.0, 1.0, 2.0, 9.0}, 1.0, 9.0, 1, 3},
+                                           TStatsCase{"TiesKeepTheFirst", {5.0, 1.0, 5.0, 1.0}, 1.0, 5.0, 1, 0}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(ComputeStatistics, WritesTheTwoLinesAndTheStages) {
   TbufType Rec = RecordOf({1.0, 2.0, 3.0});

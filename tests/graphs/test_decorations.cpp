@@ -169,6 +169,7 @@ TEST_F(Decorations, StdLinesOnlyWhenChecked) {
 }
 
 struct TAxisCase {
+  const char* Name;
   double MaxTime, Step;
   int Lines;
 };
@@ -182,9 +183,12 @@ TEST_P(AxisStepCase, StepAndGridlines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AxisStepCase,
-                         testing::Values(TAxisCase{300, 125, 2}, TAxisCase{40, 4, 10}, TAxisCase{2000, 200, 10},
-                                         TAxisCase{125, 125, 1}, TAxisCase{1250, 125, 10}, TAxisCase{320, 125, 3},
-                                         TAxisCase{0.3, 0.03, 10}, TAxisCase{0, 0, 0}));
+                         testing::Values(TAxisCase{"AtLeast125", 300, 125, 2}, TAxisCase{"TenthBelow125", 40, 4, 10},
+                                         TAxisCase{"TenthAbove125", 2000, 200, 10},
+                                         TAxisCase{"Exactly125", 125, 125, 1}, TAxisCase{"TenSteps", 1250, 125, 10},
+                                         TAxisCase{"LinesRounded", 320, 125, 3}, TAxisCase{"BelowOne", 0.3, 0.03, 10},
+                                         TAxisCase{"Zero", 0, 0, 0}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(Decorations, AxisLinesAndLabels) {
   Rec = MakeRecord({100, 300});

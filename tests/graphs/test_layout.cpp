@@ -50,6 +50,7 @@ TEST_F(Layout, DesignPaneWithFortyPixelLabels) {
 }
 
 struct TUnitCase {
+  const char* Name;
   double MinTime, MaxTime, Top;
 };
 
@@ -66,15 +67,17 @@ TEST_P(ValueUnit, TopOfTheDataRegion) {
   EXPECT_EQ(TimeToY(Rec, C.Top), 50);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ValueUnit,
-                         testing::Values(TUnitCase{10, 300, 375},  // D = 125
-                                         TUnitCase{25, 125, 130},  // 125 is not above 125 us: D = 10, Ceil(12.5) = 13
-                                         TUnitCase{30, 80, 80},    // D = 5
-                                         TUnitCase{29, 80, 81.6},  // D = 5.1, Ceil(15.69) = 16
-                                         TUnitCase{1300, 1300, 1375},  // no spread, above 125 us: D = 125
-                                         TUnitCase{20, 20, 20},        // no spread: D = 1 us
-                                         TUnitCase{20.5, 20.5, 21},
-                                         TUnitCase{0, 0, 1}));  // passes of no measurable time
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValueUnit,
+    testing::Values(TUnitCase{"LongestAbove125", 10, 300, 375},  // D = 125
+                                                                 // 125 is not above 125 us: D = 10, Ceil(12.5) = 13
+                    TUnitCase{"LongestAt125", 25, 125, 130}, TUnitCase{"WholeTenthOfTheSpread", 30, 80, 80},  // D = 5
+                    TUnitCase{"TopRoundedUp", 29, 80, 81.6},          // D = 5.1, Ceil(15.69) = 16
+                    TUnitCase{"NoSpreadAbove125", 1300, 1300, 1375},  // D = 125
+                    TUnitCase{"NoSpread", 20, 20, 20},                // D = 1 us
+                    TUnitCase{"NoSpreadBetweenWholeMicroseconds", 20.5, 20.5, 21},
+                    TUnitCase{"NoMeasurableTime", 0, 0, 1}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(Layout, RoundingIsHalfToEven) {
   TbufType Rec;

@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PipelineHandler,
                                          THandlerCase{"Splitter1Moved", Splitter1Moved, true, true},
                                          THandlerCase{"cbShowStdRegionClick", cbShowStdRegionClick, false, true},
                                          THandlerCase{"TabControl1Change", TabControl1Change, false, true},
-                                         THandlerCase{"cbHighContrastClick", cbHighContrastClick, false, false}));
+                                         THandlerCase{"cbHighContrastClick", cbHighContrastClick, false, false}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(Pipeline, TabWithoutPassesDrawsNothingAndShowsThePlainPane) {
   drawPanePaint(Host);

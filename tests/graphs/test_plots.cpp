@@ -209,6 +209,7 @@ TEST_F(Plots, TallestSortedBarReachesTheLongestPassLine) {
 }
 
 struct THistogramCase {
+  const char* Name;
   std::vector<double> Durations;
   std::vector<int> Counts;  // expected count of every bin that holds passes: first, last
   int PeakBin;              // 0 first, 1 last
@@ -254,12 +255,13 @@ TEST_P(Histogram, BarsAndPeakLabel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Histogram,
-    testing::Values(THistogramCase{{10, 20, 10, 10}, {3, 1}, 0, "10.00\u00B5s"},
+    testing::Values(THistogramCase{"TallestFirst", {10, 20, 10, 10}, {3, 1}, 0, "10.00\u00B5s"},
                     // Two bins with the top count: the label goes to the bin that reached it first.
-                    THistogramCase{{10, 20, 20, 10}, {2, 2}, 1, "20.00\u00B5s"},
-                    THistogramCase{{20, 10, 10, 20}, {2, 2}, 0, "10.00\u00B5s"},
+                    THistogramCase{"TieWonByTheLast", {10, 20, 20, 10}, {2, 2}, 1, "20.00\u00B5s"},
+                    THistogramCase{"TieWonByTheFirst", {20, 10, 10, 20}, {2, 2}, 0, "10.00\u00B5s"},
                     // No spread: one bin, standing at the left end.
-                    THistogramCase{{15, 15, 15}, {3}, 0, "15.00\u00B5s"}));
+                    THistogramCase{"OneBin", {15, 15, 15}, {3}, 0, "15.00\u00B5s"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(Plots, HistogramBufferLength) {
   TbufType Rec = MakeRecord({5, 15});
