@@ -5,7 +5,7 @@
 #include <QTime>
 
 #include "MainUnit.h"
-#include "RunDetails.h"
+#include "RunDetailsLink.h"
 #include "devices/Devices.h"
 #include "engine/Engine.h"
 #include "graphs/Graphs.h"

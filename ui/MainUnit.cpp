@@ -24,7 +24,7 @@
 #include "engine/Run.h"
 #include "graphs/Graphs.h"
 #include "platform/DesktopFolder.h"
-#include "ui/RunDetails.h"
+#include "ui/RunDetailsLink.h"
 
 namespace {
 
