@@ -297,7 +297,6 @@ void TForm1::RegisterBenchmarks() {
 }
 
 void TForm1::AppendBenchmark(TProbeProc Probe, const std::string& Name) {
-  Catalogue.push_back({Probe, Name});
   cbBenchmarkList->addItem(FromText(Name), QVariant::fromValue(reinterpret_cast<quintptr>(Probe)));
   InCodeTabChange_ = true;
   TabControl1->Tabs()->addTab(FromText(Name));

@@ -72,7 +72,6 @@ class TForm1 : public QWidget {
   TFormRunHost& RunHost() { return RunHost_; }
   TFormGraphHost& GraphHost() { return GraphHost_; }
 
-  Tbfary Catalogue;
   TRunDetailsLink* DetailsLink = nullptr;  // the Run Details window's ties to this one
   std::string SerialName() const { return SerialLink_.SerialName(); }
 

@@ -15,6 +15,7 @@
 
 #include "ChartWait.h"
 #include "devices/Devices.h"
+#include "devices/Probes.h"
 #include "engine/Engine.h"
 #include "graphs/Graphs.h"
 #include "sim/SimControl.h"
@@ -98,7 +99,9 @@ TEST_F(WindowTest, StartsUpWithTheCatalogueAndTheCounterLine) {
   EXPECT_EQ(Form->TabControl1->Tabs()->currentIndex(), 0);
   EXPECT_EQ(Lines(Form->StatusMemo).value(0), "tps=1000000000 max res = 0.00 usec");
   EXPECT_EQ(Engine.BenchRecords.size(), 17u);
-  EXPECT_EQ(Form->Catalogue.size(), 17u);
+  // The list holds each benchmark's probe: a run reads it back from there.
+  for (int I = 0; I < 17; ++I)
+    EXPECT_EQ(Form->RunHost().ItemProbe(I), Registrations[static_cast<std::size_t>(I)].Probe) << Names[I];
   // Detection replaced the design captions; Ethernet is skipped until the box is checked.
   EXPECT_EQ(Form->USBDetectLabel->text(), "USB @ 0");
   EXPECT_EQ(Form->ETHDetectLabel->text(), "ETH Skipped");
