@@ -134,8 +134,6 @@ void InstallIdleRepaint(TGraphHost& Host) {
   Graph.IdleHost = &Host;
 }
 
-bool IdleRepaintInstalled() noexcept { return Graph.IdleHost != nullptr; }
-
 void UninstallIdleRepaint() noexcept { Graph.IdleHost = nullptr; }
 
 void drawPanePaint(TGraphHost& Host) {

@@ -266,6 +266,8 @@ void PlotHistogram(TGraphHost& Host, TbufType& Rec) {
                                : 0;
     Canvas.MoveTo(X, Base);
     Canvas.LineTo(X, Base - H);
+    // DrawPeakLabel takes its value in hundredths of a microsecond and divides it back for the text:
+    // the peak's duration goes in scaled by 100.
     if (J == PeakBin && MaxCount > 0) DrawPeakLabel(X, Base - H, Duration(Rec.Passes[PeakPass]) * 100);
     Progress.Step(static_cast<std::size_t>(J));
     if (ObeyAbort(Host)) return;

@@ -34,8 +34,6 @@ QString FromText(const std::string& Text) {
 
 }  // namespace
 
-// ---- the window
-
 TForm1::TForm1(const QString& SerialFolder, QWidget* Parent)
     : QWidget(Parent), SerialLink_(SerialFolder.toStdString()) {
   setObjectName("Form1");
@@ -251,8 +249,6 @@ void TForm1::Guarded(const std::function<void()>& Handler) {
   }
 }
 
-// ---- start-up and shut-down
-
 void TForm1::FormCreate() {
   Graph = {};
   Graph.ChartBitmap = std::make_unique<TScanBitmap>();
@@ -308,8 +304,6 @@ void TForm1::AppendBenchmark(TProbeProc Probe, const std::string& Name) {
   }
 }
 
-// ---- detection and the serial port
-
 void TForm1::RedetectButtonClick() {
   DetectUsb([this](const std::string& T) { USBDetectLabel->setText(FromText(T)); });
   DetectEth(ETHCheck->isChecked(), [this](const std::string& T) { ETHDetectLabel->setText(FromText(T)); });
@@ -329,8 +323,6 @@ void TForm1::SerialComboChange() {
   const std::string Name = Index > 0 ? SerialCombo->itemText(Index).toStdString() : std::string();
   if (!SerialLink_.SerialComboChange(Name, rgBaud->ItemIndex())) SerialCombo->setCurrentIndex(-1);
 }
-
-// ---- runs
 
 void TForm1::BenchButtonClick() {
   if (!DeferDuringRender(&TForm1::BenchButtonClick)) ::BenchButtonClick(RunHost_);
@@ -383,8 +375,6 @@ void TForm1::FocusWindow() {
   if (Focus == BenchButton || Focus == BenchAllButton) setFocus(Qt::OtherFocusReason);
 }
 
-// ---- keyboard
-
 void TForm1::keyPressEvent(QKeyEvent* Event) {
   // Keys reach the window only when no control holds the focus.
   QWidget* Focus = QApplication::focusWidget();
@@ -425,8 +415,6 @@ bool LoadDesignFonts(const QString& Folder) {
   return Sans >= 0 && Tahoma >= 0;
 }
 
-// ---- the chart
-
 void TForm1::FormResize() {
   ::FormResize(GraphHost_);
   if (cbTrackWidth->isChecked()) {
@@ -441,8 +429,6 @@ void TForm1::cbHighContrastClick() { ::cbHighContrastClick(GraphHost_); }
 void TForm1::Splitter1Moved() { ::Splitter1Moved(GraphHost_); }
 void TForm1::TabControl1Change() { ::TabControl1Change(GraphHost_); }
 void TForm1::drawPanePaint() { ::drawPanePaint(GraphHost_); }
-
-// ---- log files and the pass count
 
 void TForm1::ButtonDumpTabularClick() {
   // During a run its record holds zeroed or half-sorted passes: saving them would write wrong figures.

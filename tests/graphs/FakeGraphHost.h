@@ -65,8 +65,15 @@ inline void RunIdleRepaint() {
   velmora_test::ReachIdle();
 }
 
-// The pixel word a TColor drawn by the canvas reads back as through GetRGB (red in bits 16-23).
+// The pixel word a TColor drawn by the canvas reads back as through Rgb (red in bits 16-23).
 inline int32_t Px(TColor Color) noexcept { return static_cast<int32_t>(PixelWord(Color) & 0xFFFFFFu); }
+
+// The pixel's word without its top byte, read through the bitmap's pixel access as the plots read
+// it; -1 off the bitmap.
+inline int32_t Rgb(TScanBitmap& Bitmap, int X, int Y) {
+  const uint32_t* P = Bitmap.PixelPtr(X, Y);
+  return P != nullptr ? static_cast<int32_t>(*P & 0xFFFFFFu) : -1;
+}
 
 // A record with the given durations, statistics filled as the engine computes them, sorted copy
 // longest first.

@@ -90,6 +90,34 @@ TEST_F(Layout, RoundingIsHalfToEven) {
   EXPECT_EQ(TimeToY(Rec, 7), 146);
 }
 
+// Products of two and of three factors round half to even on the extended product: where the
+// double product lands on a half that the exact one is not on, the extended one decides.
+TEST(RoundProduct, RoundsTheExtendedProductHalfToEven) {
+  struct TCase {
+    double A, B, C;
+    int Expected;
+  };
+  const TCase Cases[] = {{0.5, 5, 1, 2},
+                         {1.5, 1, 1, 2},
+                         {-0.5, 5, 1, -2},
+                         {0.5, 7, 1, 4},
+                         {0.1, 5, 1, 1},    // 0.1 x 5 is 0.5 in double, a little more in extended
+                         {0.1, 2.5, 2, 1},  // the same reached through three factors
+                         {0.3, 5, 1, 1},    // 1.5 in double, a little less in extended
+                         {-0.1, 5, 1, -1},
+                         {123.4, 10, 1, 1234},
+                         {2.5, 4, 0.25, 2},
+                         {1e10, 1, 1, 1073741824},
+                         {-1e10, 1, 1, -1073741824},
+                         {std::nan(""), 1, 1, 0}};
+  for (const TCase& C : Cases) {
+    EXPECT_EQ(RoundProduct(C.A, C.B, C.C), C.Expected) << C.A << " x " << C.B << " x " << C.C;
+    if (C.C == 1) {
+      EXPECT_EQ(RoundProduct(C.A, C.B), C.Expected) << C.A << " x " << C.B;
+    }
+  }
+}
+
 TEST_F(Layout, PaneSmallerThanTheMarginsGivesAnEmptyDataRegion) {
   TbufType Rec = MakeRecord({10, 20, 30});
   for (QSize Pane : {QSize(0, 0), QSize(30, 30), QSize(60, 99), QSize(500, 40)}) {

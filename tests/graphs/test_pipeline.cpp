@@ -48,11 +48,11 @@ class Pipeline : public testing::Test {
 TEST_F(Pipeline, FirstIdleSizesTheBitmapAndRendersOnce) {
   drawPanePaint(Host);
   drawPanePaint(Host);  // two paints before idle
-  EXPECT_TRUE(IdleRepaintInstalled());
+  EXPECT_EQ(Graph.IdleHost, static_cast<TGraphHost*>(&Host));
   QCoreApplication::processEvents();
   EXPECT_TRUE(Host.Status.empty()) << "rendered inside processEvents";
   RunIdleRepaint();
-  EXPECT_FALSE(IdleRepaintInstalled());
+  EXPECT_EQ(Graph.IdleHost, nullptr);
   EXPECT_EQ(Host.Count("Done"), 1);
   ASSERT_GE(Host.Status.size(), 5u);
   const std::vector<std::string> LastFive(Host.Status.end() - 5, Host.Status.end());
@@ -184,7 +184,7 @@ TEST_F(Pipeline, NoRenderWhileARunIsActive) {
   drawPanePaint(Host);
   velmora_test::ReachIdle();
   EXPECT_EQ(Renders(), 0);
-  EXPECT_TRUE(IdleRepaintInstalled());
+  EXPECT_EQ(Graph.IdleHost, static_cast<TGraphHost*>(&Host));
   Engine.RunActive = false;
   RunIdleRepaint();
   EXPECT_EQ(Renders(), 1);

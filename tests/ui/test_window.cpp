@@ -144,7 +144,7 @@ TEST_F(WindowTest, NopRunFromTheButtonWritesBothPanes) {
   EXPECT_TRUE(Form->BenchButton->isEnabled());
   EXPECT_TRUE(Form->BenchAllButton->isEnabled());
   // The sort reports no progress: the strip keeps the copy's fill until the chart is drawn.
-  EXPECT_EQ(Form->pbProgressBar->PixelAt(0), QColor(0x00, 0x80, 0x00).rgb() & 0xFFFFFF);
+  EXPECT_EQ(Form->pbProgressBar->grab().toImage().pixelColor(0, 0), QColor(0x00, 0x80, 0x00));
   WaitForTheChart();
   EXPECT_EQ(Lines(Form->StatusMemo).last(), "Done");
 }
