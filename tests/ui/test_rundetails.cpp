@@ -1,6 +1,7 @@
 // Guards the Run Details window as a person uses it beside the main window: opening both ways,
-// figures that match the record on show, a baseline that survives later runs, a window that follows
-// the tab and the runs, never reads a record during a run, and goes with the main window.
+// figures that match the record on show (in a decimal-comma locale too), a plot that draws them, a
+// baseline that survives later runs, a window that follows the tab and the runs, never reads a
+// record during a run, and goes with the main window; and a saved chart that holds the chart.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
