@@ -32,6 +32,8 @@ class TBenchHost : public TRunHost {
   bool MessageChecked() const override { return false; }
   bool HighPriorityChecked() const override { return false; }
   void SetRunButtonsEnabled(bool) override {}
+  void RunHandlerStarted() override {}
+  void RunHandlerEnded() noexcept override {}
   void SetHighContrastVisible(bool) override {}
   void FocusWindow() override {}
   void PaintBackground(TbufType&) override {}

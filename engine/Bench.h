@@ -19,12 +19,6 @@ inline double Duration(const TTimedPass& Pass) noexcept { return Pass.End - Pass
 // outputs at 0.
 using TProbeProc = uint32_t (*)(int64_t& Start, int64_t& End);
 
-struct TbfItem {
-  TProbeProc Probe = nullptr;
-  std::string Name;
-};
-using Tbfary = std::vector<TbfItem>;
-
 // What a run measured about itself outside the timed region: at the first and after the last pass.
 struct TRunUsage {
   bool Measured = false;          // false until a run's loop has ended

@@ -40,6 +40,11 @@ class TRunHost : public TStageHost {
   virtual bool HighPriorityChecked() const = 0;
 
   virtual void SetRunButtonsEnabled(bool Enabled) = 0;
+  // A run handler has started: the run flag is set and the run buttons are disabled.
+  virtual void RunHandlerStarted() = 0;
+  // A run handler has ended, however it ended: the run flag is clear and the run buttons are
+  // enabled, so the records may be read again. Called during unwinding: must not throw.
+  virtual void RunHandlerEnded() noexcept = 0;
   virtual void SetHighContrastVisible(bool Visible) = 0;
   // Called as a run starts, before the run buttons are disabled: a run button that holds the
   // focus hands it to the window.

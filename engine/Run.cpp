@@ -223,10 +223,12 @@ class TRunScope {
     Engine.RunActive = true;
     Host_.FocusWindow();  // first: the button that holds the focus is still enabled
     Host_.SetRunButtonsEnabled(false);
+    Host_.RunHandlerStarted();
   }
   ~TRunScope() {
     Engine.RunActive = false;
     Host_.SetRunButtonsEnabled(true);
+    Host_.RunHandlerEnded();
   }
   TRunScope(const TRunScope&) = delete;
   TRunScope& operator=(const TRunScope&) = delete;

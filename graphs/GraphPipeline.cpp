@@ -44,6 +44,9 @@ void RunInstalledIdleRepaint() {
   // installed until the event loop waits again outside them.
   if (!Graph.IdleHost || Graph.Rendering || Engine.RunActive) return;
   IdleRepaint(*Graph.IdleHost);
+  // The render's stage reports processed messages, and with them any wake-up meant for the loop
+  // that is about to wait (a quit among them): the loop looks once more before it waits.
+  if (QAbstractEventDispatcher* Dispatcher = QAbstractEventDispatcher::instance()) Dispatcher->wakeUp();
 }
 
 }  // namespace
@@ -130,8 +133,6 @@ void InstallIdleRepaint(TGraphHost& Host) {
   }
   Graph.IdleHost = &Host;
 }
-
-bool IdleRepaintInstalled() noexcept { return Graph.IdleHost != nullptr; }
 
 void UninstallIdleRepaint() noexcept { Graph.IdleHost = nullptr; }
 

@@ -45,27 +45,16 @@ inline int RoundInt(long double Value) noexcept {
   return static_cast<int>(__builtin_llrintl(Value));  // default rounding mode: half to even
 }
 
-// RoundInt of the extended product A x B, without extended arithmetic wherever it cannot matter:
-// both the double and the extended product lie within 2^-22 of the exact one below 10^9 in
-// size, so where the double product is more than 10^-6 from a half, both round to the same
-// whole number. Near a half, at a NaN or far out, the extended product decides.
-inline int RoundProduct(double A, double B) noexcept {
-  const double P = A * B;
+// RoundInt of the extended product A x B x C, multiplied left to right, without extended
+// arithmetic wherever it cannot matter: both the double and the extended product lie within 2^-22
+// of the exact one below 10^9 in size, so where the double product is more than 10^-6 from a half,
+// both round to the same whole number. Near a half, at a NaN or far out, the extended product
+// decides. C = 1 changes neither product: A x B.
+inline int RoundProduct(double A, double B, double C = 1.0) noexcept {
+  const double P = A * B * C;
   if (P > -1e9 && P < 1e9) {
     const long long Whole = static_cast<long long>(P);       // toward zero
     const double Fraction = P - static_cast<double>(Whole);  // exact, in (-1, 1)
-    if (Fraction > -0.499999 && Fraction < 0.499999) return static_cast<int>(Whole);
-    if (Fraction > 0.500001) return static_cast<int>(Whole + 1);
-    if (Fraction < -0.500001) return static_cast<int>(Whole - 1);
-  }
-  return RoundInt(static_cast<long double>(A) * B);
-}
-// The same for A x B x C, multiplied left to right.
-inline int RoundProduct(double A, double B, double C) noexcept {
-  const double P = A * B * C;
-  if (P > -1e9 && P < 1e9) {
-    const long long Whole = static_cast<long long>(P);
-    const double Fraction = P - static_cast<double>(Whole);
     if (Fraction > -0.499999 && Fraction < 0.499999) return static_cast<int>(Whole);
     if (Fraction > 0.500001) return static_cast<int>(Whole + 1);
     if (Fraction < -0.500001) return static_cast<int>(Whole - 1);
@@ -116,7 +105,6 @@ void IdleRepaint(TGraphHost& Host);
 // Installs IdleRepaint as the one-shot handler run when the event loop is about to wait (never
 // inside processEvents). Installing twice before that gives one run.
 void InstallIdleRepaint(TGraphHost& Host);
-bool IdleRepaintInstalled() noexcept;
 // The window calls this before it goes, so that no installed handler outlives its host.
 void UninstallIdleRepaint() noexcept;
 

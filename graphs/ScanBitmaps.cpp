@@ -13,8 +13,6 @@
 #include <map>
 #include <utility>
 
-#include "engine/Error.h"
-
 QColor ToQColor(TColor Color) {
   const TColor Rgb = ColorToRGB(Color);
   return QColor(static_cast<int>(Rgb & 0xFF), static_cast<int>((Rgb >> 8) & 0xFF),
@@ -167,42 +165,7 @@ uint32_t* TScanBitmap::PixelPtr(int X, int Y) {
   return Row + X;
 }
 
-uint32_t* TScanBitmap::SafePixelPtr(int X, int Y) {
-  uint32_t* P = PixelPtr(X, Y);
-  if (!P) throw EVelmoraError("Pixel (" + std::to_string(X) + "," + std::to_string(Y) + ") is off the bitmap.");
-  return P;
-}
-
-int32_t TScanBitmap::GetRGB(int X, int Y) { return static_cast<int32_t>(*SafePixelPtr(X, Y) & 0xFFFFFFu); }
-
-void TScanBitmap::SetRGB(int X, int Y, int32_t Value) { *SafePixelPtr(X, Y) = static_cast<uint32_t>(Value); }
-
 void TScanBitmap::ResetRowCache() noexcept { FRowCache.clear(); }
-
-void TScanBitmap::SplatRGB(TColor Color, float X, float Y) {
-  const float FloorX = std::floor(X), FloorY = std::floor(Y);
-  const int Ix = static_cast<int>(FloorX), Iy = static_cast<int>(FloorY);
-  const float Fx = X - FloorX, Fy = Y - FloorY;
-  const float Weights[4] = {(1 - Fx) * (1 - Fy), Fx * (1 - Fy), (1 - Fx) * Fy, Fx * Fy};
-  const int Dx[4] = {0, 1, 0, 1}, Dy[4] = {0, 0, 1, 1};
-  const TColor Rgb = ColorToRGB(Color);
-  // The colour's red byte goes to the word's red byte (bits 16 to 23).
-  const uint32_t Channels[3] = {(Rgb >> 16) & 0xFF, (Rgb >> 8) & 0xFF, Rgb & 0xFF};
-  for (int K = 0; K < 4; ++K) {
-    uint32_t* P = PixelPtr(Ix + Dx[K], Iy + Dy[K]);
-    if (!P) continue;
-    // The pixel keeps 1 - weight of its own value: a full-weight splat replaces it.
-    const long double Wk = Weights[K];
-    uint32_t Word = *P & 0xFF000000u;
-    for (int C = 0; C < 3; ++C) {
-      const int Shift = 8 * C;
-      const long double Mixed = (1.0L - Wk) * ((*P >> Shift) & 0xFF) + Wk * Channels[C];
-      const long Byte = std::clamp(std::lrint(Mixed), 0L, 255L);
-      Word |= static_cast<uint32_t>(Byte) << Shift;
-    }
-    *P = Word;
-  }
-}
 
 void TScanBitmap::BlitTo(QImage& Target, int X, int Y) const {
   if (Target.isNull() || FImage.isNull()) return;

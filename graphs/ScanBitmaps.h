@@ -63,7 +63,6 @@ class TChartCanvas {
 class TScanBitmap {
  public:
   TScanBitmap();
-  virtual ~TScanBitmap() = default;
   TScanBitmap(const TScanBitmap&) = delete;
   TScanBitmap& operator=(const TScanBitmap&) = delete;
 
@@ -77,19 +76,13 @@ class TScanBitmap {
   void SetSize(int NewWidth, int NewHeight);
   const QImage& Image() const noexcept { return FImage; }
 
-  // Read as a word, a pixel is 0x00RRGGBB; a TColor is 0x00BBGGRR. GetRGB and SetRGB do not convert.
-  virtual int32_t GetRGB(int X, int Y);
-  virtual void SetRGB(int X, int Y, int32_t Value);
-  // Address of pixel (X, Y), row 0 at the top; null outside the bitmap.
-  virtual uint32_t* PixelPtr(int X, int Y);
-  // As PixelPtr, but throws EVelmoraError "Pixel (X,Y) is off the bitmap." outside it.
-  virtual uint32_t* SafePixelPtr(int X, int Y);
-  virtual void ResetRowCache() noexcept;
-  // Adds Color (a TColor, shown correctly) to the four pixels around (X, Y) by bilinear weight.
-  virtual void SplatRGB(TColor Color, float X, float Y);
+  // Address of pixel (X, Y), row 0 at the top; null outside the bitmap. Read as a word, a pixel is
+  // 0x00RRGGBB where a TColor is 0x00BBGGRR.
+  uint32_t* PixelPtr(int X, int Y);
+  void ResetRowCache() noexcept;
   // Copies the whole bitmap into Target (Format_RGB32) with its top-left corner at (X, Y), clipped
   // to Target.
-  virtual void BlitTo(QImage& Target, int X, int Y) const;
+  void BlitTo(QImage& Target, int X, int Y) const;
 
   TChartCanvas Canvas{*this};
   std::vector<uint32_t*> FRowCache;

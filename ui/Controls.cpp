@@ -65,8 +65,6 @@ void TProgressStrip::Fill(double Fraction) {
   repaint();  // paints at once, without pumping messages
 }
 
-QRgb TProgressStrip::PixelAt(int X) const { return Image_.pixel(X, 0) & 0xFFFFFF; }
-
 void TProgressStrip::paintEvent(QPaintEvent*) {
   QPainter P(this);
   P.drawImage(0, 0, Image_);

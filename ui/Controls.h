@@ -46,7 +46,6 @@ class TProgressStrip : public QWidget {
   explicit TProgressStrip(QWidget* Parent);
   void SetStageColor(TColor Rgb) { StageColor_ = Rgb; }
   void Fill(double Fraction);
-  QRgb PixelAt(int X) const;
 
  protected:
   void paintEvent(QPaintEvent* Event) override;

@@ -5,7 +5,7 @@
 #include <QTime>
 
 #include "MainUnit.h"
-#include "RunDetails.h"
+#include "RunDetailsLink.h"
 #include "devices/Devices.h"
 #include "engine/Engine.h"
 #include "graphs/Graphs.h"
@@ -51,7 +51,14 @@ bool TFormRunHost::HighPriorityChecked() const { return Form_.HighPriority->isCh
 void TFormRunHost::SetRunButtonsEnabled(bool Enabled) {
   Form_.BenchButton->setEnabled(Enabled);
   Form_.BenchAllButton->setEnabled(Enabled);
-  if (Enabled && Form_.DetailsLink != nullptr) Form_.DetailsLink->RecordsChanged();  // a handler has ended
+}
+
+void TFormRunHost::RunHandlerStarted() {
+  if (Form_.DetailsLink != nullptr) Form_.DetailsLink->RunStarted();
+}
+
+void TFormRunHost::RunHandlerEnded() noexcept {
+  if (Form_.DetailsLink != nullptr) Form_.DetailsLink->RecordsChanged();
 }
 
 void TFormRunHost::SetHighContrastVisible(bool Visible) { Form_.cbHighContrast->setVisible(Visible); }

@@ -33,6 +33,8 @@ class TFormRunHost : public TRunHost {
   bool MessageChecked() const override;
   bool HighPriorityChecked() const override;
   void SetRunButtonsEnabled(bool Enabled) override;
+  void RunHandlerStarted() override;
+  void RunHandlerEnded() noexcept override;
   void SetHighContrastVisible(bool Visible) override;
   void FocusWindow() override;
   void PaintBackground(TbufType& Rec) override;

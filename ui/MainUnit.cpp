@@ -24,7 +24,7 @@
 #include "engine/Run.h"
 #include "graphs/Graphs.h"
 #include "platform/DesktopFolder.h"
-#include "ui/RunDetails.h"
+#include "ui/RunDetailsLink.h"
 
 namespace {
 
@@ -33,8 +33,6 @@ QString FromText(const std::string& Text) {
 }
 
 }  // namespace
-
-// ---- the window
 
 TForm1::TForm1(const QString& SerialFolder, QWidget* Parent)
     : QWidget(Parent), SerialLink_(SerialFolder.toStdString()) {
@@ -251,8 +249,6 @@ void TForm1::Guarded(const std::function<void()>& Handler) {
   }
 }
 
-// ---- start-up and shut-down
-
 void TForm1::FormCreate() {
   Graph = {};
   Graph.ChartBitmap = std::make_unique<TScanBitmap>();
@@ -297,7 +293,6 @@ void TForm1::RegisterBenchmarks() {
 }
 
 void TForm1::AppendBenchmark(TProbeProc Probe, const std::string& Name) {
-  Catalogue.push_back({Probe, Name});
   cbBenchmarkList->addItem(FromText(Name), QVariant::fromValue(reinterpret_cast<quintptr>(Probe)));
   InCodeTabChange_ = true;
   TabControl1->Tabs()->addTab(FromText(Name));
@@ -308,8 +303,6 @@ void TForm1::AppendBenchmark(TProbeProc Probe, const std::string& Name) {
     QApplication::sendEvent(TabControl1, &Relayout);
   }
 }
-
-// ---- detection and the serial port
 
 void TForm1::RedetectButtonClick() {
   DetectUsb([this](const std::string& T) { USBDetectLabel->setText(FromText(T)); });
@@ -330,8 +323,6 @@ void TForm1::SerialComboChange() {
   const std::string Name = Index > 0 ? SerialCombo->itemText(Index).toStdString() : std::string();
   if (!SerialLink_.SerialComboChange(Name, rgBaud->ItemIndex())) SerialCombo->setCurrentIndex(-1);
 }
-
-// ---- runs
 
 void TForm1::BenchButtonClick() {
   if (!DeferDuringRender(&TForm1::BenchButtonClick)) ::BenchButtonClick(RunHost_);
@@ -384,8 +375,6 @@ void TForm1::FocusWindow() {
   if (Focus == BenchButton || Focus == BenchAllButton) setFocus(Qt::OtherFocusReason);
 }
 
-// ---- keyboard
-
 void TForm1::keyPressEvent(QKeyEvent* Event) {
   // Keys reach the window only when no control holds the focus.
   QWidget* Focus = QApplication::focusWidget();
@@ -426,8 +415,6 @@ bool LoadDesignFonts(const QString& Folder) {
   return Sans >= 0 && Tahoma >= 0;
 }
 
-// ---- the chart
-
 void TForm1::FormResize() {
   ::FormResize(GraphHost_);
   if (cbTrackWidth->isChecked()) {
@@ -442,8 +429,6 @@ void TForm1::cbHighContrastClick() { ::cbHighContrastClick(GraphHost_); }
 void TForm1::Splitter1Moved() { ::Splitter1Moved(GraphHost_); }
 void TForm1::TabControl1Change() { ::TabControl1Change(GraphHost_); }
 void TForm1::drawPanePaint() { ::drawPanePaint(GraphHost_); }
-
-// ---- log files and the pass count
 
 void TForm1::ButtonDumpTabularClick() {
   // During a run its record holds zeroed or half-sorted passes: saving them would write wrong figures.

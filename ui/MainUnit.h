@@ -70,11 +70,8 @@ class TForm1 : public QWidget {
   void RenderEnded();
 
   TFormRunHost& RunHost() { return RunHost_; }
-  TFormGraphHost& GraphHost() { return GraphHost_; }
 
-  Tbfary Catalogue;
   TRunDetailsLink* DetailsLink = nullptr;  // the Run Details window's ties to this one
-  std::string SerialName() const { return SerialLink_.SerialName(); }
 
  protected:
   void keyPressEvent(QKeyEvent* Event) override;

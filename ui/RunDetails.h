@@ -2,46 +2,21 @@
 // The Run Details window: percentiles, failures, a baseline and an export of the benchmark on show
 // in the chart. It lives beside the main window and changes nothing of it: it only reads the records
 // when no run is active, and keeps copies of what it shows.
-#include <QImage>
+#include <QColor>
 #include <QLabel>
 #include <QListWidget>
-#include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QWidget>
 #include <functional>
-#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "PercentilePlot.h"
 #include "engine/RunSummary.h"
 #include "platform/SystemInfo.h"
-
-// Duration against percentile on the latency-spectrum axis: x = log10(1 / (1 - p)).
-class TPercentilePlot : public QWidget {
-  Q_OBJECT
- public:
-  struct TCurve {
-    QString Label;
-    QColor Color;
-    std::vector<double> Y;  // µs at evenly spaced axis positions from 0 to XEnd
-  };
-  explicit TPercentilePlot(QWidget* Parent);
-  void SetCurves(double XEnd, std::vector<TCurve> Curves);
-  const std::vector<TCurve>& Curves() const { return Curves_; }
-  double XEnd() const { return XEnd_; }
-  // The axis label of decade K: 0 %, 90 %, 99 %, 99.9 %, ...
-  static QString DecadeLabel(int K);
-
- protected:
-  void paintEvent(QPaintEvent* Event) override;
-
- private:
-  double XEnd_ = 1.0;
-  std::vector<TCurve> Curves_;
-};
 
 // What the details need of the main window.
 struct TDetailsSource {
@@ -70,19 +45,33 @@ class TRunDetails : public QWidget {
   // The summary table as tab-separated text, one line per row with a header line.
   QString TableText() const;
   int Index() const { return Index_; }
-  const TRunSummary& Summary() const { return Summary_; }
-  const platform::TClockInfo& Clock() const { return Clock_; }
 
   static const QStringList RowNames;
+  // The plot's colours of the benchmark on show and of the baseline.
+  static const QColor CurrentColor;
+  static const QColor BaselineColor;
 
  protected:
   void showEvent(QShowEvent* Event) override;
 
  private:
+  QWidget* BuildSummaryPage();
+  QWidget* BuildFigures(QWidget* Parent);
+  QTableWidget* BuildAllBenchmarksTable();
+  // Summarises the record on show and every record with passes.
+  void ReadRecords(const QString& Name);
+  void ShowMessage(const QString& Name);
   void FillTable();
+  void FillColumn(int Column, const TSummary& Summary, int64_t Failed, int64_t TicksPerSecond);
+  void FillChangeColumn(int Column, const TRunSummary& Now, const TRunSummary& Then);
+  void FitTable();
   void FillStatuses();
   void FillAllBenchmarks();
   void FillPlot();
+  // The baseline when one with passes is kept, else null.
+  const TBaseline* ShownBaseline() const;
+  // The percentile axis's end for a benchmark of Passes passes and the baseline.
+  double PlotEnd(int64_t Passes) const;
   QString Time(double Us, int64_t TicksPerSecond) const;
 
   TDetailsSource& Source_;
@@ -106,39 +95,3 @@ class TRunDetails : public QWidget {
   QPushButton* CopyButton_;
   QTableWidget* AllTable_;
 };
-
-class TForm1;
-
-// Ties the details to the main window: the chart pane's double-click and context menu, the result
-// pane's context menu, the tab on show, the end of a run and the window's close. Owns the one details
-// window and the baseline.
-class TRunDetailsLink : public QObject {
-  Q_OBJECT
- public:
-  explicit TRunDetailsLink(TForm1& Form);
-  TRunDetails* Open();  // opens or raises the window
-  TRunDetails* Window() const { return Window_; }
-  void RecordsChanged() noexcept;  // a record may have changed; refreshes the open window
-  void TabChanged();
-  void FormClosing();  // closes the window with the main window
-  void SaveChart();
-  QMenu* ChartMenu(QWidget* Parent);   // the chart pane's context menu
-  QMenu* ResultMenu(QWidget* Parent);  // the result pane's own items plus "Run Details..."
-  // The chart pane as shown, pixel for pixel.
-  QImage ChartImage() const;
-  TDetailsSource Source;
-  std::optional<TBaseline> Baseline;
-
- protected:
-  bool eventFilter(QObject* Watched, QEvent* Event) override;
-
- private:
-  TForm1& Form_;
-  QPointer<TRunDetails> Window_;
-};
-
-// Default names of exported files: Velmora_<benchmark>_<yyyyMMdd-HHmmss>, the benchmark's name kept
-// to letters, digits, '-' and '_' so that it can never change the folder.
-QString DefaultExportName(const QString& Benchmark, const QDateTime& When);
-// The desktop folder of the logs, or the home folder where there is none.
-QString DefaultExportFolder();

@@ -25,6 +25,13 @@ class TFakeRunHost : public TRunHost {
   int ListIndex = 0, TabIndex = 0, StripWidth = 976;
   int Beeps = 0, Pumps = 0, PaintBackgrounds = 0, ChartStales = 0, RunStarts = 0, RunEnds = 0;
   std::vector<bool> ButtonStates;  // every SetRunButtonsEnabled, in order
+  // Every RunHandlerStarted (true) and RunHandlerEnded (false), in order, with what they saw.
+  struct THandlerEdge {
+    bool Started;
+    bool RunActive;
+    bool ButtonsEnabled;
+  };
+  std::vector<THandlerEdge> HandlerEdges;
   std::vector<bool> HighContrastStates;
   std::function<void()> OnPump;  // runs inside ProcessMessages and ShowStage
   std::function<bool(const std::string&)> Available = [](const std::string&) { return true; };
@@ -52,6 +59,8 @@ class TFakeRunHost : public TRunHost {
   bool MessageChecked() const override { return Messages; }
   bool HighPriorityChecked() const override { return High; }
   void SetRunButtonsEnabled(bool Enabled) override { ButtonStates.push_back(Enabled); }
+  void RunHandlerStarted() override { HandlerEdges.push_back({true, Engine.RunActive, ButtonsEnabled()}); }
+  void RunHandlerEnded() noexcept override { HandlerEdges.push_back({false, Engine.RunActive, ButtonsEnabled()}); }
   void SetHighContrastVisible(bool Visible) override { HighContrastStates.push_back(Visible); }
   void FocusWindow() override {}
   void PaintBackground(TbufType&) override { ++PaintBackgrounds; }
@@ -62,6 +71,7 @@ class TFakeRunHost : public TRunHost {
   void RunEnded() override { ++RunEnds; }
 
  private:
+  bool ButtonsEnabled() const { return ButtonStates.empty() || ButtonStates.back(); }
   void Pump() {
     ++Pumps;
     if (OnPump) OnPump();

@@ -216,6 +216,7 @@ TEST_F(RunTest, ZeroPassesNeverCallTheProbe) {
 }
 
 struct TFinalStatusCase {
+  const char* Name;
   std::vector<uint32_t> Statuses;
   const char* ErrorLine;  // null: no error line
 };
@@ -239,9 +240,10 @@ TEST_P(FinalStatus, OnlyTheFinalStatusIsReported) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, FinalStatus,
-                         ::testing::Values(TFinalStatusCase{{0, 0, 1203}, "Error 1203"},
-                                           TFinalStatusCase{{0, 0, 0xFFFFFFFFu}, "Error 4294967295"},
-                                           TFinalStatusCase{{5, 5, 0}, nullptr}));
+                         ::testing::Values(TFinalStatusCase{"FailedLast", {0, 0, 1203}, "Error 1203"},
+                                           TFinalStatusCase{"LargestStatus", {0, 0, 0xFFFFFFFFu}, "Error 4294967295"},
+                                           TFinalStatusCase{"SucceededLast", {5, 5, 0}, nullptr}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(RunTest, AProbeFailingBeforeItsStartReadingGivesZeroDurations) {
   Host.Items[2].second = FailsBeforeStart;
@@ -407,6 +409,7 @@ TEST_F(RunTest, NoRunStartsInsideARun) {
   EXPECT_GT(Host.Beeps, 50);
   EXPECT_EQ(Rec(2).Passes.size(), 50u);
   EXPECT_EQ(Host.ButtonStates, (std::vector<bool>{false, true}));
+  EXPECT_EQ(Host.HandlerEdges.size(), 2u) << "a refused handler reported a start or an end";
 }
 
 TEST_F(RunTest, NoRunStartsInsideARender) {
@@ -416,6 +419,50 @@ TEST_F(RunTest, NoRunStartsInsideARender) {
   BenchAllButtonClick(Host);
   EXPECT_EQ(Host.Beeps, 3);
   EXPECT_TRUE(Host.ResultLines.empty());
+  EXPECT_TRUE(Host.HandlerEdges.empty());
+}
+
+// The window hears of a handler's start while the run holds the records, and of its end, once, after
+// the records are free again, whatever way the handler ends.
+TEST_F(RunTest, EveryHandlerReportsItsStartAndItsEndOnce) {
+  struct THandler {
+    const char* Name;
+    void (*Click)(TRunHost&);
+  };
+  struct TOutcome {
+    const char* Name;
+    const char* PassCount;
+    TProbeProc Probe;
+    bool Throws;
+  };
+  const THandler Handlers[] = {{"BenchButtonClick", BenchButtonClick},
+                               {"BenchAllButtonClick", BenchAllButtonClick},
+                               {"ButtonRunThisOneClick", ButtonRunThisOneClick}};
+  const TOutcome Outcomes[] = {{"completes", "10", TestNop, false},
+                               {"bad pass count", "abc", TestNop, true},
+                               {"probe throws", "10", Throws, true}};
+  for (const THandler& H : Handlers) {
+    for (const TOutcome& O : Outcomes) {
+      Host.HandlerEdges.clear();
+      Host.ButtonStates.clear();
+      Host.PassCount = O.PassCount;
+      for (auto& Item : Host.Items) Item.second = O.Probe;
+      ProbeCalls = 0;
+      bool Threw = false;
+      try {
+        H.Click(Host);
+      } catch (const std::exception&) {
+        Threw = true;
+      }
+      const std::string Case = std::string(H.Name) + ", " + O.Name;
+      EXPECT_EQ(Threw, O.Throws) << Case;
+      ASSERT_EQ(Host.HandlerEdges.size(), 2u) << Case;
+      const TFakeRunHost::THandlerEdge& Start = Host.HandlerEdges[0];
+      const TFakeRunHost::THandlerEdge& End = Host.HandlerEdges[1];
+      EXPECT_TRUE(Start.Started && Start.RunActive && !Start.ButtonsEnabled) << Case;
+      EXPECT_TRUE(!End.Started && !End.RunActive && End.ButtonsEnabled) << Case;
+    }
+  }
 }
 
 TEST_F(RunTest, ClosingTheWindowStopsAPumpingRun) {

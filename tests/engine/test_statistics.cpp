@@ -24,6 +24,7 @@ TbufType RecordOf(const std::vector<double>& Durations) {
 }
 
 struct TStatsCase {
+  const char* Name;
   std::vector<double> Durations;
   double Min, Max;
   int MinIndex, MaxIndex;
@@ -53,11 +54,12 @@ TEST_P(StatsCases, MatchAnIndependentComputation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StatsCases,
-                         ::testing::Values(TStatsCase{{4.0}, 4.0, 4.0, 0, 0},                   // one pass
-                                           TStatsCase{{2.0, 2.0, 2.0}, 2.0, 2.0, 0, 0},         // equal: earliest wins
-                                           TStatsCase{{0.0, 0.0}, 0.0, 0.0, 0, 0},              // failed probes
-                                           TStatsCase{{3.0, 1.0, 2.0, 9.0}, 1.0, 9.0, 1, 3},    // longest is last
-                                           TStatsCase{{5.0, 1.0, 5.0, 1.0}, 1.0, 5.0, 1, 0}));  // ties keep the first
+                         ::testing::Values(TStatsCase{"OnePass", {4.0}, 4.0, 4.0, 0, 0},
+                                           TStatsCase{"AllEqualEarliestWins", {2.0, 2.0, 2.0}, 2.0, 2.0, 0, 0},
+                                           TStatsCase{"FailedProbes", {0.0, 0.0}, 0.0, 0.0, 0, 0},
+                                           TStatsCase{"LongestIsLast", {3.0, 1.0, 2.0, 9.0}, 1.0, 9.0, 1, 3},
+                                           TStatsCase{"TiesKeepTheFirst", {5.0, 1.0, 5.0, 1.0}, 1.0, 5.0, 1, 0}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(ComputeStatistics, WritesTheTwoLinesAndTheStages) {
   TbufType Rec = RecordOf({1.0, 2.0, 3.0});
@@ -95,8 +97,8 @@ TEST(CopyAndSort, ReportsProgressOncePerStep) {
   EXPECT_EQ(Rec.Passes.size(), 9000u);
 }
 
-// The sort must give the reference order of durations at every size, around each gap boundary
-// of the classic table and of the larger gaps that precede it.
+// The sort must give the reference order of durations at every size: around each gap of the
+// classic table, around the switch to the radix sort above 1577 passes, and further up.
 TEST(ShellSortPasses, MatchesAReferenceSortAroundEveryGap) {
   std::vector<std::size_t> Sizes = {0, 1, 2, 3, 4, 5, 6, 10, 11, 12};
   for (std::size_t G : {23,   24,   57,   58,   132,  133,  301,  302,   701,   702,   703,   1577,  1578,
@@ -208,26 +210,48 @@ TEST(ShellSortPasses, SortedDurationsMatchAReferenceForEveryShape) {
 }
 
 // Up to 1577 passes the procedure is the classic insertion sort over the gaps 701 ... 1, down to
-// the order among equal durations.
+// the order among equal durations. Every case but the first holds passes of 1 µs and one of 2 µs,
+// whose way to the front through the gaps in use, traced by hand, leaves a trail of moved passes.
 TEST(ShellSortPasses, ClassicProcedureUpTo1577Passes) {
-  std::mt19937 Rng(5);
-  for (std::size_t N : {2, 700, 701, 702, 1577}) {
-    std::vector<double> D(N);
-    for (double& X : D) X = static_cast<double>(Rng() % 20) * 0.25;
+  struct TCase {
+    const char* Name;
+    std::vector<double> Durations;  // empty: N passes of 1 µs with the one of 2 µs at Long
+    std::size_t N, Long;
+    std::vector<std::pair<std::size_t, std::size_t>> Moved;  // (place, pass); every other place keeps its pass
+  };
+  const TCase Cases[] = {
+      // Gaps 4 and 1; a stable sort would give 1 4 3 0 2 5.
+      {"ties under gaps 4 and 1", {1, 3, 1, 2, 3, 1}, 6, 0, {{0, 4}, {1, 1}, {2, 3}, {3, 2}, {4, 0}, {5, 5}}},
+      // Gap 701 swaps the first and the last; no later gap moves a pass.
+      {"gap 701 once", {}, 702, 701, {{0, 701}, {701, 0}}},
+      // Below 702 passes gap 701 is not used: 301 takes the long pass to 399, then 98, and 57, 23,
+      // 10, 4 (twice) take it to the front, each move pushing the pass it passes on.
+      {"no gap 701 below 702",
+       {},
+       701,
+       700,
+       {{0, 700}, {4, 0}, {8, 4}, {18, 8}, {41, 18}, {98, 41}, {399, 98}, {700, 399}}},
+      // Gaps 701 (twice: to 875, then 174), 132, 23, 10, 4 (twice) and 1 move the long pass.
+      {"every gap at 1577",
+       {},
+       1577,
+       1576,
+       {{0, 1576}, {1, 0}, {5, 1}, {9, 5}, {19, 9}, {42, 19}, {174, 42}, {875, 174}, {1576, 875}}},
+  };
+  for (const TCase& C : Cases) {
+    std::vector<double> D = C.Durations;
+    if (D.empty()) {
+      D.assign(C.N, 1.0);
+      D[C.Long] = 2.0;
+    }
     TbufType Rec = RecordOf(D);
     Rec.SortedPasses = Rec.Passes;
     ShellSortPasses(Rec);
-    std::vector<TTimedPass> Want = Rec.Passes;
-    for (std::size_t G : {701, 301, 132, 57, 23, 10, 4, 1}) {
-      for (std::size_t I = G; I < N; ++I) {
-        const TTimedPass Taken = Want[I];
-        std::size_t J = I;
-        for (; J >= G && Duration(Want[J - G]) < Duration(Taken); J -= G) Want[J] = Want[J - G];
-        Want[J] = Taken;
-      }
-    }
-    for (std::size_t I = 0; I < N; ++I)
-      ASSERT_EQ(Rec.SortedPasses[I].Start, Want[I].Start) << "size " << N << " at " << I;
+    std::vector<std::size_t> Want(C.N);
+    std::iota(Want.begin(), Want.end(), std::size_t{0});
+    for (const auto& [Place, Pass] : C.Moved) Want[Place] = Pass;
+    for (std::size_t I = 0; I < C.N; ++I)
+      ASSERT_EQ(Rec.SortedPasses[I].Start, Rec.Passes[Want[I]].Start) << C.Name << ": place " << I;
   }
 }
 

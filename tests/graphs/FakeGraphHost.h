@@ -1,12 +1,11 @@
 #pragma once
 // A window stand-in for the chart: records stages, progress, status lines and pane copies.
-#include <QEventLoop>
-#include <QTimer>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "graphs/Graphs.h"
+#include "tests/common/RunUntil.h"
 
 class TFakeGraphHost : public TGraphHost {
  public:
@@ -59,15 +58,22 @@ class TFakeGraphHost : public TGraphHost {
   }
 };
 
-// Lets the event loop wait (and so reach idle) for a short while.
-inline void RunEventLoop(int Milliseconds = 30) {
-  QEventLoop Loop;
-  QTimer::singleShot(Milliseconds, &Loop, &QEventLoop::quit);
-  Loop.exec();
+// Runs the event loop until the idle repaint is neither installed nor running, then to one more
+// idle moment, so that what it queued (an error report) has run too.
+inline void RunIdleRepaint() {
+  velmora_test::RunUntil([] { return Graph.IdleHost == nullptr && !Graph.Rendering; });
+  velmora_test::ReachIdle();
 }
 
-// The pixel word a TColor drawn by the canvas reads back as through GetRGB (red in bits 16-23).
+// The pixel word a TColor drawn by the canvas reads back as through Rgb (red in bits 16-23).
 inline int32_t Px(TColor Color) noexcept { return static_cast<int32_t>(PixelWord(Color) & 0xFFFFFFu); }
+
+// The pixel's word without its top byte, read through the bitmap's pixel access as the plots read
+// it; -1 off the bitmap.
+inline int32_t Rgb(TScanBitmap& Bitmap, int X, int Y) {
+  const uint32_t* P = Bitmap.PixelPtr(X, Y);
+  return P != nullptr ? static_cast<int32_t>(*P & 0xFFFFFFu) : -1;
+}
 
 // A record with the given durations, statistics filled as the engine computes them, sorted copy
 // longest first.

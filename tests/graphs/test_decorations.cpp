@@ -23,7 +23,7 @@ class Decorations : public testing::Test {
   }
   void TearDown() override { Graph.ChartBitmap.reset(); }
 
-  int32_t At(int X, int Y) { return Graph.ChartBitmap->GetRGB(X, Y); }
+  int32_t At(int X, int Y) { return Rgb(*Graph.ChartBitmap, X, Y); }
   // Pixels of one colour inside a rectangle (right and bottom exclusive), and their bounds.
   int CountIn(QRect R, TColor Color, QRect* Bounds = nullptr) {
     int N = 0;
@@ -169,6 +169,7 @@ TEST_F(Decorations, StdLinesOnlyWhenChecked) {
 }
 
 struct TAxisCase {
+  const char* Name;
   double MaxTime, Step;
   int Lines;
 };
@@ -182,9 +183,12 @@ TEST_P(AxisStepCase, StepAndGridlines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AxisStepCase,
-                         testing::Values(TAxisCase{300, 125, 2}, TAxisCase{40, 4, 10}, TAxisCase{2000, 200, 10},
-                                         TAxisCase{125, 125, 1}, TAxisCase{1250, 125, 10}, TAxisCase{320, 125, 3},
-                                         TAxisCase{0.3, 0.03, 10}, TAxisCase{0, 0, 0}));
+                         testing::Values(TAxisCase{"AtLeast125", 300, 125, 2}, TAxisCase{"TenthBelow125", 40, 4, 10},
+                                         TAxisCase{"TenthAbove125", 2000, 200, 10},
+                                         TAxisCase{"Exactly125", 125, 125, 1}, TAxisCase{"TenSteps", 1250, 125, 10},
+                                         TAxisCase{"LinesRounded", 320, 125, 3}, TAxisCase{"BelowOne", 0.3, 0.03, 10},
+                                         TAxisCase{"Zero", 0, 0, 0}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(Decorations, AxisLinesAndLabels) {
   Rec = MakeRecord({100, 300});
@@ -268,13 +272,13 @@ TEST(ChartFont, TahomaCellIsThirteenPixelsWithItsBaselineAtEleven) {
   C.FontColor = 0x000000;
   C.TextOut(0, 0, "H");
   const int Width = C.TextWidth("H");
-  EXPECT_EQ(Bitmap.GetRGB(0, 12) & 0xFFFFFF, 0xFFFFFF);
-  EXPECT_EQ(Bitmap.GetRGB(0, 13) & 0xFFFFFF, 0x000000);
+  EXPECT_EQ(Rgb(Bitmap, 0, 12), 0xFFFFFF);
+  EXPECT_EQ(Rgb(Bitmap, 0, 13), 0x000000);
   // The capital stands on the baseline: its lowest ink is the row above it.
   int Lowest = -1;
   for (int Y = 0; Y < 13; ++Y)
     for (int X = 0; X < Width; ++X)
-      if ((Bitmap.GetRGB(X, Y) & 0xFFFFFF) == 0) Lowest = Y;
+      if (Rgb(Bitmap, X, Y) == 0) Lowest = Y;
   EXPECT_EQ(Lowest, 10);
 }
 

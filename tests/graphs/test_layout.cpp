@@ -50,6 +50,7 @@ TEST_F(Layout, DesignPaneWithFortyPixelLabels) {
 }
 
 struct TUnitCase {
+  const char* Name;
   double MinTime, MaxTime, Top;
 };
 
@@ -66,15 +67,17 @@ TEST_P(ValueUnit, TopOfTheDataRegion) {
   EXPECT_EQ(TimeToY(Rec, C.Top), 50);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ValueUnit,
-                         testing::Values(TUnitCase{10, 300, 375},  // D = 125
-                                         TUnitCase{25, 125, 130},  // 125 is not above 125 us: D = 10, Ceil(12.5) = 13
-                                         TUnitCase{30, 80, 80},    // D = 5
-                                         TUnitCase{29, 80, 81.6},  // D = 5.1, Ceil(15.69) = 16
-                                         TUnitCase{1300, 1300, 1375},  // no spread, above 125 us: D = 125
-                                         TUnitCase{20, 20, 20},        // no spread: D = 1 us
-                                         TUnitCase{20.5, 20.5, 21},
-                                         TUnitCase{0, 0, 1}));  // passes of no measurable time
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValueUnit,
+    testing::Values(TUnitCase{"LongestAbove125", 10, 300, 375},  // D = 125
+                                                                 // 125 is not above 125 us: D = 10, Ceil(12.5) = 13
+                    TUnitCase{"LongestAt125", 25, 125, 130}, TUnitCase{"WholeTenthOfTheSpread", 30, 80, 80},  // D = 5
+                    TUnitCase{"TopRoundedUp", 29, 80, 81.6},          // D = 5.1, Ceil(15.69) = 16
+                    TUnitCase{"NoSpreadAbove125", 1300, 1300, 1375},  // D = 125
+                    TUnitCase{"NoSpread", 20, 20, 20},                // D = 1 us
+                    TUnitCase{"NoSpreadBetweenWholeMicroseconds", 20.5, 20.5, 21},
+                    TUnitCase{"NoMeasurableTime", 0, 0, 1}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(Layout, RoundingIsHalfToEven) {
   TbufType Rec;
@@ -85,6 +88,34 @@ TEST_F(Layout, RoundingIsHalfToEven) {
   EXPECT_EQ(PassToX(Rec, 7), 54);  // 3.5 -> 4
   EXPECT_EQ(TimeToY(Rec, 5), 148);
   EXPECT_EQ(TimeToY(Rec, 7), 146);
+}
+
+// Products of two and of three factors round half to even on the extended product: where the
+// double product lands on a half that the exact one is not on, the extended one decides.
+TEST(RoundProduct, RoundsTheExtendedProductHalfToEven) {
+  struct TCase {
+    double A, B, C;
+    int Expected;
+  };
+  const TCase Cases[] = {{0.5, 5, 1, 2},
+                         {1.5, 1, 1, 2},
+                         {-0.5, 5, 1, -2},
+                         {0.5, 7, 1, 4},
+                         {0.1, 5, 1, 1},    // 0.1 x 5 is 0.5 in double, a little more in extended
+                         {0.1, 2.5, 2, 1},  // the same reached through three factors
+                         {0.3, 5, 1, 1},    // 1.5 in double, a little less in extended
+                         {-0.1, 5, 1, -1},
+                         {123.4, 10, 1, 1234},
+                         {2.5, 4, 0.25, 2},
+                         {1e10, 1, 1, 1073741824},
+                         {-1e10, 1, 1, -1073741824},
+                         {std::nan(""), 1, 1, 0}};
+  for (const TCase& C : Cases) {
+    EXPECT_EQ(RoundProduct(C.A, C.B, C.C), C.Expected) << C.A << " x " << C.B << " x " << C.C;
+    if (C.C == 1) {
+      EXPECT_EQ(RoundProduct(C.A, C.B), C.Expected) << C.A << " x " << C.B;
+    }
+  }
 }
 
 TEST_F(Layout, PaneSmallerThanTheMarginsGivesAnEmptyDataRegion) {

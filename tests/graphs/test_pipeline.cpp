@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <stdexcept>
 
 #include "FakeGraphHost.h"
@@ -22,7 +23,7 @@ class Pipeline : public testing::Test {
     Host.Window = {400, 300};
   }
   void TearDown() override {
-    RunEventLoop(5);  // let no installed handler outlive the test's host
+    velmora_test::ReachIdle();  // let no installed handler outlive the test's host
     Graph = {};
     Graph.ChartBitmap.reset();
   }
@@ -47,11 +48,11 @@ class Pipeline : public testing::Test {
 TEST_F(Pipeline, FirstIdleSizesTheBitmapAndRendersOnce) {
   drawPanePaint(Host);
   drawPanePaint(Host);  // two paints before idle
-  EXPECT_TRUE(IdleRepaintInstalled());
+  EXPECT_EQ(Graph.IdleHost, static_cast<TGraphHost*>(&Host));
   QCoreApplication::processEvents();
   EXPECT_TRUE(Host.Status.empty()) << "rendered inside processEvents";
-  RunEventLoop();
-  EXPECT_FALSE(IdleRepaintInstalled());
+  RunIdleRepaint();
+  EXPECT_EQ(Graph.IdleHost, nullptr);
   EXPECT_EQ(Host.Count("Done"), 1);
   ASSERT_GE(Host.Status.size(), 5u);
   const std::vector<std::string> LastFive(Host.Status.end() - 5, Host.Status.end());
@@ -70,11 +71,11 @@ TEST_F(Pipeline, FirstIdleSizesTheBitmapAndRendersOnce) {
   EXPECT_EQ(Host.Repaints, 1);
   EXPECT_TRUE(PaneShowsBitmap());
   // The copy's own paint did not install the handler again.
-  RunEventLoop();
+  velmora_test::ReachIdle();
   EXPECT_EQ(Host.Repaints, 1);
   // A later paint without changes only copies.
   drawPanePaint(Host);
-  RunEventLoop();
+  RunIdleRepaint();
   EXPECT_EQ(Host.Repaints, 2);
   EXPECT_EQ(Renders(), 1);
 }
@@ -90,13 +91,13 @@ class PipelineHandler : public Pipeline, public testing::WithParamInterface<THan
 TEST_P(PipelineHandler, RendersAgainAtTheNextIdle) {
   const THandlerCase& C = GetParam();
   drawPanePaint(Host);
-  RunEventLoop();
+  RunIdleRepaint();
   ASSERT_EQ(Renders(), 1);
   if (C.Resizes) Host.Pane = {400, 240};
   C.Handler(Host);
   EXPECT_EQ(Host.Invalidates, C.Invalidates ? 1 : 0) << C.Name;
   if (C.Invalidates) drawPanePaint(Host);  // the paint that the invalidation causes
-  RunEventLoop();
+  RunIdleRepaint();
   EXPECT_EQ(Renders(), 2) << C.Name;
   EXPECT_EQ(Graph.ChartBitmap->Width(), C.Resizes ? 400 : 320) << C.Name;
   EXPECT_EQ(Graph.ChartBitmap->Height(), C.Resizes ? 240 : 200) << C.Name;
@@ -108,25 +109,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, PipelineHandler,
                                          THandlerCase{"Splitter1Moved", Splitter1Moved, true, true},
                                          THandlerCase{"cbShowStdRegionClick", cbShowStdRegionClick, false, true},
                                          THandlerCase{"TabControl1Change", TabControl1Change, false, true},
-                                         THandlerCase{"cbHighContrastClick", cbHighContrastClick, false, false}));
+                                         THandlerCase{"cbHighContrastClick", cbHighContrastClick, false, false}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(Pipeline, TabWithoutPassesDrawsNothingAndShowsThePlainPane) {
   drawPanePaint(Host);
-  RunEventLoop();
+  RunIdleRepaint();
   const QImage Chart = Graph.ChartBitmap->Image().copy();
   TbufType Never;
   Host.Record = &Never;
   Host.Status.clear();
   TabControl1Change(Host);
   drawPanePaint(Host);
-  RunEventLoop();
+  RunIdleRepaint();
   EXPECT_TRUE(Host.Status.empty());
   EXPECT_FALSE(Graph.GraphStale);
   EXPECT_TRUE(Graph.ChartBitmap->Image() == Chart);
   EXPECT_EQ(Host.PaneImg.pixel(10, 10), PixelWord(clBtnFace));
   // Uncovering the pane afterwards shows the last chart rendered.
   drawPanePaint(Host);
-  RunEventLoop();
+  RunIdleRepaint();
   EXPECT_TRUE(PaneShowsBitmap());
   EXPECT_TRUE(Host.Status.empty());
 }
@@ -138,12 +140,11 @@ TEST_F(Pipeline, NoRenderStartsInsideARender) {
     if (Text != "Scatter Graphing...") return;
     drawPanePaint(Host);
     QCoreApplication::processEvents();
-    RunEventLoop(5);  // even a nested loop (a modal box) must not start one
+    velmora_test::ReachIdle();  // even a nested loop (a modal box) must not start one
     Nested = Renders();
   };
   drawPanePaint(Host);
-  RunEventLoop();
-  RunEventLoop();  // a slow render can use up the first loop before its next idle moment
+  RunIdleRepaint();
   EXPECT_EQ(Nested, 1);
   EXPECT_FALSE(Graph.Rendering);
   // The paint made during the render is served afterwards by a copy, not by another render.
@@ -151,26 +152,41 @@ TEST_F(Pipeline, NoRenderStartsInsideARender) {
   EXPECT_EQ(Host.Repaints, 2);
 }
 
+// A quit asked for from a render's stage report, where the window processes messages, ends the
+// loop once the render is done. Were its wake-up lost to that message processing, the loop would
+// sleep until some other event came (here none: the test would hang until the runner stops it).
+TEST_F(Pipeline, AQuitAskedForDuringARenderEndsTheLoop) {
+  QEventLoop Loop;
+  Host.OnStage = [&Loop](const std::string& Text) {
+    if (Text != "Scatter Graphing...") return;
+    Loop.quit();
+    QCoreApplication::processEvents();  // as the window's stage report does
+  };
+  drawPanePaint(Host);
+  Loop.exec();
+  EXPECT_EQ(Host.Count("Done"), 1);
+}
+
 TEST_F(Pipeline, ChangeDuringARenderIsNotLost) {
   Host.OnStage = [&](const std::string& Text) {
     if (Text == "Scatter Graphing...") TabControl1Change(Host);
   };
   drawPanePaint(Host);
-  RunEventLoop();
+  RunIdleRepaint();
   Host.OnStage = nullptr;
   drawPanePaint(Host);
-  RunEventLoop();
+  RunIdleRepaint();
   EXPECT_EQ(Renders(), 2);
 }
 
 TEST_F(Pipeline, NoRenderWhileARunIsActive) {
   Engine.RunActive = true;
   drawPanePaint(Host);
-  RunEventLoop();
+  velmora_test::ReachIdle();
   EXPECT_EQ(Renders(), 0);
-  EXPECT_TRUE(IdleRepaintInstalled());
+  EXPECT_EQ(Graph.IdleHost, static_cast<TGraphHost*>(&Host));
   Engine.RunActive = false;
-  RunEventLoop();
+  RunIdleRepaint();
   EXPECT_EQ(Renders(), 1);
 }
 
@@ -179,12 +195,12 @@ TEST_F(Pipeline, FailedRenderIsReportedAndNotRepeated) {
     if (Text == "Histogram Graphing...") throw std::runtime_error("out of luck");
   };
   drawPanePaint(Host);
-  RunEventLoop();
+  RunIdleRepaint();
   EXPECT_EQ(Host.Errors, std::vector<std::string>{"out of luck"});
   EXPECT_FALSE(Graph.GraphBusy || Graph.Rendering || Graph.GraphStale || Graph.BitmapStale || Graph.GraphAbort);
   EXPECT_EQ(Host.Count("Done"), 0);
   drawPanePaint(Host);
-  RunEventLoop();
+  RunIdleRepaint();
   EXPECT_EQ(Renders(), 1);
   EXPECT_EQ(Host.Errors.size(), 1u);
   EXPECT_TRUE(PaneShowsBitmap());
@@ -230,6 +246,6 @@ TEST_F(Pipeline, PanesSmallerThanTheMarginsRenderWithoutFailing) {
     EXPECT_EQ(Graph.ChartBitmap->Width(), Pane.width());
     EXPECT_EQ(Host.PaneImg.size(), Pane.isEmpty() ? QSize(0, 0) : Pane);
   }
-  RunEventLoop(5);
+  velmora_test::ReachIdle();
   EXPECT_TRUE(Host.Errors.empty());
 }

@@ -31,8 +31,7 @@ class Plots : public testing::Test {
   int CountIn(QRect R, TColor Color) {
     int N = 0;
     for (int Y = R.top(); Y <= R.bottom(); ++Y)
-      for (int X = R.left(); X <= R.right(); ++X)
-        N += Graph.ChartBitmap->PixelPtr(X, Y) && Graph.ChartBitmap->GetRGB(X, Y) == Px(Color);
+      for (int X = R.left(); X <= R.right(); ++X) N += Rgb(*Graph.ChartBitmap, X, Y) == Px(Color);
     return N;
   }
   TFakeGraphHost Host;
@@ -73,7 +72,7 @@ TEST_F(Plots, ScatterBrightensAPixelStepByStep) {
     Graph.ChartBitmap->Canvas.FillRect(0, 0, 300, 200);
     for (int32_t Expected : C.Sequence) {
       PlotScatter(Host, Rec);
-      EXPECT_EQ(Graph.ChartBitmap->GetRGB(50, 140), Expected) << C.XScale;
+      EXPECT_EQ(Rgb(*Graph.ChartBitmap, 50, 140), Expected) << C.XScale;
     }
   }
   // Several passes on one pixel within one plot: passes 0 to 4 round to x = 50 at 0.1, and pass 5
@@ -81,8 +80,8 @@ TEST_F(Plots, ScatterBrightensAPixelStepByStep) {
   TbufType Rec = OnePixelRecord(6, 0.1);
   Graph.ChartBitmap->Canvas.FillRect(0, 0, 300, 200);
   PlotScatter(Host, Rec);
-  EXPECT_EQ(Graph.ChartBitmap->GetRGB(50, 140), 0xACACAC);
-  EXPECT_EQ(Graph.ChartBitmap->GetRGB(51, 140), 0x333333);
+  EXPECT_EQ(Rgb(*Graph.ChartBitmap, 50, 140), 0xACACAC);
+  EXPECT_EQ(Rgb(*Graph.ChartBitmap, 51, 140), 0x333333);
 }
 
 TEST_F(Plots, ScatterFractions) {
@@ -204,12 +203,13 @@ TEST_F(Plots, TallestSortedBarReachesTheLongestPassLine) {
   PlotSortedBars(Host, Rec);
   const int Base = Rec.DataHeight + 50, X = PassToX(Rec, 0);
   EXPECT_EQ(CountIn(QRect(X, 0, 1, 200), SortedBarColor), Base - TimeToY(Rec, 40));
-  EXPECT_EQ(Graph.ChartBitmap->GetRGB(X, TimeToY(Rec, 40) + 1), Px(SortedBarColor));
-  EXPECT_EQ(Graph.ChartBitmap->GetRGB(X, TimeToY(Rec, 40)), 0);
+  EXPECT_EQ(Rgb(*Graph.ChartBitmap, X, TimeToY(Rec, 40) + 1), Px(SortedBarColor));
+  EXPECT_EQ(Rgb(*Graph.ChartBitmap, X, TimeToY(Rec, 40)), 0);
   EXPECT_EQ(Host.Status, std::vector<std::string>{"Sorted Bar Graphing..."});
 }
 
 struct THistogramCase {
+  const char* Name;
   std::vector<double> Durations;
   std::vector<int> Counts;  // expected count of every bin that holds passes: first, last
   int PeakBin;              // 0 first, 1 last
@@ -255,12 +255,13 @@ TEST_P(Histogram, BarsAndPeakLabel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Histogram,
-    testing::Values(THistogramCase{{10, 20, 10, 10}, {3, 1}, 0, "10.00\u00B5s"},
+    testing::Values(THistogramCase{"TallestFirst", {10, 20, 10, 10}, {3, 1}, 0, "10.00\u00B5s"},
                     // Two bins with the top count: the label goes to the bin that reached it first.
-                    THistogramCase{{10, 20, 20, 10}, {2, 2}, 1, "20.00\u00B5s"},
-                    THistogramCase{{20, 10, 10, 20}, {2, 2}, 0, "10.00\u00B5s"},
+                    THistogramCase{"TieWonByTheLast", {10, 20, 20, 10}, {2, 2}, 1, "20.00\u00B5s"},
+                    THistogramCase{"TieWonByTheFirst", {20, 10, 10, 20}, {2, 2}, 0, "10.00\u00B5s"},
                     // No spread: one bin, standing at the left end.
-                    THistogramCase{{15, 15, 15}, {3}, 0, "15.00\u00B5s"}));
+                    THistogramCase{"OneBin", {15, 15, 15}, {3}, 0, "15.00\u00B5s"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(Plots, HistogramBufferLength) {
   TbufType Rec = MakeRecord({5, 15});

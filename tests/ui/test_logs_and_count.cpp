@@ -6,13 +6,13 @@
 #include <QApplication>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "ChartWait.h"
 #include "devices/Devices.h"
 #include "engine/Engine.h"
 #include "engine/FloatText.h"
@@ -170,12 +170,7 @@ TEST_F(LogsTest, ACommaLocaleGivesWellFormedFiguresInThePanesTheLogsAndTheChart)
   // The chart, drawn again for the same record with the C library in "C", is the same to the pixel.
   const auto Render = [this] {
     Form->RunHost().ChartStale();
-    // The chart renders when the event loop is about to wait.
-    for (int Wait = 0; Wait < 100 && (Graph.GraphStale || Graph.Rendering); ++Wait) {
-      QEventLoop Loop;
-      QTimer::singleShot(50, &Loop, &QEventLoop::quit);
-      Loop.exec();
-    }
+    WaitForTheChart();  // the chart renders when the event loop is about to wait
     return Form->drawPane->Image().copy();
   };
   const QImage Comma = Render();
@@ -277,7 +272,8 @@ TEST_F(LogsTest, NoLogsAreSavedDuringARun) {
   RunNop(20);
   int Beeps = 0;
   Form->BeepSound = [&Beeps] { ++Beeps; };
-  QTimer::singleShot(0, Form.get(), [this] { Form->ButtonDumpTabular->click(); });
+  QMetaObject::invokeMethod(
+      Form.get(), [this] { Form->ButtonDumpTabular->click(); }, Qt::QueuedConnection);
   RunNop(50);
   EXPECT_EQ(Beeps, 1);
   EXPECT_TRUE(Logs(".sortedlog").empty());

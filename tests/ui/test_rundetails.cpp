@@ -1,6 +1,7 @@
 // Guards the Run Details window as a person uses it beside the main window: opening both ways,
-// figures that match the record on show, a baseline that survives later runs, a window that follows
-// the tab and the runs, never reads a record during a run, and goes with the main window.
+// figures that match the record on show (in a decimal-comma locale too), a plot that draws them, a
+// baseline that survives later runs, a window that follows the tab and the runs, never reads a
+// record during a run, and goes with the main window; and a saved chart that holds the chart.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,13 +12,19 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 
+#include "ChartWait.h"
 #include "devices/Devices.h"
 #include "engine/Engine.h"
+#include "graphs/Graphs.h"
 #include "sim/SimControl.h"
+#include "tests/common/ChildRun.h"
+#include "tests/common/CommaLocale.h"
 #include "ui/MainUnit.h"
 #include "ui/RunDetails.h"
+#include "ui/RunDetailsLink.h"
 
 namespace {
 
@@ -85,6 +92,24 @@ class RunDetailsTest : public ::testing::Test {
       if (A->text() == Text) return A;
     return nullptr;
   }
+  // The pixel columns of the plot, as it paints itself, that show a curve of Color: pixels whose
+  // hue leans that colour's way as only its curve (or its legend line) can make them.
+  int ColumnsShowing(const QColor& Color) const {
+    auto* Plot = Details()->findChild<QWidget*>("PercentilePlot");
+    const QImage Image = Plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto Lean = [](const QColor& C) { return C.red() - C.blue(); };
+    const bool Orange = Lean(Color) > 0;
+    int Columns = 0;
+    for (int X = 0; X < Image.width(); ++X)
+      for (int Y = 0; Y < Image.height(); ++Y) {
+        const int L = Lean(Image.pixelColor(X, Y));
+        if (Orange ? L >= 100 : L <= -100) {
+          ++Columns;
+          break;
+        }
+      }
+    return Columns;
+  }
 
   std::filesystem::path Dir;
   std::unique_ptr<TForm1> Form;
@@ -102,8 +127,6 @@ TEST_F(RunDetailsTest, OpensByDoubleClickAndFromBothContextMenusOneAtATime) {
   EXPECT_EQ(Details()->windowTitle(), "Run Details - NOP");
   EXPECT_FALSE(Details()->isModal());
   Details()->close();
-  QApplication::processEvents();
-  QTest::qWait(0);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(Details(), nullptr);
 
@@ -123,7 +146,32 @@ TEST_F(RunDetailsTest, OpensByDoubleClickAndFromBothContextMenusOneAtATime) {
   EXPECT_EQ(Form->findChildren<TRunDetails*>().size(), 1);
 }
 
-TEST_F(RunDetailsTest, TableRowsMatchTheRecord) {
+struct TLocaleCase {
+  const char* Name;
+  bool Comma;  // started in a generated locale that writes a decimal comma, as a user of one starts it
+};
+
+class RunDetailsLocaleTest : public RunDetailsTest, public ::testing::WithParamInterface<TLocaleCase> {
+ protected:
+  // The comma case runs again in a child process started in the generated locale.
+  void RunInCommaLocaleChild() {
+    std::string Why;
+    const std::string Folder = velmora_test::CommaLocaleFolder(Why);
+    if (Folder.empty()) GTEST_SKIP() << "no comma locale to start in: " << Why;
+    const std::string Name = velmora_test::CommaLocaleName;
+    const velmora_test::TChildRun Child =
+        velmora_test::RunThisTestInChild({}, {"LOCPATH=" + Folder, "LANG=" + Name, "LC_ALL=" + Name});
+    if (Child.Skipped()) GTEST_SKIP() << Child.Output;
+    EXPECT_TRUE(Child.Passed()) << Child.Output;
+  }
+  bool InParent() const { return GetParam().Comma && !velmora_test::InChildRun(); }
+};
+
+TEST_P(RunDetailsLocaleTest, TableRowsMatchTheRecord) {
+  if (InParent()) return RunInCommaLocaleChild();
+  if (GetParam().Comma) {
+    ASSERT_EQ(QLocale::system().decimalPoint(), ",");
+  }
   Run("NOP", "1000");
   Link->Open();
   ASSERT_EQ(Table()->rowCount(), 11);
@@ -132,17 +180,25 @@ TEST_F(RunDetailsTest, TableRowsMatchTheRecord) {
                                                 "p99.99", "Maximum", "Average", "Standard deviation"}));
   EXPECT_EQ(Columns(), QStringList{"All passes"});
   const TbufType& Rec = Engine.BenchRecords[Nop];
+  // Percentiles by nearest rank over the durations sorted here: rank ceil(p / 100 x 1000).
+  std::vector<double> Sorted;
+  for (const TTimedPass& P : Rec.Passes) Sorted.push_back(P.End - P.Start);
+  std::sort(Sorted.begin(), Sorted.end());
+  ASSERT_EQ(Sorted.size(), 1000u);
   EXPECT_EQ(Cell("Passes", 0), "1000");
   EXPECT_EQ(Cell("Failed passes", 0), "0 (" + QLocale::system().toString(0.0, 'f', 2) + " %)");
-  EXPECT_EQ(Cell("Minimum", 0), Us(Rec.MinTime));
-  EXPECT_EQ(Cell("Maximum", 0), Us(Rec.MaxTime));
+  EXPECT_EQ(Cell("Minimum", 0), Us(Sorted.front()));
+  EXPECT_EQ(Cell("p50", 0), Us(Sorted[499]));
+  EXPECT_EQ(Cell("p90", 0), Us(Sorted[899]));
+  EXPECT_EQ(Cell("p99", 0), Us(Sorted[989]));
+  EXPECT_EQ(Cell("p99.9", 0), Us(Sorted[998]));
+  EXPECT_EQ(Cell("p99.99", 0), Us(Sorted[999]));
+  EXPECT_EQ(Cell("Maximum", 0), Us(Sorted.back()));
+  // The window's own figures.
   EXPECT_EQ(Cell("Average", 0), Us(Rec.AvgTime));
   EXPECT_EQ(Cell("Standard deviation", 0), Us(Rec.StdDev));
-  EXPECT_EQ(Cell("p99.9", 0), Us(DurationAtRank(Rec, 999)));
-  EXPECT_EQ(Cell("p50", 0), Us(DurationAtRank(Rec, 500)));
   EXPECT_FALSE(Details()->findChild<QListWidget*>("StatusList")->isVisible());
-  // Under a locale that writes a decimal comma (the run registered with LC_ALL=de_DE.UTF-8), so do the figures.
-  if (QLocale::system().decimalPoint() == ",") {
+  if (GetParam().Comma) {
     EXPECT_TRUE(Cell("Average", 0).contains(','));
   }
   // The table as text for a spreadsheet.
@@ -151,7 +207,7 @@ TEST_F(RunDetailsTest, TableRowsMatchTheRecord) {
   ASSERT_EQ(Lines.size(), 12);
   EXPECT_EQ(Lines[0], "\tAll passes");
   EXPECT_EQ(Lines[1], "Passes\t1000");
-  EXPECT_EQ(Lines[4], "p50\t" + Us(DurationAtRank(Rec, 500)));
+  EXPECT_EQ(Lines[4], "p50\t" + Us(Sorted[499]));
 }
 
 TEST_F(RunDetailsTest, FailedPassesGetTheirOwnColumnAndStatusList) {
@@ -181,6 +237,9 @@ TEST_F(RunDetailsTest, FailedPassesGetTheirOwnColumnAndStatusList) {
 TEST_F(RunDetailsTest, BaselineAddsColumnsAndACurveAndSurvivesLaterRuns) {
   Run("NOP", "1000");
   Link->Open();
+  const int Width = Details()->findChild<QWidget*>("PercentilePlot")->width();
+  EXPECT_GT(ColumnsShowing(TRunDetails::CurrentColor), Width / 2);
+  EXPECT_EQ(ColumnsShowing(TRunDetails::BaselineColor), 0);
   Details()->findChild<QPushButton*>("BaselineButton")->click();
   EXPECT_EQ(Columns(), (QStringList{"All passes", "Baseline", "Change"}));
   EXPECT_EQ(Cell("Passes", 2), "+0 (\u00D7" + QLocale::system().toString(1.0, 'f', 3) + ")");
@@ -189,14 +248,8 @@ TEST_F(RunDetailsTest, BaselineAddsColumnsAndACurveAndSurvivesLaterRuns) {
   EXPECT_EQ(Cell("Passes", 0), "2000");
   EXPECT_EQ(Cell("Passes", 1), "1000");
   EXPECT_EQ(Cell("Passes", 2), "+1000 (\u00D7" + QLocale::system().toString(2.0, 'f', 3) + ")");
-  const auto* Plot = Details()->findChild<TPercentilePlot*>("PercentilePlot");
-  ASSERT_EQ(Plot->Curves().size(), 2u);
-  EXPECT_EQ(Plot->Curves()[1].Label, "Baseline: NOP");
-  EXPECT_EQ(Plot->XEnd(), 4.0);  // 2000 passes reach the 99.99 % decade
-  EXPECT_EQ(TPercentilePlot::DecadeLabel(0), "0 %");
-  EXPECT_EQ(TPercentilePlot::DecadeLabel(1), "90 %");
-  EXPECT_EQ(TPercentilePlot::DecadeLabel(2), "99 %");
-  EXPECT_EQ(TPercentilePlot::DecadeLabel(4), "99" + QString(QLocale::system().decimalPoint()) + "99 %");
+  // The plot draws the baseline's curve across its width beside the run's.
+  EXPECT_GT(ColumnsShowing(TRunDetails::BaselineColor), Width / 2);
   // The baseline outlives the window.
   Details()->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -271,7 +324,11 @@ TEST_F(RunDetailsTest, ClosesWithTheMainWindow) {
   Form.reset();
 }
 
-TEST_F(RunDetailsTest, ExportWritesBothFilesAndDropsATypedExtension) {
+TEST_P(RunDetailsLocaleTest, ExportWritesBothFilesAndDropsATypedExtension) {
+  if (InParent()) return RunInCommaLocaleChild();
+  if (GetParam().Comma) {
+    ASSERT_EQ(QLocale::system().decimalPoint(), ",");
+  }
   Run("NOP", "100");
   Link->Open();
   SavePath = QString::fromStdString((Dir / "mine.csv").string());
@@ -303,17 +360,34 @@ TEST_F(RunDetailsTest, ExportWritesBothFilesAndDropsATypedExtension) {
   EXPECT_TRUE(Errors[0].contains(SavePath + ".csv")) << Errors[0].toStdString();
 }
 
+// The saved image is the chart as the pane shows it: the chart's own pixels, not an empty pane.
 TEST_F(RunDetailsTest, SaveChartWritesWhatThePaneShows) {
   Run("NOP", "100");
-  QTest::qWait(100);
+  WaitForTheChart();
   SavePath = QString::fromStdString((Dir / "chart").string());
   Link->SaveChart();
   ASSERT_TRUE(Errors.isEmpty()) << Errors.join("; ").toStdString();
-  QImage Saved(SavePath + ".png");
+  const QImage Saved = QImage(SavePath + ".png").convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(Saved.isNull());
   EXPECT_EQ(Saved.size(), Form->drawPane->size());
-  EXPECT_EQ(Saved.convertToFormat(QImage::Format_RGB32),
-            Form->drawPane->grab().toImage().convertToFormat(QImage::Format_RGB32));
+  EXPECT_EQ(Saved, Form->drawPane->grab().toImage().convertToFormat(QImage::Format_RGB32));
+  // The chart's bitmap, as drawn, fills the saved image from its top-left corner.
+  const QImage& Chart = Graph.ChartBitmap->Image();
+  ASSERT_FALSE(Chart.isNull());
+  ASSERT_EQ(Chart.size(), Saved.size());
+  for (int Y = 0; Y < Chart.height(); ++Y)
+    for (int X = 0; X < Chart.width(); ++X) ASSERT_EQ(Saved.pixel(X, Y), Chart.pixel(X, Y)) << X << "," << Y;
+  // And it is a chart: its background, its frame and a title.
+  EXPECT_EQ(Saved.pixelColor(2, 2), ToQColor(ChartBackground));
+  const TbufType& Rec = Engine.BenchRecords[Nop];
+  EXPECT_EQ(Saved.pixelColor(Rec.FrameLeft + Rec.FrameWidth / 2, Rec.FrameTop), ToQColor(FrameColor));
+  int Title = 0;
+  for (int X = 0; X < Saved.width(); ++X) Title += Saved.pixelColor(X, 6) == ToQColor(TitleColor) ? 1 : 0;
+  EXPECT_GT(Title, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, RunDetailsLocaleTest,
+                         ::testing::Values(TLocaleCase{"SystemLocale", false}, TLocaleCase{"CommaLocale", true}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

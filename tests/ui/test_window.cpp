@@ -6,16 +6,16 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
+#include "ChartWait.h"
 #include "devices/Devices.h"
+#include "devices/Probes.h"
 #include "engine/Engine.h"
 #include "graphs/Graphs.h"
 #include "sim/SimControl.h"
@@ -31,13 +31,6 @@ F SimFunction(const char* Lib, const char* Name) {
 }
 
 QStringList Lines(const QPlainTextEdit* Memo) { return Memo->toPlainText().split('\n', Qt::SkipEmptyParts); }
-
-// Lets the event loop reach idle, where the chart renders.
-void RunIdle(int Ms = 50) {
-  QEventLoop Loop;
-  QTimer::singleShot(Ms, &Loop, &QEventLoop::quit);
-  Loop.exec();
-}
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -106,7 +99,9 @@ TEST_F(WindowTest, StartsUpWithTheCatalogueAndTheCounterLine) {
   EXPECT_EQ(Form->TabControl1->Tabs()->currentIndex(), 0);
   EXPECT_EQ(Lines(Form->StatusMemo).value(0), "tps=1000000000 max res = 0.00 usec");
   EXPECT_EQ(Engine.BenchRecords.size(), 17u);
-  EXPECT_EQ(Form->Catalogue.size(), 17u);
+  // The list holds each benchmark's probe: a run reads it back from there.
+  for (int I = 0; I < 17; ++I)
+    EXPECT_EQ(Form->RunHost().ItemProbe(I), Registrations[static_cast<std::size_t>(I)].Probe) << Names[I];
   // Detection replaced the design captions; Ethernet is skipped until the box is checked.
   EXPECT_EQ(Form->USBDetectLabel->text(), "USB @ 0");
   EXPECT_EQ(Form->ETHDetectLabel->text(), "ETH Skipped");
@@ -149,8 +144,8 @@ TEST_F(WindowTest, NopRunFromTheButtonWritesBothPanes) {
   EXPECT_TRUE(Form->BenchButton->isEnabled());
   EXPECT_TRUE(Form->BenchAllButton->isEnabled());
   // The sort reports no progress: the strip keeps the copy's fill until the chart is drawn.
-  EXPECT_EQ(Form->pbProgressBar->PixelAt(0), QColor(0x00, 0x80, 0x00).rgb() & 0xFFFFFF);
-  RunIdle();
+  EXPECT_EQ(Form->pbProgressBar->grab().toImage().pixelColor(0, 0), QColor(0x00, 0x80, 0x00));
+  WaitForTheChart();
   EXPECT_EQ(Lines(Form->StatusMemo).last(), "Done");
 }
 
@@ -190,12 +185,15 @@ TEST_F(WindowTest, NoRunStartsInsideARunThatPumpsMessages) {
   Form->MessageCheck->setChecked(true);
   Form->CtEdit->setText("2500");
   int Fired = 0;
-  QTimer::singleShot(0, Form.get(), [&] {
-    ++Fired;
-    QTest::keyClick(Form->CtEdit, Qt::Key_Return);
-    Form->ButtonRunThisOne->click();
-    Form->RedetectButton->click();
-  });
+  QMetaObject::invokeMethod(
+      Form.get(),
+      [&] {
+        ++Fired;
+        QTest::keyClick(Form->CtEdit, Qt::Key_Return);
+        Form->ButtonRunThisOne->click();
+        Form->RedetectButton->click();
+      },
+      Qt::QueuedConnection);
   QTest::mouseClick(Form->BenchButton, Qt::LeftButton);
   EXPECT_EQ(Fired, 1);
   EXPECT_EQ(CountLines(Form->ResultMemo, "benchmark started"), 1);
@@ -250,7 +248,8 @@ TEST_F(WindowTest, ClosingDuringAPumpingRunStopsTheRun) {
   SelectBenchmark("DIO_ReadAll()");
   Form->MessageCheck->setChecked(true);
   Form->CtEdit->setText("100000");  // ten seconds if it were not stopped
-  QTimer::singleShot(0, Form.get(), [&] { Form->close(); });
+  QMetaObject::invokeMethod(
+      Form.get(), [&] { Form->close(); }, Qt::QueuedConnection);
   QTest::mouseClick(Form->BenchButton, Qt::LeftButton);
   EXPECT_FALSE(Form->isVisible());
   EXPECT_TRUE(Errors.isEmpty());
@@ -270,7 +269,7 @@ void AtStage(TForm1& Form, const QString& Stage, std::function<void()> Action) {
   QObject::connect(Form.StatusMemo, &QPlainTextEdit::textChanged, &Form, [&Form, Stage, Action, Fired] {
     if (*Fired || Lines(Form.StatusMemo).value(Lines(Form.StatusMemo).size() - 1) != Stage) return;
     *Fired = true;
-    QTimer::singleShot(0, &Form, Action);
+    QMetaObject::invokeMethod(&Form, Action, Qt::QueuedConnection);
   });
 }
 
@@ -289,8 +288,7 @@ TEST_F(WindowTest, ARunAskedForDuringARenderStartsOnceWhenTheRenderHasEnded) {
     Form->BenchAllButton->click();
     Form->BenchButton->click();
   });
-  RunIdle();
-  RunIdle();
+  WaitForTheChart();
   EXPECT_TRUE(AskedInsideTheRender);
   EXPECT_EQ(Beeps, 0);
   EXPECT_EQ(CountLines(Form->ResultMemo, "benchmark started"), 2);
@@ -316,8 +314,7 @@ TEST_F(WindowTest, ARunWaitingForARenderIsDroppedWhenTheWindowCloses) {
     Form->BenchButton->click();
     Form->close();
   });
-  RunIdle();
-  RunIdle();
+  WaitForTheChart();
   EXPECT_EQ(CountLines(Form->ResultMemo, "benchmark started"), 1);
   EXPECT_EQ(Lines(Form->StatusMemo).last(), "Done");
 }
@@ -332,7 +329,7 @@ TEST_F(WindowTest, EnterInATextPaneStartsNothing) {
     QTest::keyClick(Memo, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(QApplication::focusWidget(), Memo);
   }
-  RunIdle();
+  WaitForTheChart();
   EXPECT_EQ(CountLines(Form->ResultMemo, "benchmark started"), 0);
   EXPECT_EQ(Beeps, 0);
   Form->CtEdit->setFocus();
@@ -406,7 +403,7 @@ TEST_F(WindowTest, ARefusedHighPriorityIsShownAsRefused) {
   if (Limit.rlim_cur > 20) GTEST_SKIP() << "RLIMIT_NICE lets this user raise its priority";
   const auto Render = [this] {
     Form->RunHost().ChartStale();
-    for (int Wait = 0; Wait < 100 && (Graph.GraphStale || Graph.Rendering); ++Wait) RunIdle();
+    WaitForTheChart();
     return Form->drawPane->Image().copy();
   };
   SelectBenchmark("NOP");
@@ -430,7 +427,7 @@ TEST_F(WindowTest, ClosingDuringARenderEndsCleanly) {
   Form->CtEdit->setText("3000");
   QTest::mouseClick(Form->BenchButton, Qt::LeftButton);
   AtStage(*Form, "Sorted Bar Graphing...", [this] { Form->close(); });
-  RunIdle();
+  WaitForTheChart();
   EXPECT_FALSE(Form->isVisible());
   // The close came inside the sorted bars, which it stopped; the render then ran to its end.
   EXPECT_EQ(CountLines(Form->StatusMemo, "Graphing aborted by user."), 1);
@@ -439,7 +436,7 @@ TEST_F(WindowTest, ClosingDuringARenderEndsCleanly) {
   EXPECT_FALSE(Graph.GraphBusy);
   EXPECT_TRUE(Errors.isEmpty());
   Form.reset();
-  RunIdle();  // an idle moment after the window is gone must not reach it
+  velmora_test::ReachIdle();  // an idle moment after the window is gone must not reach it
 }
 
 }  // namespace
@@ -460,7 +457,7 @@ TEST_F(WindowTest, RunAllRunsEveryAvailableBenchmarkInOrder) {
     EXPECT_EQ(Engine.BenchRecords[static_cast<std::size_t>(I)].Passes.size(), 30u) << I;
   EXPECT_EQ(Form->TabControl1->Tabs()->currentIndex(), 16);
   EXPECT_TRUE(Errors.isEmpty());
-  RunIdle();
+  WaitForTheChart();
   EXPECT_EQ(Lines(Form->StatusMemo).last(), "Done");
 }
 

@@ -1,0 +1,132 @@
+#include "RunDetailsLink.h"
+
+#include <QDateTime>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSaveFile>
+#include <exception>
+
+#include "ExportDefaults.h"
+#include "MainUnit.h"
+#include "engine/Engine.h"
+
+TRunDetailsLink::TRunDetailsLink(TForm1& Form) : QObject(&Form), Form_(Form) {
+  setObjectName("RunDetailsLink");
+  Source.IndexOnShow = [this] { return Form_.TabControl1->Tabs()->count() > 0 ? Form_.SelectedTabIndex() : -1; };
+  Source.BenchmarkName = [this](int Index) {
+    return Index >= 0 && Index < Form_.RunHost().ItemCount() ? QString::fromStdString(Form_.RunHost().ItemName(Index))
+                                                             : QString();
+  };
+  Source.ErrorBox = [this](const QString& Text) { Form_.ErrorBox(Text); };
+  Source.Beep = [this] { Form_.Beep(); };
+  Source.Busy = [this] { return Engine.RunActive || Form_.RunHost().RenderActive(); };
+  Source.AskSavePath = [](QWidget* Parent, const QString& Title, const QString& Suggested, const QString& Filter) {
+    return QFileDialog::getSaveFileName(Parent, Title, Suggested, Filter);
+  };
+  ConnectPanes();
+}
+
+void TRunDetailsLink::ConnectPanes() {
+  QWidget* Pane = Form_.drawPane;
+  Pane->installEventFilter(this);
+  Pane->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Pane, &QWidget::customContextMenuRequested, this, [this, Pane](const QPoint& At) {
+    QMenu* Menu = ChartMenu(Pane);
+    Menu->setAttribute(Qt::WA_DeleteOnClose);
+    Menu->popup(Pane->mapToGlobal(At));
+  });
+  QPlainTextEdit* Memo = Form_.ResultMemo;
+  Memo->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Memo, &QWidget::customContextMenuRequested, this, [this, Memo](const QPoint& At) {
+    QMenu* Menu = ResultMenu(Memo);
+    Menu->setAttribute(Qt::WA_DeleteOnClose);
+    Menu->popup(Memo->viewport()->mapToGlobal(At));
+  });
+  connect(Form_.TabControl1->Tabs(), &QTabBar::currentChanged, this, [this] { TabChanged(); });
+}
+
+TRunDetails* TRunDetailsLink::Open() {
+  if (Window_ == nullptr) {
+    Window_ = new TRunDetails(Source, Baseline, &Form_);
+  } else {
+    Window_->Refresh();
+  }
+  Window_->show();
+  Window_->raise();
+  Window_->activateWindow();
+  return Window_;
+}
+
+// Called as a run handler ends, an error possibly on its way to the error box: nothing may leave.
+void TRunDetailsLink::RecordsChanged() noexcept {
+  TRunDetails* W = Window_.data();
+  if (W == nullptr) return;
+  try {
+    W->Refresh();
+  } catch (const std::exception&) {
+    W->close();  // out of memory for the figures: the window goes rather than show stale ones
+  }
+}
+
+void TRunDetailsLink::TabChanged() {
+  TRunDetails* W = Window_.data();
+  if (W != nullptr && (W->Index() != Source.IndexOnShow())) W->Refresh();
+}
+
+void TRunDetailsLink::FormClosing() {
+  if (Window_ != nullptr) Window_->close();
+}
+
+QImage TRunDetailsLink::ChartImage() const {
+  const TChartPane* Pane = Form_.drawPane;
+  QImage Shown(Pane->size(), QImage::Format_RGB32);
+  Shown.fill(Pane->palette().color(Pane->backgroundRole()));
+  QPainter P(&Shown);
+  P.drawImage(0, 0, Form_.drawPane->Image());
+  return Shown;
+}
+
+void TRunDetailsLink::SaveChart() {
+  // A save dialog inside a run's message processing would hold the run until it closes.
+  if (Source.Busy()) {
+    Source.Beep();
+    return;
+  }
+  const QImage Image = ChartImage();
+  const int Index = Source.IndexOnShow();
+  const QString Suggested = DefaultExportFolder() + "/" +
+                            DefaultExportName(Source.BenchmarkName(Index), QDateTime::currentDateTime()) + ".png";
+  QString Path = Source.AskSavePath(&Form_, tr("Save Chart"), Suggested, tr("PNG images (*.png)"));
+  if (Path.isEmpty()) return;
+  if (QFileInfo(Path).suffix().compare("png", Qt::CaseInsensitive) != 0) Path += ".png";
+  QSaveFile File(Path);
+  if (!File.open(QIODevice::WriteOnly) || !Image.save(&File, "PNG") || !File.commit())
+    Source.ErrorBox(tr("Cannot write file \"%1\". %2").arg(Path, File.errorString()));
+}
+
+QMenu* TRunDetailsLink::ChartMenu(QWidget* Parent) {
+  auto* Menu = new QMenu(Parent);
+  Menu->addAction(tr("Run Details..."), this, [this] { Open(); });
+  Menu->addAction(tr("Save Chart..."), this, [this] { SaveChart(); });
+  return Menu;
+}
+
+QMenu* TRunDetailsLink::ResultMenu(QWidget* Parent) {
+  QMenu* Menu = Form_.ResultMemo->createStandardContextMenu();
+  Menu->setParent(Parent, Menu->windowFlags());
+  Menu->addSeparator();
+  Menu->addAction(tr("Run Details..."), this, [this] { Open(); });
+  return Menu;
+}
+
+bool TRunDetailsLink::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::MouseButtonDblClick && Watched == Form_.drawPane &&
+      static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
+    Open();
+    return true;
+  }
+  return false;
+}
