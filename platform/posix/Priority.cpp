@@ -65,7 +65,8 @@ int SetEveryThread(int Value) noexcept {
   int Error = 0;
   try {
     // Walks again while threads appear: one started by a thread not yet set would otherwise keep
-    // the old value. A thread started by one already set inherits the new value.
+    // the old value. A thread started by one already set inherits the new value. The bound only
+    // keeps a process that starts threads without end from holding the call.
     bool Found = true;
     for (int Walk = 0; Found && Error == 0 && Walk < 1000; ++Walk)
       Error = SetUnseenThreads(Value, Seen, Changed, Found);
