@@ -1,7 +1,9 @@
 // What a user waits for around a big run, in the real window offscreen, against references
-// measured in the same process: allocating and zeroing the arrays, a bare loop of counter pairs,
-// std::sort of the passes by duration and a bare writer of the two logs. Also the minor page
-// faults the run counted over its loop. Usage: bench_wait [passes] (10000000 unless given)
+// measured in the same process: allocating and zeroing the arrays (also with the advice to back
+// them with huge pages), a bare loop of counter pairs, std::sort of the passes by duration and a
+// bare writer of the two logs. Also the minor page faults the run counted over its loop, and what
+// the first run costs with and without that advice. Usage: bench_wait [passes] (10000000 unless
+// given)
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -24,6 +26,7 @@
 #include "engine/Engine.h"
 #include "engine/Run.h"
 #include "platform/Counter.h"
+#include "platform/Memory.h"
 #include "ui/MainUnit.h"
 
 namespace {
@@ -122,19 +125,34 @@ void RemoveLogs(const std::filesystem::path& Folder) {
   for (const auto& Entry : std::filesystem::directory_iterator(Folder)) std::filesystem::remove(Entry.path());
 }
 
+// Seconds to allocate and zero the run's three arrays on fresh memory, as a first run sizes them,
+// with or without the advice to back them with huge pages, and to give them back.
+double AllocateArrays(std::size_t Count, bool HugePages) {
+  const TClock::time_point T = TClock::now();
+  {
+    std::vector<TTimedPass> Passes, Sorted;
+    std::vector<uint32_t> Results;
+    auto Size = [Count, HugePages](auto& Array) {
+      Array.reserve(Count);
+      if (HugePages) platform::AdviseHugePages(Array.data(), Count * sizeof(Array[0]));
+      Array.resize(Count);
+    };
+    Size(Passes);
+    Size(Sorted);
+    Size(Results);
+  }
+  return Since(T);
+}
+
 struct TReferences {
-  double Alloc, Loop, Sort, Writer;
+  double Alloc, AllocHuge, Loop, Sort, Writer;
 };
 
 TReferences MeasureReferences(std::size_t Count, const std::filesystem::path& Desktop) {
   TReferences R{};
-  // Allocation and zeroing of the three arrays, on fresh memory as a first run has it.
-  TClock::time_point T = TClock::now();
-  {
-    std::vector<TTimedPass> Passes(Count), Sorted(Count);
-    std::vector<uint32_t> Results(Count);
-  }
-  R.Alloc = Since(T);
+  R.Alloc = AllocateArrays(Count, false);
+  R.AllocHuge = AllocateArrays(Count, true);
+  TClock::time_point T;
 
   // The bare loop stores its pairs as the run does, into memory already touched.
   std::vector<TTimedPass> Raw(Count);
@@ -244,13 +262,15 @@ int main(int argc, char** argv) {
   Form.reset();
   std::filesystem::remove_all(Home);
   const double AllocSeconds = std::min(First.Alloc, Second.Alloc), LoopSeconds = std::min(First.Loop, Second.Loop);
+  // The first run's reference takes the faster of the two allocations.
+  const double AllocHugeSeconds = std::min(First.AllocHuge, Second.AllocHuge);
   const double SortSeconds = std::min(First.Sort, Second.Sort), WriterSeconds = std::min(First.Writer, Second.Writer);
   ReleaseZarEth();
   ReleaseZarUsb();
 
   const TRow Rows[] = {
       {"first run, click to the handler's return", FirstSeconds, "allocation + loop + sort",
-       AllocSeconds + LoopSeconds + SortSeconds, 1.0},
+       std::min(AllocSeconds, AllocHugeSeconds) + LoopSeconds + SortSeconds, 1.0},
       {"the same run again", AgainSeconds, "loop + sort", LoopSeconds + SortSeconds, 1.05},
       {"render, the handler's return to \"Done\"", FirstRender, "sort", SortSeconds, 0.7},
       {"render after the run again", AgainRender, "sort", SortSeconds, 0.7},
@@ -258,8 +278,10 @@ int main(int argc, char** argv) {
   };
   std::printf(
       "%d NOP passes; references (before / after the window): allocation + zeroing %.3f / %.3f s, "
-      "bare loop %.3f / %.3f s, std::sort %.3f / %.3f s, bare writer %.3f / %.3f s\n",
-      N, First.Alloc, Second.Alloc, First.Loop, Second.Loop, First.Sort, Second.Sort, First.Writer, Second.Writer);
+      "the same with MADV_HUGEPAGE %.3f / %.3f s, bare loop %.3f / %.3f s, std::sort %.3f / %.3f s, "
+      "bare writer %.3f / %.3f s\n",
+      N, First.Alloc, Second.Alloc, First.AllocHuge, Second.AllocHuge, First.Loop, Second.Loop, First.Sort, Second.Sort,
+      First.Writer, Second.Writer);
   std::printf("| %-42s | %7s | %-26s | %7s | %5s | %6s | %s |\n", "What the user waits for", "Now", "Reference", "",
               "Ratio", "Goal", "");
   for (const TRow& R : Rows) {
@@ -271,5 +293,11 @@ int main(int argc, char** argv) {
               AgainStages.c_str(), RenderStages.c_str());
   std::printf("minor page faults inside the loop: first run %lld, again %lld\n", static_cast<long long>(FirstFaults),
               static_cast<long long>(AgainFaults));
+  // The window advises huge pages for new arrays; the other way is its run with the one
+  // allocation swapped for the other.
+  std::printf(
+      "first run with huge-page advice (the window's) %.3f s; without the advice %.3f s (estimated: the window's "
+      "run %+.3f s, the allocations' difference)\n",
+      FirstSeconds, FirstSeconds - AllocHugeSeconds + AllocSeconds, AllocSeconds - AllocHugeSeconds);
   return 0;
 }

@@ -8,7 +8,6 @@
 #endif
 
 TDeviceState Devices;
-TDeviceLibraries Libraries;
 const char* const DefaultDeviceAddress = VELMORA_DEVICE_ADDRESS;
 
 bool DeviceAvailable(const std::string& Name) {

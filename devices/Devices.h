@@ -4,18 +4,18 @@
 #include <functional>
 #include <string>
 
+#include "platform/EchoSocket.h"
 #include "platform/SerialPort.h"
 
 struct TPingData;  // the open echo prober, see Pings.h
 
 // Which socket kinds the echo prober tries (raw first) and how it makes them. Tests replace these;
-// `Devices = {};` restores the defaults. Windows has only the raw socket: DatagramAllowed is not
-// used there, and MakeSocket, when set, decides whether the socket may be made (a negative result
-// refuses it).
+// `Devices = {};` restores the defaults. Windows has only the raw socket, so DatagramAllowed
+// changes nothing there; what MakeSocket does on each system is in platform/EchoSocket.h.
 struct TPingOptions {
   bool RawAllowed = true;
   bool DatagramAllowed = true;
-  std::function<int(int Domain, int Type, int Protocol)> MakeSocket;  // unset: socket()
+  platform::TSocketMaker MakeSocket;  // unset: socket()
 };
 
 struct TDeviceState {

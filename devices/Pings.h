@@ -6,11 +6,10 @@
 #include <functional>
 #include <string>
 
-#if defined(_WIN32)
 #include "platform/EchoSocket.h"
 
-// The IPv4 socket address as Windows Sockets lays it out (sockaddr_in, 16 bytes), so that this
-// header does not bring in <winsock2.h>.
+// The IPv4 socket address as sockets lay it out (sockaddr_in, 16 bytes), so that this header
+// brings in no system header.
 struct TIPv4SocketAddress {
   uint16_t sin_family = 0;
   uint16_t sin_port = 0;
@@ -21,13 +20,6 @@ struct TIPv4SocketAddress {
 };
 using TPingSocket = platform::TEchoSocket;
 inline constexpr TPingSocket NoPingSocket = platform::NoEchoSocket;
-#else
-#include <netinet/in.h>
-
-using TIPv4SocketAddress = sockaddr_in;
-using TPingSocket = int;
-inline constexpr TPingSocket NoPingSocket = -1;
-#endif
 
 struct TPingData {
   TPingSocket Socket = NoPingSocket;

@@ -9,7 +9,10 @@
 
 namespace {
 constexpr uint32_t NoPortStatus = 6;  // the port handle is not valid
-}
+// The driver's queues asked for on opening (SetupComm on Windows; Linux has nothing to set them with).
+constexpr uint32_t InputQueueBytes = 1026;
+constexpr uint32_t OutputQueueBytes = 255;
+}  // namespace
 
 TSerialLink::TSerialLink(std::string Folder, platform::TSerialTypeQuery TypeQuery)
     : Folder_(std::move(Folder)), TypeQuery_(TypeQuery) {}
@@ -33,9 +36,7 @@ bool TSerialLink::OpenPort(const std::string& Name, int BaudIndex) {
   const platform::TSerialHandle Fd = platform::OpenSerialPort(platform::SerialPortPath(Folder_, Name));
   if (Fd == platform::NoSerialPort) return false;
   Devices.SerialPort = Fd;
-  InputQueue_ = 1026;
-  OutputQueue_ = 255;
-  platform::SetupSerialQueues(Fd, static_cast<uint32_t>(InputQueue_), static_cast<uint32_t>(OutputQueue_));
+  platform::SetupSerialQueues(Fd, InputQueueBytes, OutputQueueBytes);
   const uint32_t Baud = BaudIndex == 0 ? 19200 : BaudIndex == 1 ? 115200 : 0;
   platform::ApplyLineSettings(Fd, Baud);  // a port that refuses its settings stays open as it is
   SerialName_ = Name;

@@ -26,18 +26,13 @@ class TSerialLink {
   // and the caller then clears the list's selection.
   bool SerialComboChange(const std::string& Name, int BaudIndex);
 
+  // The open port's entry, empty when none is open.
   const std::string& SerialName() const { return SerialName_; }
-  const std::string& Folder() const { return Folder_; }
-  // Queue sizes asked for when the port opened (SetupComm on Windows; Linux has nothing to set them with).
-  int InputQueue() const { return InputQueue_; }
-  int OutputQueue() const { return OutputQueue_; }
 
  private:
   std::string Folder_;
   platform::TSerialTypeQuery TypeQuery_;
   std::string SerialName_;
-  int InputQueue_ = 0;
-  int OutputQueue_ = 0;
 };
 
 // The 16-byte frame: bytes 0x01..0x10 in "Binary" mode, else the characters 0x31..0x40.

@@ -1,6 +1,5 @@
 #include "Run.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -26,7 +25,8 @@ std::string StatusText(uint32_t Status) { return "Error " + std::to_string(Statu
 std::string PriorityLine(const char* Which, const char* Class, int Error) {
   if (Error == 0) return std::string(Which) + " Priority set to " + Class;
   std::string Line = std::string(Which) + " Priority " + Class + " refused by the system: " + std::strerror(Error);
-  if (Error == EACCES || Error == EPERM) Line += " (needs CAP_SYS_NICE or root)";
+  const std::string Hint = platform::PriorityRefusalHint(Error);
+  if (!Hint.empty()) Line += " (" + Hint + ")";
   return Line;
 }
 

@@ -4,7 +4,10 @@
 #include <ws2tcpip.h>
 
 namespace platform {
+namespace {
 
+// Windows Sockets 2.2, started once for the process on first use and never shut down. False when
+// it cannot be started.
 bool StartSockets() noexcept {
   static const bool Started = [] {
     WSADATA Data{};
@@ -13,7 +16,10 @@ bool StartSockets() noexcept {
   return Started;
 }
 
-TEchoSocket OpenRawIcmpSocket(uint32_t ReceiveTimeoutMs) noexcept {
+}  // namespace
+
+TEchoSocket OpenRawIcmpSocket(uint32_t ReceiveTimeoutMs, const TSocketMaker& Make) {
+  if (Make && Make(AF_INET, SOCK_RAW, IPPROTO_ICMP) < 0) return NoEchoSocket;
   if (!StartSockets()) return NoEchoSocket;
   const SOCKET Socket = socket(AF_INET, SOCK_RAW, IPPROTO_ICMP);
   if (Socket == INVALID_SOCKET) return NoEchoSocket;
@@ -21,6 +27,12 @@ TEchoSocket OpenRawIcmpSocket(uint32_t ReceiveTimeoutMs) noexcept {
   (void)setsockopt(Socket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&Timeout), sizeof Timeout);
   return Socket;
 }
+
+// Windows Sockets has no unprivileged ICMP socket.
+TEchoSocket OpenDatagramIcmpSocket(const TSocketMaker&) { return NoEchoSocket; }
+
+// Only datagram sockets rewrite the identifier, and there are none here.
+uint16_t BindEchoIdentifier(TEchoSocket, uint16_t Wanted) noexcept { return Wanted; }
 
 void CloseEchoSocket(TEchoSocket Socket) noexcept {
   if (Socket != NoEchoSocket) (void)closesocket(Socket);
@@ -73,8 +85,16 @@ int32_t ReceiveDatagram(TEchoSocket Socket, uint8_t* Buffer, std::size_t Size, i
   const int Length = recvfrom(Socket, reinterpret_cast<char*>(Buffer), static_cast<int>(Size), 0,
                               reinterpret_cast<sockaddr*>(&Sender), &SenderLength);
   if (Length == SOCKET_ERROR) {
-    Error = static_cast<uint32_t>(WSAGetLastError());
-    return -1;
+    const int Failure = WSAGetLastError();
+    // A longer datagram fills the buffer with its start and is gone; the caller tells it by its
+    // length, as a receive with MSG_TRUNC would, so that it is skipped like any foreign datagram.
+    if (Failure != WSAEMSGSIZE) {
+      Error = static_cast<uint32_t>(Failure);
+      return -1;
+    }
+    From = Sender.sin_addr.s_addr;
+    Error = 0;
+    return static_cast<int32_t>(Size) + 1;
   }
   From = Sender.sin_addr.s_addr;
   Error = 0;

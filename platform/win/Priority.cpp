@@ -31,4 +31,7 @@ int SetProcessPriorityNormal() noexcept { return Result(SetPriorityClass(GetCurr
 int SetThreadPriorityHigh() noexcept { return Result(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST)); }
 int SetThreadPriorityNormal() noexcept { return Result(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL)); }
 
+// Every user may take the high class, so no right or setting would turn a refusal around.
+const char* PriorityRefusalHint(int) noexcept { return ""; }
+
 }  // namespace platform

@@ -265,7 +265,7 @@ struct TStray {
   uint8_t Type;
   bool OurIdentifier;
   const char* From;
-  std::size_t DataBytes;  // after the 8-byte message, at most 8
+  std::size_t DataBytes;  // after the 8-byte message
   bool IsTheAnswer;
 };
 
@@ -276,8 +276,9 @@ std::string SendStray(const TStray& Stray, const TPingData& Probe) {
   Address.sin_family = AF_INET;
   Address.sin_addr.s_addr = inet_addr(Stray.From);
   CHECK(::bind(Sender, reinterpret_cast<sockaddr*>(&Address), sizeof Address) == 0, "bind sender");
-  uint8_t Message[16];
+  uint8_t Message[8 + 1472];  // the most that one loopback frame carries unfragmented
   const std::size_t Size = 8 + Stray.DataBytes;
+  CHECK(Size <= sizeof Message, "stray too long");
   std::memset(Message, 0x5A, sizeof Message);
   Message[0] = Stray.Type;
   Message[1] = Stray.Type == 3 ? 3 : 0;
@@ -316,6 +317,29 @@ TEST_P(EchoProber, OnlyOurEchoReplyEndsThePass) {
       const bool Right =
           Stray.IsTheAnswer ? Status == 0 : Status != 0 && (Status == EAGAIN || (!Kind.Raw && Stray.Type == 3));
       CHECK(Right, std::string(Stray.Name) + ": status " + std::to_string(Status));
+      DevicesRunEnded();
+    }
+    return "";
+  });
+}
+
+// An echo reply with our identifier but data of its own, of any length, queued before the answer:
+// the pass skips it and takes the answer. Both socket kinds hand over at most the 68-byte buffer
+// (raw: 20-byte header and message; datagram: the message alone), so the longer ones arrive cut.
+TEST_P(EchoProber, ForeignDatagramsOfAnyLengthAreSkippedBeforeTheAnswer) {
+  const std::size_t DataLengths[] = {8, 40, 41, 60, 61, 1000, 1472};
+  RunIsolated(TNet::Silent, [Kind = GetParam(), &DataLengths]() -> std::string {
+    if (std::string Skip = UseOnly(Kind); !Skip.empty()) return Skip;
+    for (const std::size_t DataBytes : DataLengths) {
+      Devices.PingData = OpenPing("127.0.0.1");
+      CHECK(Devices.PingData != nullptr, "open");
+      const TStray Foreign{"reply with data", 0, true, "127.0.0.1", DataBytes, false};
+      const TStray Answer{"our reply", 0, true, "127.0.0.1", 0, true};
+      for (const TStray* Stray : {&Foreign, &Answer})
+        if (std::string Error = SendStray(*Stray, *Devices.PingData); !Error.empty()) return Error;
+      int64_t Start = 0, End = 0;
+      const uint32_t Status = ProbeEthPing(Start, End);
+      CHECK(Status == 0, std::to_string(DataBytes) + " data bytes: status " + std::to_string(Status));
       DevicesRunEnded();
     }
     return "";

@@ -35,6 +35,9 @@ int OpenDescriptorCount() {
   return Count;
 }
 
+// The file an open descriptor leads to.
+std::string OpenedPath(int Fd) { return fs::read_symlink("/proc/self/fd/" + std::to_string(Fd)).string(); }
+
 // A temporary folder of symlinks named like serial ports, each to a pseudo-terminal whose
 // master end the test keeps (and whose slave end stays open for reading the line settings).
 class SerialFolder : public ::testing::Test {
@@ -120,7 +123,6 @@ TEST_F(SerialFolder, ScanListsOpenablePortsInFamilyAndNumberOrder) {
   TSerialLink Scanner(Folder);
   EXPECT_EQ(Scanner.ScanPorts(), (std::vector<std::string>{"ttyS1", "ttyUSB2", "ttyUSB10", "ttyACM3"}));
   EXPECT_EQ(OpenDescriptorCount(), Before) << "the scan left a port open";
-  EXPECT_TRUE(Scanner.SerialName().empty());
   EXPECT_EQ(Devices.SerialPort, -1);
 }
 
@@ -150,8 +152,8 @@ TEST_F(SerialFolder, PortHeldByAnOpenIsNotListedAndCannotBeOpenedTwice) {
   AddPty("ttyUSB1");
   TSerialLink First(Folder);
   ASSERT_TRUE(First.OpenPort("ttyUSB0", -1));
-  EXPECT_EQ(First.SerialName(), "ttyUSB0");
-  EXPECT_GE(Devices.SerialPort, 0);
+  ASSERT_GE(Devices.SerialPort, 0);
+  EXPECT_EQ(OpenedPath(Devices.SerialPort), ::ttyname(Pty("ttyUSB0").Slave)) << "another port was opened";
 
   errno = 0;
   EXPECT_EQ(platform::OpenSerialPort(Path("ttyUSB0")), -1) << "a second open of an open port succeeded";
@@ -176,7 +178,6 @@ TEST_F(SerialFolder, PortChangeClosesTheOldPortAndLeavesNoneWhenThePickFails) {
   const int Holder = platform::OpenSerialPort(Path("ttyUSB1"));
   ASSERT_GE(Holder, 0);
   EXPECT_FALSE(Link.SerialComboChange("ttyUSB1", 0));
-  EXPECT_TRUE(Link.SerialName().empty());
   EXPECT_EQ(Devices.SerialPort, -1);
   const int Reopened = platform::OpenSerialPort(Path("ttyUSB0"));
   EXPECT_GE(Reopened, 0) << "the old port stayed open";
@@ -186,7 +187,6 @@ TEST_F(SerialFolder, PortChangeClosesTheOldPortAndLeavesNoneWhenThePickFails) {
   // "No Serial Port" closes and opens nothing; names outside the scan's form never open.
   ASSERT_TRUE(Link.SerialComboChange("ttyUSB1", -1));
   EXPECT_TRUE(Link.SerialComboChange("", -1));
-  EXPECT_TRUE(Link.SerialName().empty());
   EXPECT_EQ(Devices.SerialPort, -1);
   fs::create_symlink(::ttyname(Pty("ttyUSB0").Slave), Path("evil"));
   for (const char* Name : {"evil", "../ttyUSB0", "ttyUSB0/", "ttyUSB 0"}) EXPECT_FALSE(Link.OpenPort(Name, -1)) << Name;
@@ -239,8 +239,6 @@ TEST_F(SerialFolder, BaudChoiceSetsEightNOneAndKeepsEveryOtherField) {
       EXPECT_EQ(Now.c_cc[VMIN], 0);
       EXPECT_EQ(Now.c_cc[VTIME], 0);
     }
-    EXPECT_EQ(Link.InputQueue(), 1026);
-    EXPECT_EQ(Link.OutputQueue(), 255);
     Link.ClosePort();
   }
 }

@@ -12,10 +12,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "FakeRunHost.h"
 #include "engine/PassCount.h"
@@ -122,24 +125,67 @@ bool HoldsSysNice() {
   return false;
 }
 
-// The nice value of the thread that runs the passes, as the last pass saw it.
+int NiceOf(pid_t Thread) { return getpriority(PRIO_PROCESS, static_cast<id_t>(Thread)); }
+pid_t ThisThread() { return static_cast<pid_t>(syscall(SYS_gettid)); }
+
+// Another thread of the process, started before the run as the window's own threads are, idle
+// until the test ends.
+class TSecondThread {
+ public:
+  TSecondThread() {
+    Thread_ = std::thread([this] {
+      std::unique_lock<std::mutex> Lock(Mutex_);
+      Id_ = ThisThread();
+      Changed_.notify_all();
+      Changed_.wait(Lock, [this] { return Stop_; });
+    });
+    std::unique_lock<std::mutex> Lock(Mutex_);
+    Changed_.wait(Lock, [this] { return Id_ != 0; });
+  }
+  ~TSecondThread() {
+    {
+      const std::lock_guard<std::mutex> Lock(Mutex_);
+      Stop_ = true;
+    }
+    Changed_.notify_all();
+    Thread_.join();
+  }
+  pid_t Id() const { return Id_; }
+
+ private:
+  std::mutex Mutex_;
+  std::condition_variable Changed_;
+  pid_t Id_ = 0;
+  bool Stop_ = false;
+  std::thread Thread_;
+};
+
+// The nice values of the thread that runs the passes and of the second thread, as the last pass
+// saw them.
 int NiceInPass = 99;
+int SecondNiceInPass = 99;
+pid_t SecondThread = 0;
 uint32_t RecordsNice(int64_t& Start, int64_t& End) {
   ++ProbeCalls;
   Start = platform::ReadCounter();
-  errno = 0;
-  NiceInPass = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+  NiceInPass = NiceOf(ThisThread());
+  SecondNiceInPass = SecondThread != 0 ? NiceOf(SecondThread) : 99;
   End = platform::ReadCounter();
   return 0;
 }
 
-// With the privilege the high priority is set, reported, and held by the passes.
+// With the privilege the high priority is set, reported, and held by the passes; the process
+// setting reaches every thread (Linux keeps a nice value per thread), and all of them are back
+// at 0 after the run.
 TEST_F(RunTest, OptionsAreCopiedAndHighPriorityIsReported) {
   if (!HoldsSysNice()) GTEST_SKIP() << "this process may not raise its priority (no CAP_SYS_NICE)";
+  const TSecondThread Second;
+  SecondThread = Second.Id();
   Host.Items[2].second = RecordsNice;
   Host.High = true;
   Host.Messages = true;
   BenchButtonClick(Host);
+  SecondThread = 0;
   EXPECT_TRUE(Rec(2).HighPriority);
   EXPECT_TRUE(Rec(2).PriorityObtained);
   EXPECT_TRUE(Rec(2).ProcessMessages);
@@ -147,8 +193,10 @@ TEST_F(RunTest, OptionsAreCopiedAndHighPriorityIsReported) {
   EXPECT_EQ(Host.StatusLines[1], "Thread Priority set to HIGH_PRIORITY_CLASS");
   EXPECT_EQ(Host.StatusLines[2], "Message Queue PROCESSED in loop.");
   EXPECT_EQ(NiceInPass, -20);
+  EXPECT_EQ(SecondNiceInPass, -10);
   // Whatever the run raised, it ends at normal priority.
   EXPECT_EQ(getpriority(PRIO_PROCESS, 0), 0);
+  EXPECT_EQ(NiceOf(Second.Id()), 0);
 }
 
 // Without the privilege (an ordinary user: no CAP_SYS_NICE, RLIMIT_NICE 0) nothing is claimed:
@@ -168,9 +216,12 @@ TEST_F(RunTest, ARefusedHighPriorityIsReportedAsRefused) {
   rlimit Limit{};
   ASSERT_EQ(getrlimit(RLIMIT_NICE, &Limit), 0);
   if (HoldsSysNice() || Limit.rlim_cur > 20) GTEST_SKIP() << "this user may raise its priority";
+  const TSecondThread Second;
+  SecondThread = Second.Id();
   Host.Items[2].second = RecordsNice;
   Host.High = true;
   BenchButtonClick(Host);
+  SecondThread = 0;
   EXPECT_TRUE(Rec(2).HighPriority);
   EXPECT_FALSE(Rec(2).PriorityObtained);
   ASSERT_GE(Host.StatusLines.size(), 3u);
@@ -179,6 +230,9 @@ TEST_F(RunTest, ARefusedHighPriorityIsReportedAsRefused) {
   EXPECT_EQ(Host.StatusLines[1], "Thread Priority HIGH_PRIORITY_CLASS refused by the system: " + Reason);
   EXPECT_EQ(Host.StatusLines[2], "Message Queue IGNORED in loop.");
   EXPECT_EQ(NiceInPass, 0);
+  EXPECT_EQ(SecondNiceInPass, 0);
+  EXPECT_EQ(NiceOf(ThisThread()), 0);
+  EXPECT_EQ(NiceOf(Second.Id()), 0);
   EXPECT_EQ(ProbeCalls, 10);
   EXPECT_EQ(Host.ResultLines.back(), "12:00:00 Ended");
 }

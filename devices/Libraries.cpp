@@ -1,0 +1,3 @@
+#include "Libraries.h"
+
+TDeviceLibraries Libraries;
