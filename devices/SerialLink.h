@@ -27,7 +27,6 @@ class TSerialLink {
   bool SerialComboChange(const std::string& Name, int BaudIndex);
 
   // The open port's entry, empty when none is open.
-  const std::string& SerialName() const { return SerialName_; }
 
  private:
   std::string Folder_;
