@@ -26,12 +26,10 @@ class TSerialLink {
   // and the caller then clears the list's selection.
   bool SerialComboChange(const std::string& Name, int BaudIndex);
 
-  // The open port's entry, empty when none is open.
-
  private:
   std::string Folder_;
   platform::TSerialTypeQuery TypeQuery_;
-  std::string SerialName_;
+  std::string SerialName_;  // the open port's entry, empty when none is open
 };
 
 // The 16-byte frame: bytes 0x01..0x10 in "Binary" mode, else the characters 0x31..0x40.
