@@ -15,8 +15,8 @@
 #include "ChartWait.h"
 #include "devices/Devices.h"
 #include "engine/Engine.h"
-#include "engine/FloatText.h"
 #include "engine/PassCount.h"
+#include "engine/TickText.h"
 #include "graphs/Graphs.h"
 #include "tests/common/ChildRun.h"
 #include "tests/common/CommaLocale.h"
@@ -99,9 +99,9 @@ TEST_F(LogsTest, BothLogsHoldOneCrLfLinePerPass) {
   ASSERT_EQ(Raw.size(), 300u);
   for (std::size_t I = 1; I < Sorted.size(); ++I) EXPECT_GE(std::stod(Sorted[I - 1]), std::stod(Sorted[I]));
   const TbufType& Rec = Engine.BenchRecords[16];
-  EXPECT_EQ(Sorted.front(), FloatText(Rec.MaxTime));
-  EXPECT_EQ(Sorted.back(), FloatText(Rec.MinTime));
-  for (std::size_t I = 0; I < Raw.size(); ++I) EXPECT_EQ(Raw[I], FloatText(Duration(Rec.Passes[I])));
+  EXPECT_EQ(Sorted.front(), DurationText(Rec.MaxTime));
+  EXPECT_EQ(Sorted.back(), DurationText(Rec.MinTime));
+  for (std::size_t I = 0; I < Raw.size(); ++I) EXPECT_EQ(Raw[I], DurationText(Duration(Rec.Passes[I])));
   // The file name carries the date-time number: days since 1899-12-30, then its fraction.
   const std::string Name = Logs(".rawlog")[0].filename().string();
   EXPECT_EQ(Name.rfind("Velmora_", 0), 0u);
