@@ -98,10 +98,20 @@ void AddSummary(TJson& J, const TRunSummary& S) {
     for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I)
       Percentiles[PercentileKey(SummaryPercentiles[I])] = DurationNanoseconds(S.All.Percentiles[I], S.TicksPerSecond);
     J["percentiles_ns"] = std::move(Percentiles);
+    TJson Intervals = TJson::object();
+    for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I) {
+      const TInterval& Interval = S.All.Intervals[I];
+      auto End = [&S](const std::optional<double>& Us) {
+        return Us ? TJson(DurationNanoseconds(*Us, S.TicksPerSecond)) : TJson(nullptr);
+      };
+      Intervals[PercentileKey(SummaryPercentiles[I])] = TJson::array({End(Interval.Low), End(Interval.High)});
+    }
+    J["percentile_ci95_ns"] = std::move(Intervals);
     J["mean_ns"] = Thousandths(S.All.Mean * 1000.0);
     J["stddev_ns"] = Thousandths(S.All.StdDev * 1000.0);
   } else {
     J["percentiles_ns"] = nullptr;
+    J["percentile_ci95_ns"] = nullptr;
     J["mean_ns"] = nullptr;
     J["stddev_ns"] = nullptr;
   }

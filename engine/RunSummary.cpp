@@ -4,6 +4,7 @@
 #include <map>
 
 #include "Engine.h"
+#include "PercentileInterval.h"
 
 std::string PercentileKey(int32_t Hundredths) {
   std::string Key = std::to_string(Hundredths / 100);
@@ -32,8 +33,12 @@ TSummary Summarize(int64_t N, const TAt& At, const TEach& Each) {
   if (N == 0) return S;
   S.Minimum = At(1);
   S.Maximum = At(N);
-  for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I)
+  for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I) {
     S.Percentiles[I] = At(NearestRank(SummaryPercentiles[I], N));
+    const TRankInterval R = PercentileRankInterval(SummaryPercentiles[I], N);
+    if (R.Low >= 1) S.Intervals[I].Low = At(R.Low);
+    if (R.High <= N) S.Intervals[I].High = At(R.High);
+  }
   double Sum = 0.0;
   Each([&Sum](double D) { Sum += D; });
   S.Mean = Sum / static_cast<double>(N);
@@ -104,13 +109,18 @@ TRunSummary SummarizeRecord(const TbufType& Rec) {
   if (R.Failed == 0) {
     R.Successful = R.All;
   } else if (Zero > 0) {
-    // The ranks asked for: minimum, the percentiles, maximum, in ascending order.
-    std::vector<int64_t> Ranks = {1};
-    for (const int32_t P : SummaryPercentiles) Ranks.push_back(NearestRank(P, Zero));
-    Ranks.push_back(Zero);
+    // The ranks asked for: minimum, the percentiles and their intervals' ends, maximum, ascending.
+    std::vector<int64_t> Ranks = {1, Zero};
+    for (const int32_t P : SummaryPercentiles) {
+      const TRankInterval Interval = PercentileRankInterval(P, Zero);
+      Ranks.insert(Ranks.end(), {NearestRank(P, Zero), Interval.Low, Interval.High});
+    }
+    std::erase_if(Ranks, [Zero](int64_t Rank) { return Rank < 1 || Rank > Zero; });
+    std::sort(Ranks.begin(), Ranks.end());
+    Ranks.erase(std::unique(Ranks.begin(), Ranks.end()), Ranks.end());
     const std::vector<double> Values = SuccessfulAtRanks(Rec, Ranks);
     auto At = [&Ranks, &Values](int64_t Rank) {
-      return Values[static_cast<std::size_t>(std::find(Ranks.begin(), Ranks.end(), Rank) - Ranks.begin())];
+      return Values[static_cast<std::size_t>(std::lower_bound(Ranks.begin(), Ranks.end(), Rank) - Ranks.begin())];
     };
     R.Successful = Summarize(Zero, At, [&Rec](const auto& Visit) {
       for (std::size_t I = 0; I < Rec.Passes.size(); ++I)

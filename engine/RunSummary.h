@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,13 @@ inline double DurationAtRank(const TbufType& Rec, int64_t Rank) noexcept {
   return Duration(Rec.SortedPasses[Rec.SortedPasses.size() - static_cast<std::size_t>(Rank)]);
 }
 
+// A 95 % interval of a percentile in µs (PercentileInterval.h); an end the sample is too small for
+// is empty.
+struct TInterval {
+  std::optional<double> Low;
+  std::optional<double> High;
+};
+
 struct TSummary {
   int64_t Passes = 0;
   double Minimum = 0.0;  // µs
@@ -31,6 +39,7 @@ struct TSummary {
   double Mean = 0.0;
   double StdDev = 0.0;                                          // population standard deviation, as the window's
   std::array<double, SummaryPercentiles.size()> Percentiles{};  // µs, in SummaryPercentiles' order
+  std::array<TInterval, SummaryPercentiles.size()> Intervals{};  // the same order
 };
 
 struct TRunSummary {

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "Records.h"
+#include "engine/PercentileInterval.h"
 #include "engine/RunSummary.h"
 
 namespace {
@@ -27,9 +28,24 @@ void ExpectSummaryOf(const TSummary& S, const std::vector<double>& D) {
   if (D.empty()) return;
   EXPECT_EQ(S.Minimum, *std::min_element(D.begin(), D.end()));
   EXPECT_EQ(S.Maximum, *std::max_element(D.begin(), D.end()));
-  for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I)
+  std::vector<double> Ascending = D;
+  std::sort(Ascending.begin(), Ascending.end());
+  const int64_t N = static_cast<int64_t>(D.size());
+  for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I) {
     EXPECT_EQ(S.Percentiles[I], NaivePercentile(D, SummaryPercentiles[I]))
         << "p" << PercentileKey(SummaryPercentiles[I]);
+    // The interval's ends are the passes of its ranks, open where a rank lies outside the run.
+    const TRankInterval R = PercentileRankInterval(SummaryPercentiles[I], N);
+    const TInterval& Got = S.Intervals[I];
+    EXPECT_EQ(Got.Low.has_value(), R.Low >= 1);
+    EXPECT_EQ(Got.High.has_value(), R.High <= N);
+    if (Got.Low) {
+      EXPECT_EQ(*Got.Low, Ascending[static_cast<std::size_t>(R.Low - 1)]);
+    }
+    if (Got.High) {
+      EXPECT_EQ(*Got.High, Ascending[static_cast<std::size_t>(R.High - 1)]);
+    }
+  }
   long double Sum = 0;
   for (double V : D) Sum += V;
   const long double Mean = Sum / D.size();
