@@ -115,9 +115,13 @@ void AddSummary(TJson& J, const TRunSummary& S) {
     J["mean_ns"] = nullptr;
     J["stddev_ns"] = nullptr;
   }
-  TJson Statuses = TJson::object();
-  for (const auto& [Status, Count] : S.Statuses) Statuses[std::to_string(Status)] = Count;
+  TJson Statuses = TJson::object(), Meanings = TJson::object();
+  for (const TStatusCount& C : S.Statuses) {
+    Statuses[std::to_string(C.Status)] = C.Count;
+    Meanings[std::to_string(C.Status)] = C.Meaning;
+  }
   J["statuses"] = std::move(Statuses);
+  J["status_meanings"] = std::move(Meanings);
 }
 
 TJson RunConditions(const TRunUsage& Usage) {

@@ -83,7 +83,7 @@ std::vector<double> SuccessfulAtRanks(const TbufType& Rec, const std::vector<int
 
 }  // namespace
 
-TRunSummary SummarizeRecord(const TbufType& Rec) {
+TRunSummary SummarizeRecord(const TbufType& Rec, TStatusKind Kind) {
   TRunSummary R;
   R.Name = Rec.Name;
   R.StartedUnixMs = Rec.StartedUnixMs;
@@ -98,8 +98,8 @@ TRunSummary SummarizeRecord(const TbufType& Rec) {
     else
       ++Others[Status];
   }
-  if (Zero > 0) R.Statuses.emplace_back(0u, Zero);
-  for (const auto& [Status, Count] : Others) R.Statuses.emplace_back(Status, Count);
+  if (Zero > 0) R.Statuses.push_back({0u, Zero, StatusMeaning(Kind, 0)});
+  for (const auto& [Status, Count] : Others) R.Statuses.push_back({Status, Count, StatusMeaning(Kind, Status)});
   R.Failed = N - Zero;
   R.All = Summarize(
       N, [&Rec](int64_t Rank) { return DurationAtRank(Rec, Rank); },
@@ -130,9 +130,9 @@ TRunSummary SummarizeRecord(const TbufType& Rec) {
   return R;
 }
 
-TBaseline MakeBaseline(const TbufType& Rec) {
+TBaseline MakeBaseline(const TbufType& Rec, TStatusKind Kind) {
   TBaseline B;
-  B.Summary = SummarizeRecord(Rec);
+  B.Summary = SummarizeRecord(Rec, Kind);
   if (B.Summary.All.Passes == 0) return B;
   const std::size_t N = Rec.SortedPasses.size();
   B.Durations.resize(N);

@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "MainUnit.h"
+#include "devices/Probes.h"
 #include "engine/Engine.h"
 #include "engine/FloatText.h"
 #include "engine/RunExport.h"
@@ -280,7 +281,7 @@ void TRunDetails::Refresh() {
       if (static_cast<int>(I) == Index) Summary_.Name = Name.toStdString();
       continue;
     }
-    TRunSummary S = SummarizeRecord(Rec);
+    TRunSummary S = SummarizeRecord(Rec, Source_.StatusKind(static_cast<int>(I)));
     if (S.All.Passes == 0) continue;
     const QString RowName =
         Source_.BenchmarkName ? Source_.BenchmarkName(static_cast<int>(I)) : QString::fromStdString(S.Name);
@@ -391,8 +392,9 @@ void TRunDetails::FillTable() {
 
 void TRunDetails::FillStatuses() {
   StatusList_->clear();
-  for (const auto& [Status, Count] : Summary_.Statuses)
-    StatusList_->addItem(tr("Status %1: %2 passes").arg(Status).arg(Count));
+  for (const TStatusCount& C : Summary_.Statuses)
+    StatusList_->addItem(
+        tr("Status %1: %2 passes (%3)").arg(C.Status).arg(C.Count).arg(QString::fromStdString(C.Meaning)));
   const bool Show = Summary_.Failed > 0;
   StatusCaption_->setVisible(Show);
   StatusList_->setVisible(Show);
@@ -436,7 +438,7 @@ void TRunDetails::UseAsBaseline() {
     if (Source_.Beep) Source_.Beep();
     return;
   }
-  TBaseline B = MakeBaseline(Engine.BenchRecords[static_cast<std::size_t>(Index_)]);
+  TBaseline B = MakeBaseline(Engine.BenchRecords[static_cast<std::size_t>(Index_)], Source_.StatusKind(Index_));
   if (B.Summary.All.Passes == 0) {
     if (Source_.Beep) Source_.Beep();
     return;
@@ -516,6 +518,11 @@ TRunDetailsLink::TRunDetailsLink(TForm1& Form) : QObject(&Form), Form_(Form) {
   Source.BenchmarkName = [this](int Index) {
     return Index >= 0 && Index < Form_.RunHost().ItemCount() ? QString::fromStdString(Form_.RunHost().ItemName(Index))
                                                              : QString();
+  };
+  Source.StatusKind = [](int Index) {
+    return Index >= 0 && Index < static_cast<int>(Registrations.size())
+               ? Registrations[static_cast<std::size_t>(Index)].Kind
+               : TStatusKind::DeviceCall;
   };
   Source.ErrorBox = [this](const QString& Text) { Form_.ErrorBox(Text); };
   Source.Beep = [this] { Form_.Beep(); };

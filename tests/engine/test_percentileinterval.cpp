@@ -39,7 +39,8 @@ TRankInterval ExactRanks(int32_t Hundredths, int64_t N) {
 
 TEST(PercentileInterval, RanksMatchExactBinomialSums) {
   const int32_t Percentiles[] = {5000, 9000, 9900, 9990, 9999};
-  const int64_t Counts[] = {1, 2, 5, 6, 7, 10, 35, 36, 37, 100, 367, 368, 1000, 1577, 3687, 3688, 9180, 20000, 36886, 36887};
+  const int64_t Counts[] = {1,   2,   5,    6,    7,    10,   35,   36,    37,    100,
+                            367, 368, 1000, 1577, 3687, 3688, 9180, 20000, 36886, 36887};
   for (const int32_t P : Percentiles)
     for (const int64_t N : Counts) {
       const TRankInterval Got = PercentileRankInterval(P, N), Want = ExactRanks(P, N);

@@ -91,7 +91,7 @@ class PercentileCasesTest : public ::testing::TestWithParam<TPercentileCase> {};
 TEST_P(PercentileCasesTest, MatchAnIndependentComputation) {
   const TPercentileCase& C = GetParam();
   const TbufType Rec = RecordOf(C.Durations, C.Statuses);
-  const TRunSummary S = SummarizeRecord(Rec);
+  const TRunSummary S = SummarizeRecord(Rec, TStatusKind::DeviceCall);
   ExpectSummaryOf(S.All, C.Durations);
   std::vector<double> Ok;
   std::map<uint32_t, int64_t> Counts;
@@ -102,7 +102,10 @@ TEST_P(PercentileCasesTest, MatchAnIndependentComputation) {
   }
   EXPECT_EQ(S.Failed, static_cast<int64_t>(C.Durations.size() - Ok.size()));
   ExpectSummaryOf(S.Successful, Ok);
-  EXPECT_EQ(S.Statuses, (std::vector<std::pair<uint32_t, int64_t>>(Counts.begin(), Counts.end())));
+  std::vector<TStatusCount> Expected;
+  for (const auto& [Status, Count] : Counts)
+    Expected.push_back({Status, Count, StatusMeaning(TStatusKind::DeviceCall, Status)});
+  EXPECT_EQ(S.Statuses, Expected);
   // Over all passes the average is the window's own figure, bit for bit.
   TbufType Copy = Rec;
   double Sum = 0;
@@ -131,17 +134,17 @@ TEST(RunSummary, RanksAreExactWhereAFloatingCeilingIsNot) {
 
 TEST(RunSummary, NoPassesAndAnUnfinishedRecordGiveAnEmptySummary) {
   TbufType Empty;
-  EXPECT_EQ(SummarizeRecord(Empty).All.Passes, 0);
-  EXPECT_TRUE(SummarizeRecord(Empty).Statuses.empty());
+  EXPECT_EQ(SummarizeRecord(Empty, TStatusKind::DeviceCall).All.Passes, 0);
+  EXPECT_TRUE(SummarizeRecord(Empty, TStatusKind::DeviceCall).Statuses.empty());
   // Passes without their sorted copy (an aborted run's state) are never read out of bounds.
   TbufType Unfinished = RecordOf({1, 2, 3});
   Unfinished.SortedPasses.clear();
-  EXPECT_EQ(SummarizeRecord(Unfinished).All.Passes, 0);
+  EXPECT_EQ(SummarizeRecord(Unfinished, TStatusKind::DeviceCall).All.Passes, 0);
 }
 
 TEST(RunSummary, BaselineIsACopyThatOutlivesTheRecord) {
   TbufType Rec = RecordOf({3, 1, 2, 5}, {0, 0, 7, 0});
-  const TBaseline B = MakeBaseline(Rec);
+  const TBaseline B = MakeBaseline(Rec, TStatusKind::DeviceCall);
   Rec = RecordOf({100});
   EXPECT_EQ(B.Durations, (std::vector<double>{1, 2, 3, 5}));
   EXPECT_EQ(B.Summary.All.Passes, 4);
