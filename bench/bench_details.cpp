@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "BenchHost.h"
+#include "engine/Baseline.h"
 #include "engine/Engine.h"
 #include "engine/Run.h"
 #include "engine/RunSummary.h"
@@ -68,7 +69,7 @@ int main(int Argc, char** Argv) {
   const double OpenFailed = OpenDetails(Source, Baseline);
 
   T0 = std::chrono::steady_clock::now();
-  Baseline = MakeBaseline(Rec, TStatusKind::DeviceCall);
+  Baseline = MakeBaseline(Rec, TStatusKind::DeviceCall, "box");
   const double BaselineCopy = Since(T0);
   const double OpenWithBaseline = OpenDetails(Source, Baseline);
 

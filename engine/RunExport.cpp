@@ -49,7 +49,12 @@ void AppendUs(std::string& Out, double Us, int64_t TicksPerSecond) {
 
 // A figure that is no whole count of ticks (a mean, a spread, the clock's floor), rounded to three
 // decimals the way the details show it.
-double Thousandths(double Value) { return std::strtod(FixedText(Value, 3, '.').c_str(), nullptr); }
+double Thousandths(double Value) {
+  const std::string Text = FixedText(Value, 3, '.');
+  double Rounded = 0.0;
+  std::from_chars(Text.data(), Text.data() + Text.size(), Rounded);  // whatever the C library's locale
+  return Rounded;
+}
 
 }  // namespace
 
@@ -159,6 +164,9 @@ std::string ExportJson(const TbufType& Rec, const TRunSummary& Summary, const pl
   if (Baseline != nullptr) {
     TJson B = TJson::object();
     AddSummary(B, Baseline->Summary);
+    B["host"] = Baseline->Host;
+    B["source"] = Baseline->Source.empty() ? TJson(nullptr) : TJson(Baseline->Source);
+    if (Baseline->Repeats.size() > 1) B["repeats"] = Baseline->Repeats.size();
     J["baseline"] = std::move(B);
   } else {
     J["baseline"] = nullptr;

@@ -130,14 +130,11 @@ TRunSummary SummarizeRecord(const TbufType& Rec, TStatusKind Kind) {
   return R;
 }
 
-TBaseline MakeBaseline(const TbufType& Rec, TStatusKind Kind) {
-  TBaseline B;
-  B.Summary = SummarizeRecord(Rec, Kind);
-  if (B.Summary.All.Passes == 0) return B;
-  const std::size_t N = Rec.SortedPasses.size();
-  B.Durations.resize(N);
-  double* const Out = B.Durations.data();
-  const TTimedPass* const In = Rec.SortedPasses.data();
-  for (std::size_t I = 0; I < N; ++I) Out[I] = Duration(In[N - 1 - I]);
-  return B;
+TSummary SummarizeAscending(const std::vector<double>& Ascending) {
+  return Summarize(
+      static_cast<int64_t>(Ascending.size()),
+      [&Ascending](int64_t Rank) { return Ascending[static_cast<std::size_t>(Rank - 1)]; },
+      [&Ascending](const auto& Visit) {
+        for (const double D : Ascending) Visit(D);
+      });
 }

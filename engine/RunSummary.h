@@ -1,6 +1,6 @@
 #pragma once
 // A record's summary beyond the window's four figures: percentiles by nearest rank, failures and
-// statuses, over all passes and over the successful ones; the baseline copy.
+// statuses, over all passes and over the successful ones.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -65,12 +65,8 @@ struct TRunSummary {
 // benchmark's statuses come from, for their meanings.
 TRunSummary SummarizeRecord(const TbufType& Rec, TStatusKind Kind);
 
-// A kept copy of a run: its summary and its durations in ascending order.
-struct TBaseline {
-  TRunSummary Summary;
-  std::vector<double> Durations;
-};
-TBaseline MakeBaseline(const TbufType& Rec, TStatusKind Kind);
+// The figures of N > 0 durations given in ascending order (the mean summed in that order).
+TSummary SummarizeAscending(const std::vector<double>& Ascending);
 
 // The duration at axis position X of the latency-spectrum axis, x = log10(1 / (1 - p)), of N
 // ascending durations given by At(rank); the end of the axis (X >= log10(N)) gives the maximum.

@@ -438,7 +438,8 @@ void TRunDetails::UseAsBaseline() {
     if (Source_.Beep) Source_.Beep();
     return;
   }
-  TBaseline B = MakeBaseline(Engine.BenchRecords[static_cast<std::size_t>(Index_)], Source_.StatusKind(Index_));
+  TBaseline B =
+      MakeBaseline(Engine.BenchRecords[static_cast<std::size_t>(Index_)], Source_.StatusKind(Index_), System_.Host);
   if (B.Summary.All.Passes == 0) {
     if (Source_.Beep) Source_.Beep();
     return;

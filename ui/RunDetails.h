@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/Baseline.h"
 #include "engine/RunSummary.h"
 #include "platform/SystemInfo.h"
 

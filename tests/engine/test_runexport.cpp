@@ -102,7 +102,7 @@ TEST_F(RunExport, JsonReadsBackAsTheRecord) {
   const TRunSummary S = SummarizeRecord(Rec, TStatusKind::DeviceCall);
   const platform::TClockInfo Clock{"CLOCK_MONOTONIC", 1'000'000'000, 1, 21.5};
   const platform::TSystemInfo System{"box", "Linux 6.1", "Some CPU @ 2.00GHz", 2};
-  const TBaseline Base = MakeBaseline(RecordOf({1, 2, 3}), TStatusKind::DeviceCall);
+  const TBaseline Base = MakeBaseline(RecordOf({1, 2, 3}), TStatusKind::DeviceCall, "elsewhere");
 
   for (const TBaseline* B : {static_cast<const TBaseline*>(nullptr), &Base}) {
     QJsonParseError Error{};

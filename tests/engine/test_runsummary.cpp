@@ -7,6 +7,7 @@
 #include <random>
 
 #include "Records.h"
+#include "engine/Baseline.h"
 #include "engine/PercentileInterval.h"
 #include "engine/RunSummary.h"
 
@@ -144,7 +145,7 @@ TEST(RunSummary, NoPassesAndAnUnfinishedRecordGiveAnEmptySummary) {
 
 TEST(RunSummary, BaselineIsACopyThatOutlivesTheRecord) {
   TbufType Rec = RecordOf({3, 1, 2, 5}, {0, 0, 7, 0});
-  const TBaseline B = MakeBaseline(Rec, TStatusKind::DeviceCall);
+  const TBaseline B = MakeBaseline(Rec, TStatusKind::DeviceCall, "box");
   Rec = RecordOf({100});
   EXPECT_EQ(B.Durations, (std::vector<double>{1, 2, 3, 5}));
   EXPECT_EQ(B.Summary.All.Passes, 4);
