@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "BenchHost.h"
+#include "engine/Baseline.h"
 #include "engine/Engine.h"
 #include "engine/Run.h"
 #include "engine/RunSummary.h"
@@ -56,19 +57,19 @@ int main(int Argc, char** Argv) {
   std::optional<TBaseline> Baseline;
 
   auto T0 = std::chrono::steady_clock::now();
-  TRunSummary S = SummarizeRecord(Rec);
+  TRunSummary S = SummarizeRecord(Rec, TStatusKind::DeviceCall);
   const double SummaryClean = Since(T0);
   const double OpenClean = OpenDetails(Source, Baseline);
 
   // One pass in a hundred marked failed: the successful figures come from the sorted passes too.
   for (std::size_t I = 0; I < Rec.Results.size(); I += 100) Rec.Results[I] = 5;
   T0 = std::chrono::steady_clock::now();
-  S = SummarizeRecord(Rec);
+  S = SummarizeRecord(Rec, TStatusKind::DeviceCall);
   const double SummaryFailed = Since(T0);
   const double OpenFailed = OpenDetails(Source, Baseline);
 
   T0 = std::chrono::steady_clock::now();
-  Baseline = MakeBaseline(Rec);
+  Baseline = MakeBaseline(Rec, TStatusKind::DeviceCall, "box");
   const double BaselineCopy = Since(T0);
   const double OpenWithBaseline = OpenDetails(Source, Baseline);
 

@@ -7,10 +7,11 @@
 
 #include "ZarApi.h"
 #include "engine/Bench.h"
+#include "engine/StatusMeanings.h"
 
 // Returned without reading the counter when the loaded library lacks the entry point a probe
 // calls (or the library is not loaded at all): the system's "procedure not found" code.
-inline constexpr uint32_t ErrorProcNotFound = 127;
+inline constexpr uint32_t ErrorProcNotFound = StatusProcNotFound;
 
 // The two frames that DACMultiDirect alternates between: channel k with value k, and channel k
 // with value 0xFFFF.
@@ -40,6 +41,7 @@ uint32_t ProbeNop(int64_t& Start, int64_t& End);
 struct TRegistration {
   const char* Name;
   TProbeProc Probe;
+  TStatusKind Kind;  // where its statuses come from
 };
 
 // The seventeen benchmarks in registration order; the index is the benchmark's index everywhere.

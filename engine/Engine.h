@@ -7,15 +7,24 @@
 #include "Bench.h"
 #include "Colors.h"
 
+// What "Run All Benchmarks" did with a benchmark.
+enum class TSweepStep {
+  Ran,
+  Refused,     // its device is missing
+  Failed,      // its run ended in an error, which ended the sweep
+  NotReached,  // the sweep ended before it
+};
+
 struct TEngineState {
   std::vector<TbufType> BenchRecords;
   int64_t PerfFrequency = 0;  // counter ticks per second
   double TickSeconds = 0.0;   // 1 / PerfFrequency
   uint32_t RandomState = 0;   // never seeded from the clock: delays and echo identifiers repeat per start
   char DecimalSeparator = '.';
-  TColor ButtonFaceRGB = 0xF0F0F0;  // the window's button-face colour, set from its palette
-  bool RunActive = false;           // a run handler is between its start and its end
-  bool StopRequested = false;       // the window is closing: a running run stops at its next pass
+  TColor ButtonFaceRGB = 0xF0F0F0;    // the window's button-face colour, set from its palette
+  bool RunActive = false;             // a run handler is between its start and its end
+  bool StopRequested = false;         // the window is closing: a running run stops at its next pass
+  std::vector<TSweepStep> LastSweep;  // the last "Run All Benchmarks", by list index; empty before one
 };
 
 // Process-wide, as the window and the probes share it; tests reset it with `Engine = {};`.

@@ -153,13 +153,13 @@ uint32_t TimedLoop(TRunHost& Host, TbufType& Rec, TProbeProc Probe, int64_t RunS
 
 }  // namespace
 
-void RunBenchmark(TRunHost& Host, int Index) {
+bool RunBenchmark(TRunHost& Host, int Index) {
   Host.AppendResult(Host.LongTimeText());
   const std::string Name = Host.ItemName(Index);
   const TProbeProc Probe = Host.ItemProbe(Index);
   if (!Host.DeviceAvailable(Name) || Probe == nullptr) {
     Host.Beep();
-    return;
+    return false;
   }
   Host.SelectTab(Index);
   TbufType& Rec = Engine.BenchRecords.at(static_cast<std::size_t>(Index));
@@ -212,6 +212,7 @@ void RunBenchmark(TRunHost& Host, int Index) {
   ComputeStatistics(Host, Rec);
   Host.ChartStale();
   Host.AppendResult(Host.LongTimeText() + " Ended");
+  return true;
 }
 
 namespace {
@@ -254,7 +255,12 @@ void BenchButtonClick(TRunHost& Host) {
 void BenchAllButtonClick(TRunHost& Host) {
   if (Refused(Host)) return;
   TRunScope Scope(Host);
-  for (int I = 0; I < Host.ItemCount(); ++I) RunBenchmark(Host, I);
+  Engine.LastSweep.assign(static_cast<std::size_t>(Host.ItemCount()), TSweepStep::NotReached);
+  for (int I = 0; I < Host.ItemCount(); ++I) {
+    TSweepStep& Step = Engine.LastSweep[static_cast<std::size_t>(I)];
+    Step = TSweepStep::Failed;  // stays so when the run's error ends the sweep
+    Step = RunBenchmark(Host, I) ? TSweepStep::Ran : TSweepStep::Refused;
+  }
 }
 
 void ButtonRunThisOneClick(TRunHost& Host) {

@@ -4,12 +4,14 @@
 #include "Host.h"
 
 // Runs the benchmark at Index of the list: device test, arrays, priority, the timed loop,
-// clean-up, statistics. Errors leave as EVelmoraError after priority is back to normal.
-void RunBenchmark(TRunHost& Host, int Index);
+// clean-up, statistics. Errors leave as EVelmoraError after priority is back to normal. False when
+// the benchmark was refused with a beep because its device is missing.
+bool RunBenchmark(TRunHost& Host, int Index);
 
 // The handlers. Each refuses with a beep while a run or a chart render is in progress (both can
 // be reached from the message processing of a run or a render), disables the two run buttons
 // for the run and enables them again however it ends.
 void BenchButtonClick(TRunHost& Host);
+// "Run All Benchmarks" records what became of each benchmark in Engine.LastSweep.
 void BenchAllButtonClick(TRunHost& Host);
 void ButtonRunThisOneClick(TRunHost& Host);

@@ -49,7 +49,12 @@ void AppendUs(std::string& Out, double Us, int64_t TicksPerSecond) {
 
 // A figure that is no whole count of ticks (a mean, a spread, the clock's floor), rounded to three
 // decimals the way the details show it.
-double Thousandths(double Value) { return std::strtod(FixedText(Value, 3, '.').c_str(), nullptr); }
+double Thousandths(double Value) {
+  const std::string Text = FixedText(Value, 3, '.');
+  double Rounded = 0.0;
+  std::from_chars(Text.data(), Text.data() + Text.size(), Rounded);  // whatever the C library's locale
+  return Rounded;
+}
 
 }  // namespace
 
@@ -98,16 +103,30 @@ void AddSummary(TJson& J, const TRunSummary& S) {
     for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I)
       Percentiles[PercentileKey(SummaryPercentiles[I])] = DurationNanoseconds(S.All.Percentiles[I], S.TicksPerSecond);
     J["percentiles_ns"] = std::move(Percentiles);
+    TJson Intervals = TJson::object();
+    for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I) {
+      const TInterval& Interval = S.All.Intervals[I];
+      auto End = [&S](const std::optional<double>& Us) {
+        return Us ? TJson(DurationNanoseconds(*Us, S.TicksPerSecond)) : TJson(nullptr);
+      };
+      Intervals[PercentileKey(SummaryPercentiles[I])] = TJson::array({End(Interval.Low), End(Interval.High)});
+    }
+    J["percentile_ci95_ns"] = std::move(Intervals);
     J["mean_ns"] = Thousandths(S.All.Mean * 1000.0);
     J["stddev_ns"] = Thousandths(S.All.StdDev * 1000.0);
   } else {
     J["percentiles_ns"] = nullptr;
+    J["percentile_ci95_ns"] = nullptr;
     J["mean_ns"] = nullptr;
     J["stddev_ns"] = nullptr;
   }
-  TJson Statuses = TJson::object();
-  for (const auto& [Status, Count] : S.Statuses) Statuses[std::to_string(Status)] = Count;
+  TJson Statuses = TJson::object(), Meanings = TJson::object();
+  for (const TStatusCount& C : S.Statuses) {
+    Statuses[std::to_string(C.Status)] = C.Count;
+    Meanings[std::to_string(C.Status)] = C.Meaning;
+  }
   J["statuses"] = std::move(Statuses);
+  J["status_meanings"] = std::move(Meanings);
 }
 
 TJson RunConditions(const TRunUsage& Usage) {
@@ -145,6 +164,9 @@ std::string ExportJson(const TbufType& Rec, const TRunSummary& Summary, const pl
   if (Baseline != nullptr) {
     TJson B = TJson::object();
     AddSummary(B, Baseline->Summary);
+    B["host"] = Baseline->Host;
+    B["source"] = Baseline->Source.empty() ? TJson(nullptr) : TJson(Baseline->Source);
+    if (Baseline->Repeats.size() > 1) B["repeats"] = Baseline->Repeats.size();
     J["baseline"] = std::move(B);
   } else {
     J["baseline"] = nullptr;

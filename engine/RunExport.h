@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "Baseline.h"
 #include "Bench.h"
 #include "RunSummary.h"
 #include "platform/SystemInfo.h"

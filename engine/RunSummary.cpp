@@ -4,6 +4,7 @@
 #include <map>
 
 #include "Engine.h"
+#include "PercentileInterval.h"
 
 std::string PercentileKey(int32_t Hundredths) {
   std::string Key = std::to_string(Hundredths / 100);
@@ -32,8 +33,12 @@ TSummary Summarize(int64_t N, const TAt& At, const TEach& Each) {
   if (N == 0) return S;
   S.Minimum = At(1);
   S.Maximum = At(N);
-  for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I)
+  for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I) {
     S.Percentiles[I] = At(NearestRank(SummaryPercentiles[I], N));
+    const TRankInterval R = PercentileRankInterval(SummaryPercentiles[I], N);
+    if (R.Low >= 1) S.Intervals[I].Low = At(R.Low);
+    if (R.High <= N) S.Intervals[I].High = At(R.High);
+  }
   double Sum = 0.0;
   Each([&Sum](double D) { Sum += D; });
   S.Mean = Sum / static_cast<double>(N);
@@ -78,7 +83,7 @@ std::vector<double> SuccessfulAtRanks(const TbufType& Rec, const std::vector<int
 
 }  // namespace
 
-TRunSummary SummarizeRecord(const TbufType& Rec) {
+TRunSummary SummarizeRecord(const TbufType& Rec, TStatusKind Kind) {
   TRunSummary R;
   R.Name = Rec.Name;
   R.StartedUnixMs = Rec.StartedUnixMs;
@@ -93,8 +98,8 @@ TRunSummary SummarizeRecord(const TbufType& Rec) {
     else
       ++Others[Status];
   }
-  if (Zero > 0) R.Statuses.emplace_back(0u, Zero);
-  for (const auto& [Status, Count] : Others) R.Statuses.emplace_back(Status, Count);
+  if (Zero > 0) R.Statuses.push_back({0u, Zero, StatusMeaning(Kind, 0)});
+  for (const auto& [Status, Count] : Others) R.Statuses.push_back({Status, Count, StatusMeaning(Kind, Status)});
   R.Failed = N - Zero;
   R.All = Summarize(
       N, [&Rec](int64_t Rank) { return DurationAtRank(Rec, Rank); },
@@ -104,13 +109,18 @@ TRunSummary SummarizeRecord(const TbufType& Rec) {
   if (R.Failed == 0) {
     R.Successful = R.All;
   } else if (Zero > 0) {
-    // The ranks asked for: minimum, the percentiles, maximum, in ascending order.
-    std::vector<int64_t> Ranks = {1};
-    for (const int32_t P : SummaryPercentiles) Ranks.push_back(NearestRank(P, Zero));
-    Ranks.push_back(Zero);
+    // The ranks asked for: minimum, the percentiles and their intervals' ends, maximum, ascending.
+    std::vector<int64_t> Ranks = {1, Zero};
+    for (const int32_t P : SummaryPercentiles) {
+      const TRankInterval Interval = PercentileRankInterval(P, Zero);
+      Ranks.insert(Ranks.end(), {NearestRank(P, Zero), Interval.Low, Interval.High});
+    }
+    std::erase_if(Ranks, [Zero](int64_t Rank) { return Rank < 1 || Rank > Zero; });
+    std::sort(Ranks.begin(), Ranks.end());
+    Ranks.erase(std::unique(Ranks.begin(), Ranks.end()), Ranks.end());
     const std::vector<double> Values = SuccessfulAtRanks(Rec, Ranks);
     auto At = [&Ranks, &Values](int64_t Rank) {
-      return Values[static_cast<std::size_t>(std::find(Ranks.begin(), Ranks.end(), Rank) - Ranks.begin())];
+      return Values[static_cast<std::size_t>(std::lower_bound(Ranks.begin(), Ranks.end(), Rank) - Ranks.begin())];
     };
     R.Successful = Summarize(Zero, At, [&Rec](const auto& Visit) {
       for (std::size_t I = 0; I < Rec.Passes.size(); ++I)
@@ -120,14 +130,11 @@ TRunSummary SummarizeRecord(const TbufType& Rec) {
   return R;
 }
 
-TBaseline MakeBaseline(const TbufType& Rec) {
-  TBaseline B;
-  B.Summary = SummarizeRecord(Rec);
-  if (B.Summary.All.Passes == 0) return B;
-  const std::size_t N = Rec.SortedPasses.size();
-  B.Durations.resize(N);
-  double* const Out = B.Durations.data();
-  const TTimedPass* const In = Rec.SortedPasses.data();
-  for (std::size_t I = 0; I < N; ++I) Out[I] = Duration(In[N - 1 - I]);
-  return B;
+TSummary SummarizeAscending(const std::vector<double>& Ascending) {
+  return Summarize(
+      static_cast<int64_t>(Ascending.size()),
+      [&Ascending](int64_t Rank) { return Ascending[static_cast<std::size_t>(Rank - 1)]; },
+      [&Ascending](const auto& Visit) {
+        for (const double D : Ascending) Visit(D);
+      });
 }

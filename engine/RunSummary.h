@@ -1,14 +1,16 @@
 #pragma once
 // A record's summary beyond the window's four figures: percentiles by nearest rank, failures and
-// statuses, over all passes and over the successful ones; the baseline copy.
+// statuses, over all passes and over the successful ones.
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Bench.h"
+#include "StatusMeanings.h"
 
 // The percentiles reported, in hundredths of a percent so that ranks are exact integer arithmetic.
 inline constexpr std::array<int32_t, 7> SummaryPercentiles = {0, 5000, 9000, 9900, 9990, 9999, 10000};
@@ -24,13 +26,28 @@ inline double DurationAtRank(const TbufType& Rec, int64_t Rank) noexcept {
   return Duration(Rec.SortedPasses[Rec.SortedPasses.size() - static_cast<std::size_t>(Rank)]);
 }
 
+// A 95 % interval of a percentile in µs (PercentileInterval.h); an end the sample is too small for
+// is empty.
+struct TInterval {
+  std::optional<double> Low;
+  std::optional<double> High;
+};
+
 struct TSummary {
   int64_t Passes = 0;
   double Minimum = 0.0;  // µs
   double Maximum = 0.0;
   double Mean = 0.0;
-  double StdDev = 0.0;                                          // population standard deviation, as the window's
-  std::array<double, SummaryPercentiles.size()> Percentiles{};  // µs, in SummaryPercentiles' order
+  double StdDev = 0.0;                                           // population standard deviation, as the window's
+  std::array<double, SummaryPercentiles.size()> Percentiles{};   // µs, in SummaryPercentiles' order
+  std::array<TInterval, SummaryPercentiles.size()> Intervals{};  // the same order
+};
+
+struct TStatusCount {
+  uint32_t Status = 0;
+  int64_t Count = 0;
+  std::string Meaning;  // StatusMeaning's words
+  bool operator==(const TStatusCount&) const = default;
 };
 
 struct TRunSummary {
@@ -39,20 +56,17 @@ struct TRunSummary {
   int64_t TicksPerSecond = 0;  // the rate of the counter that timed the passes: durations are whole ticks of it
   int64_t Failed = 0;          // passes whose status is not 0
   TSummary All;
-  TSummary Successful;                                 // over passes with status 0; Passes is 0 when none succeeded
-  std::vector<std::pair<uint32_t, int64_t>> Statuses;  // each status seen with its count, ascending
+  TSummary Successful;                 // over passes with status 0; Passes is 0 when none succeeded
+  std::vector<TStatusCount> Statuses;  // each status seen, ascending
 };
 
 // Summarises a finished record whose SortedPasses hold its passes, longest first; never sorts the
-// passes again. A record without passes gives a summary of zero passes.
-TRunSummary SummarizeRecord(const TbufType& Rec);
+// passes again. A record without passes gives a summary of zero passes. Kind says where the
+// benchmark's statuses come from, for their meanings.
+TRunSummary SummarizeRecord(const TbufType& Rec, TStatusKind Kind);
 
-// A kept copy of a run: its summary and its durations in ascending order.
-struct TBaseline {
-  TRunSummary Summary;
-  std::vector<double> Durations;
-};
-TBaseline MakeBaseline(const TbufType& Rec);
+// The figures of N > 0 durations given in ascending order (the mean summed in that order).
+TSummary SummarizeAscending(const std::vector<double>& Ascending);
 
 // The duration at axis position X of the latency-spectrum axis, x = log10(1 / (1 - p)), of N
 // ascending durations given by At(rank); the end of the axis (X >= log10(N)) gives the maximum.

@@ -208,7 +208,7 @@ void TRunDetails::ReadRecords(const QString& Name) {
       if (OnShow) Summary_.Name = Name.toStdString();
       continue;
     }
-    TRunSummary S = SummarizeRecord(Rec);
+    TRunSummary S = SummarizeRecord(Rec, Source_.StatusKind(static_cast<int>(I)));
     if (S.All.Passes == 0) continue;
     if (OnShow) {
       Summary_ = S;
@@ -298,8 +298,9 @@ void TRunDetails::FitTable() {
 
 void TRunDetails::FillStatuses() {
   StatusList_->clear();
-  for (const auto& [Status, Count] : Summary_.Statuses)
-    StatusList_->addItem(tr("Status %1: %2 passes").arg(Status).arg(Count));
+  for (const TStatusCount& C : Summary_.Statuses)
+    StatusList_->addItem(
+        tr("Status %1: %2 passes (%3)").arg(C.Status).arg(C.Count).arg(QString::fromStdString(C.Meaning)));
   const bool Show = Summary_.Failed > 0;
   StatusCaption_->setVisible(Show);
   StatusList_->setVisible(Show);
@@ -341,7 +342,8 @@ void TRunDetails::UseAsBaseline() {
     if (Source_.Beep) Source_.Beep();
     return;
   }
-  TBaseline B = MakeBaseline(Engine.BenchRecords[static_cast<std::size_t>(Index_)]);
+  TBaseline B =
+      MakeBaseline(Engine.BenchRecords[static_cast<std::size_t>(Index_)], Source_.StatusKind(Index_), System_.Host);
   if (B.Summary.All.Passes == 0) {
     if (Source_.Beep) Source_.Beep();
     return;

@@ -15,13 +15,15 @@
 #include <vector>
 
 #include "PercentilePlot.h"
+#include "engine/Baseline.h"
 #include "engine/RunSummary.h"
 #include "platform/SystemInfo.h"
 
 // What the details need of the main window.
 struct TDetailsSource {
-  std::function<int()> IndexOnShow;           // the benchmark on show in the chart, -1 for none
-  std::function<QString(int)> BenchmarkName;  // the list's name of a benchmark
+  std::function<int()> IndexOnShow;            // the benchmark on show in the chart, -1 for none
+  std::function<QString(int)> BenchmarkName;   // the list's name of a benchmark
+  std::function<TStatusKind(int)> StatusKind;  // where a benchmark's statuses come from
   std::function<void(const QString&)> ErrorBox;
   std::function<void()> Beep;
   // A run or a chart render is under way: a modal save dialog opened now would hold it up.

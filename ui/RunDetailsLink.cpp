@@ -11,6 +11,7 @@
 
 #include "ExportDefaults.h"
 #include "MainUnit.h"
+#include "devices/Probes.h"
 #include "engine/Engine.h"
 
 TRunDetailsLink::TRunDetailsLink(TForm1& Form) : QObject(&Form), Form_(Form) {
@@ -19,6 +20,11 @@ TRunDetailsLink::TRunDetailsLink(TForm1& Form) : QObject(&Form), Form_(Form) {
   Source.BenchmarkName = [this](int Index) {
     return Index >= 0 && Index < Form_.RunHost().ItemCount() ? QString::fromStdString(Form_.RunHost().ItemName(Index))
                                                              : QString();
+  };
+  Source.StatusKind = [](int Index) {
+    return Index >= 0 && Index < static_cast<int>(Registrations.size())
+               ? Registrations[static_cast<std::size_t>(Index)].Kind
+               : TStatusKind::DeviceCall;
   };
   Source.ErrorBox = [this](const QString& Text) { Form_.ErrorBox(Text); };
   Source.Beep = [this] { Form_.Beep(); };

@@ -331,6 +331,15 @@ TEST_F(RunTest, RunAllRefusesMissingDevicesOneByOneAndEndsOnTheLastTab) {
   EXPECT_EQ(Rec(2).Passes.size(), 5u);
   EXPECT_EQ(Host.TabIndex, 2);
   EXPECT_EQ(Host.ButtonStates, (std::vector<bool>{false, true}));
+  EXPECT_EQ(Engine.LastSweep, (std::vector<TSweepStep>{TSweepStep::Ran, TSweepStep::Refused, TSweepStep::Ran}));
+}
+
+// An error ends the sweep: the benchmark it came from failed, the ones after it were never reached.
+TEST_F(RunTest, RunAllRecordsWhereAnErrorEndedIt) {
+  Host.Items[1].second = Throws;
+  Host.PassCount = "2";  // the first benchmark's two passes, then the third call throws
+  EXPECT_THROW(BenchAllButtonClick(Host), std::runtime_error);
+  EXPECT_EQ(Engine.LastSweep, (std::vector<TSweepStep>{TSweepStep::Ran, TSweepStep::Failed, TSweepStep::NotReached}));
 }
 
 TEST_F(RunTest, RunThisOneRunsTheTabOnShowAndHidesHighContrastMeanwhile) {

@@ -99,10 +99,10 @@ TEST_F(RunExport, JsonReadsBackAsTheRecord) {
   Rec.PriorityObtained = false;
   Rec.ProcessMessages = true;
   Rec.Usage = {true, 1, -1, 3, 4, 5};
-  const TRunSummary S = SummarizeRecord(Rec);
+  const TRunSummary S = SummarizeRecord(Rec, TStatusKind::DeviceCall);
   const platform::TClockInfo Clock{"CLOCK_MONOTONIC", 1'000'000'000, 1, 21.5};
   const platform::TSystemInfo System{"box", "Linux 6.1", "Some CPU @ 2.00GHz", 2};
-  const TBaseline Base = MakeBaseline(RecordOf({1, 2, 3}));
+  const TBaseline Base = MakeBaseline(RecordOf({1, 2, 3}), TStatusKind::DeviceCall, "elsewhere");
 
   for (const TBaseline* B : {static_cast<const TBaseline*>(nullptr), &Base}) {
     QJsonParseError Error{};
@@ -125,6 +125,8 @@ TEST_F(RunExport, JsonReadsBackAsTheRecord) {
     EXPECT_NEAR(O["stddev_ns"].toDouble(), S.All.StdDev * 1000, 0.0005);
     EXPECT_EQ(O["statuses"].toObject()["0"].toInteger(), 4);
     EXPECT_EQ(O["statuses"].toObject()["11"].toInteger(), 1);
+    EXPECT_EQ(O["status_meanings"].toObject()["0"].toString(), "success");
+    EXPECT_EQ(O["status_meanings"].toObject()["11"].toString(), "the device library's code 11");
     const QJsonObject Opt = O["options"].toObject();
     EXPECT_TRUE(Opt["high_priority_requested"].toBool());
     EXPECT_FALSE(Opt["high_priority_obtained"].toBool());
@@ -154,7 +156,8 @@ TEST_F(RunExport, JsonReadsBackAsTheRecord) {
   // Counts the system could not tell are unknown, not zero; the processors are still given.
   Rec.Usage = {true, 1, 0, 0, 0, 0, false};
   const QJsonObject Unknown =
-      QJsonDocument::fromJson(QByteArray::fromStdString(ExportJson(Rec, SummarizeRecord(Rec), Clock, System, nullptr)))
+      QJsonDocument::fromJson(QByteArray::fromStdString(ExportJson(Rec, SummarizeRecord(Rec, TStatusKind::DeviceCall),
+                                                                   Clock, System, nullptr)))
           .object()["run"]
           .toObject();
   EXPECT_EQ(Unknown["cpu_last"].toInteger(-1), 0);
@@ -164,7 +167,8 @@ TEST_F(RunExport, JsonReadsBackAsTheRecord) {
   Rec.Usage = {};
   Rec.StartedUnixMs = 0;
   const QJsonObject O =
-      QJsonDocument::fromJson(QByteArray::fromStdString(ExportJson(Rec, SummarizeRecord(Rec), Clock, System, nullptr)))
+      QJsonDocument::fromJson(QByteArray::fromStdString(ExportJson(Rec, SummarizeRecord(Rec, TStatusKind::DeviceCall),
+                                                                   Clock, System, nullptr)))
           .object();
   EXPECT_TRUE(O["run"].isNull());
   EXPECT_TRUE(O["started"].isNull());

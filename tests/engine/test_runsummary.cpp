@@ -7,6 +7,8 @@
 #include <random>
 
 #include "Records.h"
+#include "engine/Baseline.h"
+#include "engine/PercentileInterval.h"
 #include "engine/RunSummary.h"
 
 namespace {
@@ -27,9 +29,24 @@ void ExpectSummaryOf(const TSummary& S, const std::vector<double>& D) {
   if (D.empty()) return;
   EXPECT_EQ(S.Minimum, *std::min_element(D.begin(), D.end()));
   EXPECT_EQ(S.Maximum, *std::max_element(D.begin(), D.end()));
-  for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I)
+  std::vector<double> Ascending = D;
+  std::sort(Ascending.begin(), Ascending.end());
+  const int64_t N = static_cast<int64_t>(D.size());
+  for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I) {
     EXPECT_EQ(S.Percentiles[I], NaivePercentile(D, SummaryPercentiles[I]))
         << "p" << PercentileKey(SummaryPercentiles[I]);
+    // The interval's ends are the passes of its ranks, open where a rank lies outside the run.
+    const TRankInterval R = PercentileRankInterval(SummaryPercentiles[I], N);
+    const TInterval& Got = S.Intervals[I];
+    EXPECT_EQ(Got.Low.has_value(), R.Low >= 1);
+    EXPECT_EQ(Got.High.has_value(), R.High <= N);
+    if (Got.Low) {
+      EXPECT_EQ(*Got.Low, Ascending[static_cast<std::size_t>(R.Low - 1)]);
+    }
+    if (Got.High) {
+      EXPECT_EQ(*Got.High, Ascending[static_cast<std::size_t>(R.High - 1)]);
+    }
+  }
   long double Sum = 0;
   for (double V : D) Sum += V;
   const long double Mean = Sum / D.size();
@@ -75,7 +92,7 @@ class PercentileCasesTest : public ::testing::TestWithParam<TPercentileCase> {};
 TEST_P(PercentileCasesTest, MatchAnIndependentComputation) {
   const TPercentileCase& C = GetParam();
   const TbufType Rec = RecordOf(C.Durations, C.Statuses);
-  const TRunSummary S = SummarizeRecord(Rec);
+  const TRunSummary S = SummarizeRecord(Rec, TStatusKind::DeviceCall);
   ExpectSummaryOf(S.All, C.Durations);
   std::vector<double> Ok;
   std::map<uint32_t, int64_t> Counts;
@@ -86,7 +103,10 @@ TEST_P(PercentileCasesTest, MatchAnIndependentComputation) {
   }
   EXPECT_EQ(S.Failed, static_cast<int64_t>(C.Durations.size() - Ok.size()));
   ExpectSummaryOf(S.Successful, Ok);
-  EXPECT_EQ(S.Statuses, (std::vector<std::pair<uint32_t, int64_t>>(Counts.begin(), Counts.end())));
+  std::vector<TStatusCount> Expected;
+  for (const auto& [Status, Count] : Counts)
+    Expected.push_back({Status, Count, StatusMeaning(TStatusKind::DeviceCall, Status)});
+  EXPECT_EQ(S.Statuses, Expected);
   // Over all passes the average is the window's own figure, bit for bit.
   TbufType Copy = Rec;
   double Sum = 0;
@@ -115,17 +135,17 @@ TEST(RunSummary, RanksAreExactWhereAFloatingCeilingIsNot) {
 
 TEST(RunSummary, NoPassesAndAnUnfinishedRecordGiveAnEmptySummary) {
   TbufType Empty;
-  EXPECT_EQ(SummarizeRecord(Empty).All.Passes, 0);
-  EXPECT_TRUE(SummarizeRecord(Empty).Statuses.empty());
+  EXPECT_EQ(SummarizeRecord(Empty, TStatusKind::DeviceCall).All.Passes, 0);
+  EXPECT_TRUE(SummarizeRecord(Empty, TStatusKind::DeviceCall).Statuses.empty());
   // Passes without their sorted copy (an aborted run's state) are never read out of bounds.
   TbufType Unfinished = RecordOf({1, 2, 3});
   Unfinished.SortedPasses.clear();
-  EXPECT_EQ(SummarizeRecord(Unfinished).All.Passes, 0);
+  EXPECT_EQ(SummarizeRecord(Unfinished, TStatusKind::DeviceCall).All.Passes, 0);
 }
 
 TEST(RunSummary, BaselineIsACopyThatOutlivesTheRecord) {
   TbufType Rec = RecordOf({3, 1, 2, 5}, {0, 0, 7, 0});
-  const TBaseline B = MakeBaseline(Rec);
+  const TBaseline B = MakeBaseline(Rec, TStatusKind::DeviceCall, "box");
   Rec = RecordOf({100});
   EXPECT_EQ(B.Durations, (std::vector<double>{1, 2, 3, 5}));
   EXPECT_EQ(B.Summary.All.Passes, 4);

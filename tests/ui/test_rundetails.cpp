@@ -221,9 +221,9 @@ TEST_F(RunDetailsTest, FailedPassesGetTheirOwnColumnAndStatusList) {
   EXPECT_EQ(Cell("Passes", 1), "89");
   auto* List = Details()->findChild<QListWidget*>("StatusList");
   ASSERT_EQ(List->count(), 3);
-  EXPECT_EQ(List->item(0)->text(), "Status 0: 89 passes");
-  EXPECT_EQ(List->item(1)->text(), "Status 3: 1 passes");
-  EXPECT_EQ(List->item(2)->text(), "Status 7: 10 passes");
+  EXPECT_EQ(List->item(0)->text(), "Status 0: 89 passes (success)");
+  EXPECT_EQ(List->item(1)->text(), "Status 3: 1 passes (code 3)");
+  EXPECT_EQ(List->item(2)->text(), "Status 7: 10 passes (code 7)");
   EXPECT_TRUE(List->isVisible());
   EXPECT_TRUE(Message().contains("11 of 100 passes failed"));
 

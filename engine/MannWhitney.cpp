@@ -1,0 +1,104 @@
+#include "MannWhitney.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "Baseline.h"
+
+namespace {
+
+// Twice the mid-rank of every pooled value, so that ties keep whole numbers.
+std::vector<int> DoubledRanks(const std::vector<double>& Pooled) {
+  std::vector<std::size_t> Order(Pooled.size());
+  std::iota(Order.begin(), Order.end(), 0);
+  std::sort(Order.begin(), Order.end(), [&Pooled](std::size_t X, std::size_t Y) { return Pooled[X] < Pooled[Y]; });
+  std::vector<int> Ranks(Pooled.size());
+  for (std::size_t I = 0; I < Order.size();) {
+    std::size_t J = I;
+    while (J + 1 < Order.size() && Pooled[Order[J + 1]] == Pooled[Order[I]]) ++J;
+    const int Doubled = static_cast<int>(I + J + 2);  // (I + 1) + (J + 1): the tie's first and last rank
+    for (std::size_t K = I; K <= J; ++K) Ranks[Order[K]] = Doubled;
+    I = J + 1;
+  }
+  return Ranks;
+}
+
+}  // namespace
+
+double MannWhitneyP(const std::vector<double>& A, const std::vector<double>& B) {
+  if (A.empty() || B.empty()) return 1.0;
+  std::vector<double> Pooled = A;
+  Pooled.insert(Pooled.end(), B.begin(), B.end());
+  const std::vector<int> Ranks = DoubledRanks(Pooled);
+  const std::size_t M = A.size();
+  const int Total = std::accumulate(Ranks.begin(), Ranks.end(), 0);
+  int Seen = 0;
+  for (std::size_t I = 0; I < M; ++I) Seen += Ranks[I];
+  // Ways[k][s]: the number of sets of k pooled values whose doubled ranks sum to s (as doubles: the
+  // counts outgrow 64 bits long before the sets grow large).
+  std::vector<std::vector<double>> Ways(M + 1, std::vector<double>(static_cast<std::size_t>(Total) + 1, 0.0));
+  Ways[0][0] = 1.0;
+  for (const int R : Ranks)
+    for (std::size_t K = M; K >= 1; --K)
+      for (int S = Total; S >= R; --S)
+        Ways[K][static_cast<std::size_t>(S)] += Ways[K - 1][static_cast<std::size_t>(S - R)];
+  // Twice the distance from the mean sum M x Total / N, in whole numbers: |N x s - M x Total|.
+  const int64_t N = static_cast<int64_t>(Pooled.size());
+  auto Distance = [&](int Sum) { return std::llabs(N * Sum - static_cast<int64_t>(M) * Total); };
+  const int64_t Observed = Distance(Seen);
+  double AsFar = 0.0, All = 0.0;
+  for (int S = 0; S <= Total; ++S) {
+    const double W = Ways[M][static_cast<std::size_t>(S)];
+    All += W;
+    if (W > 0.0 && Distance(S) >= Observed) AsFar += W;
+  }
+  return std::min(1.0, AsFar / All);
+}
+
+double SmallestP(int M, int N) {
+  if (M <= 0 || N <= 0) return 1.0;
+  double Splits = 1.0;  // C(M + N, M)
+  for (int I = 1; I <= M; ++I) Splits = Splits * (N + I) / I;
+  return std::min(1.0, 2.0 / Splits);
+}
+
+int RepeatsNeeded(int N, double Alpha) {
+  for (int M = 1; M <= 1000; ++M)
+    if (SmallestP(M, N) < Alpha) return M;
+  return 0;
+}
+
+TJudgement Judge(const std::vector<double>& Now, const std::vector<double>& Then, double MinChange) {
+  TJudgement J;
+  const int M = static_cast<int>(Now.size()), N = static_cast<int>(Then.size());
+  const double Before = Median(Then), After = Median(Now);
+  J.Change = Before != 0.0 ? After / Before - 1.0 : 0.0;
+  J.Against = N;
+  if (SmallestP(M, N) >= 0.05) {
+    J.Needed = RepeatsNeeded(N);
+    return J;
+  }
+  J.P = MannWhitneyP(Now, Then);
+  if (J.P < 0.05 && std::fabs(J.Change) >= MinChange)
+    J.Verdict = J.Change > 0 ? TVerdict::Slower : TVerdict::Faster;
+  else
+    J.Verdict = TVerdict::NoClearChange;
+  return J;
+}
+
+std::string VerdictText(const TJudgement& Judgement) {
+  switch (Judgement.Verdict) {
+    case TVerdict::Slower:
+      return "slower";
+    case TVerdict::Faster:
+      return "faster";
+    case TVerdict::NoClearChange:
+      return "no clear change";
+    case TVerdict::TooFewRepeats:
+      break;
+  }
+  if (Judgement.Needed == 0) return "too few repeats: the baseline has " + std::to_string(Judgement.Against);
+  return "too few repeats: needs " + std::to_string(Judgement.Needed) + " against the baseline's " +
+         std::to_string(Judgement.Against);
+}
