@@ -84,11 +84,12 @@ test-windows: deps-windows
 	cmake -S . -B $(WIN32_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake \
 	  -DVELMORA_GTEST_SOURCE_DIR=$(GTEST_SOURCES) $(CMAKE_FLAGS)
 	cmake --build $(WIN32_BUILD) -j$(JOBS)
-	@echo "64-bit Windows tests under wine64:"; \
-	  ctest --test-dir $(WIN64_BUILD) --output-on-failure -j1; Win64=$$?; \
-	  echo "32-bit Windows tests under wine32:"; \
-	  ctest --test-dir $(WIN32_BUILD) --output-on-failure -j1; Win32=$$?; \
-	  [ $$Win64 -eq 0 ] && [ $$Win32 -eq 0 ]
+	@for Build in $(WIN64_BUILD) $(WIN32_BUILD); do \
+	  echo "Windows tests of $$Build:"; \
+	  [ ! -f $$Build/windows-tests-not-run.txt ] || echo "  NOT RUN: $$(cat $$Build/windows-tests-not-run.txt)"; \
+	  ctest --test-dir $$Build --output-on-failure -j1 || Failed="$$Failed $$Build"; \
+	done; \
+	[ -z "$$Failed" ] || { echo "Windows tests failed in:$$Failed"; exit 1; }
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; LD_LIBRARY_PATH=$(CURDIR)/$(BUILD)/sim $$b || exit 1; done
