@@ -1,7 +1,7 @@
 # make run: install what is missing, build, start the tool with the substitute device libraries.
 # make test: the same build, then every test.
-# make test-windows: cross-builds the Qt-free core for 64- and 32-bit Windows and runs the 64-bit
-# tests under wine64.
+# make test-windows: cross-builds the Qt-free core for 64- and 32-bit Windows and runs the tests of
+# both, the 64-bit ones under wine64 and the 32-bit ones under wine32.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -14,7 +14,9 @@ CMAKE_FLAGS ?=
 PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev \
             xvfb xauth fonts-wine iputils-ping clang libclang-rt-14-dev locales nlohmann-json3-dev
 # GoogleTest for Windows is built from the sources that the googletest package ships.
-WINDOWS_PACKAGES := cmake ninja-build file python3 googletest nlohmann-json3-dev g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64
+# wine32 is a package of the i386 architecture, which the install adds to dpkg when it is missing.
+WINDOWS_PACKAGES := cmake ninja-build python3 googletest nlohmann-json3-dev g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
+                    wine64 wine32:i386
 GTEST_SOURCES := /usr/src/googletest
 
 .PHONY: all deps deps-windows build run test test-asan test-windows fuzz fuzz-replay bench clean
@@ -30,6 +32,10 @@ deps deps-windows:
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:" $$missing; \
 	  if [ "$$(id -u)" -eq 0 ]; then SUDO=; else SUDO=sudo; fi; \
+	  if echo "$$missing" | grep -q ':i386' && [ "$$(dpkg --print-architecture)" != i386 ] && \
+	     ! dpkg --print-foreign-architectures | grep -qx i386; then \
+	    $$SUDO dpkg --add-architecture i386 || exit 1; \
+	  fi; \
 	  $$SUDO apt-get update -q && \
 	  DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q $$missing </dev/null; \
 	fi
@@ -67,24 +73,23 @@ fuzz-replay: $(FUZZ_BUILD)/build.ninja
 $(FUZZ_BUILD)/build.ninja: | deps
 	cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
 
-# The 64-bit tests run in a wine prefix of the build's own (WINEPREFIX=$(WIN64_BUILD)/wineprefix),
-# made on the first run; the 32-bit build is compiled with its tests but not run (no 32-bit wine).
+# Each build runs its tests in a wine prefix of its own (WINEPREFIX=<build>/wineprefix, made with the
+# build): 64-bit under wine64, 32-bit in a 32-bit prefix under wine32. One test at a time: a raw
+# ICMP socket receives every echo on the host, so one test's echo to 127.0.0.1 would reach another
+# test's socket that waits for silence. Both targets run even when the first fails.
 test-windows: deps-windows
 	cmake -S . -B $(WIN64_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake \
-	  -DVELMORA_GTEST_SOURCE_DIR=$(GTEST_SOURCES)
+	  -DVELMORA_GTEST_SOURCE_DIR=$(GTEST_SOURCES) $(CMAKE_FLAGS)
 	cmake --build $(WIN64_BUILD) -j$(JOBS)
 	cmake -S . -B $(WIN32_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake \
-	  -DVELMORA_GTEST_SOURCE_DIR=$(GTEST_SOURCES)
+	  -DVELMORA_GTEST_SOURCE_DIR=$(GTEST_SOURCES) $(CMAKE_FLAGS)
 	cmake --build $(WIN32_BUILD) -j$(JOBS)
-	@echo "32-bit Windows build compiled, not run here:"; \
-	  for f in $(WIN32_BUILD)/tests/*.exe $(WIN32_BUILD)/sim/*.dll $(WIN32_BUILD)/sim/*.DLL; do \
-	    [ -e "$$f" ] && echo "  $$f: $$(file -b "$$f" | cut -d, -f1)"; done; true
-	@[ -f $(WIN64_BUILD)/wineprefix/system.reg ] || { echo "Preparing the wine prefix $(WIN64_BUILD)/wineprefix"; \
-	  $(WIN64_BUILD)/wine64-run wineboot --init >/dev/null 2>&1; }
-	@echo "64-bit Windows tests under wine64:"
-# One test at a time: a raw ICMP socket receives every echo on the host, so one test's echo to
-# 127.0.0.1 would reach another test's socket that waits for silence.
-	ctest --test-dir $(WIN64_BUILD) --output-on-failure -j1
+	@for Build in $(WIN64_BUILD) $(WIN32_BUILD); do \
+	  echo "Windows tests of $$Build:"; \
+	  [ ! -f $$Build/windows-tests-not-run.txt ] || echo "  NOT RUN: $$(cat $$Build/windows-tests-not-run.txt)"; \
+	  ctest --test-dir $$Build --output-on-failure -j1 || Failed="$$Failed $$Build"; \
+	done; \
+	[ -z "$$Failed" ] || { echo "Windows tests failed in:$$Failed"; exit 1; }
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; LD_LIBRARY_PATH=$(CURDIR)/$(BUILD)/sim $$b || exit 1; done

@@ -2,7 +2,12 @@
 
 #include <windows.h>
 
+// The processor's identification: MSVC's intrinsic, else GCC's (mingw-w64).
+#if defined(_MSC_VER)
+#include <intrin.h>
+#else
 #include <cpuid.h>
+#endif
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -29,13 +34,25 @@ std::string KernelText() {
          std::to_string(Version.dwBuildNumber);
 }
 
+// One leaf of the processor's identification: EAX, EBX, ECX, EDX.
+void Cpuid(unsigned Leaf, unsigned (&Regs)[4]) {
+#if defined(_MSC_VER)
+  int Values[4] = {};
+  __cpuid(Values, static_cast<int>(Leaf));
+  for (int I = 0; I < 4; ++I) Regs[I] = static_cast<unsigned>(Values[I]);
+#else
+  __cpuid(Leaf, Regs[0], Regs[1], Regs[2], Regs[3]);
+#endif
+}
+
 // The processor's brand string (leaves 0x80000002..4); empty when the processor has none.
 std::string CpuBrand() {
   unsigned Regs[4] = {};
-  if (__get_cpuid_max(0x80000000u, nullptr) < 0x80000004u) return {};
+  Cpuid(0x80000000u, Regs);
+  if (Regs[0] < 0x80000004u) return {};
   char Brand[49] = {};
   for (unsigned Leaf = 0; Leaf < 3; ++Leaf) {
-    __cpuid(0x80000002u + Leaf, Regs[0], Regs[1], Regs[2], Regs[3]);
+    Cpuid(0x80000002u + Leaf, Regs);
     std::memcpy(Brand + Leaf * 16, Regs, sizeof Regs);
   }
   std::string Text(Brand);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/FileBytes.h"
 #include "engine/RunExport.h"
 #include "platform/SystemInfo.h"
 
@@ -47,10 +48,7 @@ class WinExportFiles : public ::testing::Test {
     std::filesystem::create_directories(Dir);
   }
   void TearDown() override { std::filesystem::remove_all(Dir); }
-  static std::string Read(const std::filesystem::path& P) {
-    std::ifstream In(P, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-  }
+  static std::string Read(const std::filesystem::path& P) { return velmora_test::FileText(P.string()); }
   static void Put(const std::filesystem::path& P, const std::string& Text) {
     std::ofstream(P, std::ios::binary) << Text;
   }

@@ -1,52 +1,22 @@
-// The Windows serial port through the file and comm API, on COM ports that the wine prefix maps
-// to pseudo-terminals (tests/platform/wine_serial_ports.py sets them up and names them in
-// VELMORA_WINE_PORTS as "COMn=capture file;..."; the capture file holds what reached the other end).
+// Guards the Windows serial port's file and comm calls against wrong line settings or time-outs,
+// lost or altered bytes, ports missed by the scan and failures reported as success, on COM ports
+// that the wine prefix maps to pseudo-terminals (tests/common/WineSerialPorts.h).
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "common/WineSerialPorts.h"
 #include "platform/SerialPort.h"
 
 namespace {
 
-struct TMappedPort {
-  std::string Name;
-  std::string Capture;
-};
-
-std::vector<TMappedPort> MappedPorts() {
-  std::vector<TMappedPort> Ports;
-  const char* Env = std::getenv("VELMORA_WINE_PORTS");
-  std::string List = Env != nullptr ? Env : "";
-  while (!List.empty()) {
-    const std::size_t End = List.find(';');
-    const std::string Item = List.substr(0, End);
-    List = End == std::string::npos ? "" : List.substr(End + 1);
-    const std::size_t Equals = Item.find('=');
-    if (Equals != std::string::npos) Ports.push_back({Item.substr(0, Equals), Item.substr(Equals + 1)});
-  }
-  return Ports;
-}
-
-// What reached the other end so far, waiting up to a second for Expected bytes.
-std::vector<uint8_t> Captured(const TMappedPort& Port, std::size_t Expected) {
-  std::vector<uint8_t> Bytes;
-  for (int Try = 0; Try < 100; ++Try) {
-    std::ifstream In(Port.Capture, std::ios::binary);
-    Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-    if (Bytes.size() >= Expected) break;
-    Sleep(10);
-  }
-  return Bytes;
-}
+using velmora_test::After;
+using velmora_test::Captured;
+using velmora_test::TMappedPort;
 
 std::vector<uint8_t> Frames(uint8_t First, int Count) {
   std::vector<uint8_t> Bytes;
@@ -59,7 +29,7 @@ std::vector<uint8_t> Frame(uint8_t First) { return Frames(First, 1); }
 
 class WinSerial : public ::testing::Test {
  protected:
-  std::vector<TMappedPort> Ports = MappedPorts();
+  std::vector<TMappedPort> Ports = velmora_test::MappedPorts();
   platform::TSerialHandle Port = platform::NoSerialPort;
 
   void SetUp() override {
@@ -67,7 +37,7 @@ class WinSerial : public ::testing::Test {
   }
   void TearDown() override { Close(); }
 
-  // Opens a mapped port as the serial link does: exclusive open, queues, line settings.
+  // Opens a mapped port through the platform calls alone: exclusive open, queues, line settings.
   bool OpenPort(const TMappedPort& Mapped, uint32_t Baud) {
     Close();
     Port = platform::OpenSerialPort(platform::SerialPortPath(platform::DefaultSerialFolder, Mapped.Name));
@@ -82,9 +52,6 @@ class WinSerial : public ::testing::Test {
   }
   HANDLE Open() const { return reinterpret_cast<HANDLE>(Port); }
   static std::size_t CapturedSoFar(const TMappedPort& Mapped) { return Captured(Mapped, 0).size(); }
-  static std::vector<uint8_t> After(const std::vector<uint8_t>& Bytes, std::size_t Before) {
-    return {Bytes.begin() + static_cast<std::ptrdiff_t>(std::min(Before, Bytes.size())), Bytes.end()};
-  }
 };
 
 TEST_F(WinSerial, TheScanFindsTheMappedPortsInAscendingOrder) {

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Runs the Windows serial-port tests under wine64 against pseudo-terminals.
+"""Runs Windows serial-port tests under wine against pseudo-terminals.
 
 A wine prefix of its own (so that restarting its server disturbs no other test) maps COM ports
 to the slave side of new pseudo-terminals through its registry, HKLM\\Software\\Wine\\Ports; the
@@ -13,7 +13,8 @@ import subprocess
 import sys
 import threading
 
-PORTS = ["COM7", "COM200"]  # one-digit and three-digit numbers; COM256 and above are never probed
+# Both ends of the scan's range and the first two-digit number (COM256 and above are never probed).
+PORTS = ["COM1", "COM10", "COM255"]
 
 
 def main():
@@ -32,14 +33,20 @@ def main():
     os.makedirs(capture_dir, exist_ok=True)
 
     terminals = []
-    wine("reg", "delete", r"HKLM\Software\Wine\Ports", "/f", check=False)
+    # One registry import: the old mapping goes, the new one is written.
+    lines = ["REGEDIT4", "", r"[-HKEY_LOCAL_MACHINE\Software\Wine\Ports]", "",
+             r"[HKEY_LOCAL_MACHINE\Software\Wine\Ports]"]
     for port in PORTS:
         master, slave = os.openpty()
         # Not "COM7.bin": Windows reads a name such as COM7 with any ending as the device itself.
         capture = os.path.join(os.path.abspath(capture_dir), "capture-" + port + ".bin")
         open(capture, "wb").close()
         terminals.append((master, slave, capture))
-        wine("reg", "add", r"HKLM\Software\Wine\Ports", "/v", port, "/d", os.ttyname(slave), "/f")
+        lines.append('"%s"="%s"' % (port, os.ttyname(slave)))
+    ports_reg = os.path.join(os.path.abspath(capture_dir), "ports.reg")
+    with open(ports_reg, "w") as out:
+        out.write("\r\n".join(lines) + "\r\n")
+    wine("regedit", "/S", "Z:" + ports_reg.replace("/", "\\"))
     # The mapping is made when the prefix's server starts. It is started here, with its output
     # discarded, so that its shut-down report does not land in the test's output.
     server("-k")
