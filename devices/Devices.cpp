@@ -10,13 +10,47 @@
 TDeviceState Devices;
 const char* const DefaultDeviceAddress = VELMORA_DEVICE_ADDRESS;
 
-bool DeviceAvailable(const std::string& Name) {
-  if (Name.rfind("Rel", 0) == 0) return Devices.PciCard >= 0;
-  if (Name.rfind("ZUK_", 0) == 0) return Devices.EthHandle != 0;
-  if (Name.rfind("Serial ", 0) == 0) return Devices.SerialPort != platform::NoSerialPort;
-  if (Name == "NOP") return true;
-  return Devices.UsbDeviceIndex != -1;
+TDevice DeviceOf(const std::string& Name) {
+  if (Name.rfind("Rel", 0) == 0) return TDevice::Pci;
+  if (Name.rfind("ZUK_", 0) == 0) return TDevice::Ethernet;
+  if (Name.rfind("Serial ", 0) == 0) return TDevice::SerialPort;
+  if (Name == "NOP") return TDevice::None;
+  return TDevice::Usb;
 }
+
+const char* DeviceText(TDevice Device) {
+  switch (Device) {
+    case TDevice::Usb:
+      return "the USB device";
+    case TDevice::Ethernet:
+      return "the Ethernet device";
+    case TDevice::Pci:
+      return "the PCI card";
+    case TDevice::SerialPort:
+      return "an open serial port";
+    case TDevice::None:
+      break;
+  }
+  return "nothing";
+}
+
+bool DevicePresent(TDevice Device) {
+  switch (Device) {
+    case TDevice::Usb:
+      return Devices.UsbDeviceIndex != -1;
+    case TDevice::Ethernet:
+      return Devices.EthHandle != 0;
+    case TDevice::Pci:
+      return Devices.PciCard >= 0;
+    case TDevice::SerialPort:
+      return Devices.SerialPort != platform::NoSerialPort;
+    case TDevice::None:
+      break;
+  }
+  return true;
+}
+
+bool DeviceAvailable(const std::string& Name) { return DevicePresent(DeviceOf(Name)); }
 
 void DevicesRunStarting(int64_t RunStart) { Devices.SerialNextWrite = RunStart; }
 

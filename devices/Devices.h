@@ -39,8 +39,15 @@ struct TDeviceState {
 // Process-wide; tests reset it with `Devices = {};` (after closing what they opened).
 extern TDeviceState Devices;
 
-// The run's device test by name: "Rel" needs the PCI card, "ZUK_" the Ethernet device,
+// The device a benchmark needs, by its name: "Rel" the PCI card, "ZUK_" the Ethernet device,
 // "Serial " an open serial port, "NOP" nothing, every other name the USB device.
+enum class TDevice { None, Usb, Ethernet, Pci, SerialPort };
+TDevice DeviceOf(const std::string& Name);
+// "the USB device", "the Ethernet device", "the PCI card", "an open serial port", "nothing".
+const char* DeviceText(TDevice Device);
+// Whether detection found it (an open port for the serial benchmark).
+bool DevicePresent(TDevice Device);
+// The run's device test by name.
 bool DeviceAvailable(const std::string& Name);
 // The first serial write of a run never waits.
 void DevicesRunStarting(int64_t RunStart);

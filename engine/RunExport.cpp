@@ -144,8 +144,10 @@ TJson RunConditions(const TRunUsage& Usage) {
 
 }  // namespace
 
-std::string ExportJson(const TbufType& Rec, const TRunSummary& Summary, const platform::TClockInfo& Clock,
-                       const platform::TSystemInfo& System, const TBaseline* Baseline) {
+namespace {
+
+TJson ExportObject(const TbufType& Rec, const TRunSummary& Summary, const platform::TClockInfo& Clock,
+                   const platform::TSystemInfo& System, const TBaseline* Baseline) {
   TJson J = TJson::object();
   AddSummary(J, Summary);
   J["options"] = {{"high_priority_requested", Rec.HighPriority},
@@ -171,12 +173,55 @@ std::string ExportJson(const TbufType& Rec, const TRunSummary& Summary, const pl
   } else {
     J["baseline"] = nullptr;
   }
-  // Names are whatever bytes the system gave (a host name, a processor model): replaced, not refused,
-  // where they are no UTF-8.
-  return J.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  return J;
+}
+
+// Names are whatever bytes the system gave (a host name, a processor model): replaced, not refused,
+// where they are no UTF-8.
+std::string Text(const TJson& J) { return J.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"; }
+
+}  // namespace
+
+std::string ExportJson(const TbufType& Rec, const TRunSummary& Summary, const platform::TClockInfo& Clock,
+                       const platform::TSystemInfo& System, const TBaseline* Baseline) {
+  return Text(ExportObject(Rec, Summary, Clock, System, Baseline));
 }
 
 void WriteExportFiles(const std::string& Base, const TbufType& Rec, const std::string& Json) {
   WriteFilesTogether({{Base + ".csv", [&Rec](const auto& Sink) { WriteCsv(Rec, Sink); }},
                       {Base + ".json", [&Json](const auto& Sink) { Sink(Json); }}});
+}
+
+std::string SafeFileName(const std::string& Name) {
+  std::string Safe = Name;
+  for (char& C : Safe) {
+    const unsigned char U = static_cast<unsigned char>(C);
+    if (!((U >= '0' && U <= '9') || (U >= 'A' && U <= 'Z') || (U >= 'a' && U <= 'z') || C == '-' || C == '_')) C = '_';
+  }
+  return Safe;
+}
+
+std::string ExportSweepJson(const TSweepExport& Sweep, const platform::TClockInfo& Clock,
+                            const platform::TSystemInfo& System) {
+  TJson Benchmarks = TJson::array();
+  for (const TSweepExport::TRan& R : Sweep.Ran)
+    Benchmarks.push_back(ExportObject(*R.Rec, R.Summary, Clock, System, nullptr));
+  TJson LeftOut = TJson::array();
+  for (const TSweepExport::TLeftOut& L : Sweep.LeftOut)
+    LeftOut.push_back(TJson{{"benchmark", L.Benchmark}, {"reason", L.Reason}});
+  TJson J = TJson::object();
+  J["benchmarks"] = std::move(Benchmarks);
+  J["left_out"] = std::move(LeftOut);
+  return Text(J);
+}
+
+std::string SweepCsvPath(const std::string& Base, const std::string& Benchmark) {
+  return Base + "_" + SafeFileName(Benchmark) + ".csv";
+}
+
+void WriteSweepFiles(const std::string& Base, const TSweepExport& Sweep, const std::string& Json) {
+  std::vector<TFileToWrite> Files = {{Base + ".json", [&Json](const auto& Sink) { Sink(Json); }}};
+  for (const TSweepExport::TRan& R : Sweep.Ran)
+    Files.push_back({SweepCsvPath(Base, R.Summary.Name), [Rec = R.Rec](const auto& Sink) { WriteCsv(*Rec, Sink); }});
+  WriteFilesTogether(Files);
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Baseline.h"
 #include "Bench.h"
@@ -27,3 +28,29 @@ std::string ExportJson(const TbufType& Rec, const TRunSummary& Summary, const pl
 // Writes Base.csv and Base.json together: both appear, or neither changes (WriteFilesTogether).
 // Throws std::runtime_error naming the file that failed.
 void WriteExportFiles(const std::string& Base, const TbufType& Rec, const std::string& Json);
+
+// A name kept to letters, digits, '-' and '_' (anything else becomes '_'), so that it can never
+// change the folder a file goes to.
+std::string SafeFileName(const std::string& Name);
+
+// A sweep over several benchmarks: each one that ran with its record and summary, and each one
+// left out with the reason.
+struct TSweepExport {
+  struct TRan {
+    const TbufType* Rec;
+    TRunSummary Summary;
+  };
+  struct TLeftOut {
+    std::string Benchmark;
+    std::string Reason;
+  };
+  std::vector<TRan> Ran;
+  std::vector<TLeftOut> LeftOut;
+};
+// {"benchmarks": [the single export's object of each that ran], "left_out": [{"benchmark", "reason"}]}
+std::string ExportSweepJson(const TSweepExport& Sweep, const platform::TClockInfo& Clock,
+                            const platform::TSystemInfo& System);
+// The CSV of one benchmark of a sweep exported as Base: Base_<benchmark>.csv.
+std::string SweepCsvPath(const std::string& Base, const std::string& Benchmark);
+// Base.json and a CSV per benchmark that ran, together: all appear, or none changes.
+void WriteSweepFiles(const std::string& Base, const TSweepExport& Sweep, const std::string& Json);

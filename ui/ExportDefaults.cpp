@@ -3,12 +3,12 @@
 #include <QDir>
 #include <exception>
 
+#include "engine/RunExport.h"
 #include "platform/DesktopFolder.h"
 
 QString DefaultExportName(const QString& Benchmark, const QDateTime& When) {
-  QString Safe;
-  for (const QChar C : Benchmark) Safe += C.isLetterOrNumber() || C == '-' || C == '_' ? C : QChar('_');
-  return "Velmora_" + Safe + "_" + When.toString("yyyyMMdd-HHmmss");
+  return "Velmora_" + QString::fromStdString(SafeFileName(Benchmark.toStdString())) + "_" +
+         When.toString("yyyyMMdd-HHmmss");
 }
 
 QString DefaultExportFolder() {

@@ -3,11 +3,13 @@
 // labels that disagree with the device globals.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "SimFixture.h"
 #include "devices/Detection.h"
+#include "devices/Probes.h"
 
 namespace {
 
@@ -171,6 +173,21 @@ TEST_F(TDetectionTest, WithoutTheOptionalLibrariesNoCallIsMadeAndNoDeviceFound) 
   EXPECT_TRUE(Eth.Names().empty());
   EXPECT_FALSE(DeviceAvailable("DIO_WriteAll()"));
   EXPECT_FALSE(DeviceAvailable("ZUK_DIO_WriteAll()"));
+}
+
+// Each of the seventeen benchmarks needs the device its name says, and the list of what is missing
+// names that device.
+TEST(DeviceOfBenchmark, EveryRegisteredNameNeedsItsDevice) {
+  std::map<std::string, TDevice> Expected;
+  for (const TRegistration& R : Registrations) Expected[R.Name] = TDevice::Usb;
+  Expected["ZUK_DIO_WriteAll()"] = Expected["ZUK_DIO_ReadAll()"] = Expected["ZUK_ addr ping"] = TDevice::Ethernet;
+  Expected["RelInPortB()"] = Expected["RelOutPortB()"] = TDevice::Pci;
+  Expected["Serial Write"] = TDevice::SerialPort;
+  Expected["NOP"] = TDevice::None;
+  for (const TRegistration& R : Registrations) EXPECT_EQ(DeviceOf(R.Name), Expected[R.Name]) << R.Name;
+  EXPECT_STREQ(DeviceText(TDevice::Ethernet), "the Ethernet device");
+  EXPECT_STREQ(DeviceText(TDevice::SerialPort), "an open serial port");
+  EXPECT_TRUE(DevicePresent(TDevice::None));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
@@ -287,6 +288,30 @@ TEST_F(ExportFilesTest, AFailedPlacementTakesBackTheFileAlreadyPlaced) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"run.csv", "run.json"}));
   EXPECT_EQ(Read(Dir / "run.csv"), "old csv");
   EXPECT_EQ(Read(Dir / "run.json"), "old json");
+}
+
+// A sweep's export: one JSON holding each benchmark's export and those left out, and a CSV per
+// benchmark named after it, all written together.
+TEST_F(ExportFilesTest, ASweepWritesOneJsonAndACsvPerBenchmark) {
+  TbufType Nop = RecordOf({1, 2, 3}), ReadAll = RecordOf({40, 41, 42, 43});
+  Nop.Name = "NOP";
+  ReadAll.Name = "DIO_ReadAll()";
+  TSweepExport Sweep;
+  Sweep.Ran.push_back({&ReadAll, SummarizeRecord(ReadAll, TStatusKind::DeviceCall)});
+  Sweep.Ran.push_back({&Nop, SummarizeRecord(Nop, TStatusKind::None)});
+  Sweep.LeftOut.push_back({"ZUK_ addr ping", "no Ethernet device"});
+  const platform::TClockInfo Clock{"CLOCK_MONOTONIC", 1'000'000'000, 1, 21.5};
+  const platform::TSystemInfo System{"box", "Linux 6.1", "Some CPU", 2};
+  const std::string Json = ExportSweepJson(Sweep, Clock, System);
+  WriteSweepFiles((Dir / "sweep").string(), Sweep, Json);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"sweep.json", "sweep_DIO_ReadAll__.csv", "sweep_NOP.csv"}));
+  EXPECT_EQ(Read(Dir / "sweep_NOP.csv"), CsvText(Nop));
+  const QJsonObject O = QJsonDocument::fromJson(QByteArray::fromStdString(Read(Dir / "sweep.json"))).object();
+  ASSERT_EQ(O["benchmarks"].toArray().size(), 2);
+  EXPECT_EQ(O["benchmarks"].toArray()[0].toObject()["benchmark"].toString(), "DIO_ReadAll()");
+  EXPECT_EQ(O["benchmarks"].toArray()[0].toObject()["passes"].toInteger(), 4);
+  EXPECT_EQ(O["benchmarks"].toArray()[1].toObject()["clock"].toObject()["ticks_per_second"].toInteger(), 1'000'000'000);
+  EXPECT_EQ(O["left_out"].toArray()[0].toObject()["reason"].toString(), "no Ethernet device");
 }
 
 }  // namespace
