@@ -14,7 +14,7 @@
 #include "engine/Error.h"
 #include "engine/FloatText.h"
 #include "engine/LogFiles.h"
-#include "engine/Statistics.h"
+#include "engine/SortPasses.h"
 #include "platform/DesktopFolder.h"
 
 namespace fs = std::filesystem;
