@@ -60,14 +60,14 @@ test-asan: deps
 # Fuzzes each target for FUZZ_TIME seconds from the stored corpus; findings go to $(FUZZ_BUILD)/artifacts.
 fuzz: $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
-	@for t in fuzz_floattext fuzz_passcount; do mkdir -p $(FUZZ_BUILD)/work/$$t $(FUZZ_BUILD)/artifacts; \
+	@for t in fuzz_floattext fuzz_passcount fuzz_ticktext; do mkdir -p $(FUZZ_BUILD)/work/$$t $(FUZZ_BUILD)/artifacts; \
 	  $(FUZZ_BUILD)/$$t -max_total_time=$(FUZZ_TIME) -max_len=64 -artifact_prefix=$(FUZZ_BUILD)/artifacts/ \
 	    $(FUZZ_BUILD)/work/$$t fuzz/corpus/$$t fuzz/seeds/$$t || exit 1; done
 
 # Replays the stored corpus and seeds once: a quick regression check.
 fuzz-replay: $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
-	@for t in fuzz_floattext fuzz_passcount; do \
+	@for t in fuzz_floattext fuzz_passcount fuzz_ticktext; do \
 	  $(FUZZ_BUILD)/$$t -runs=0 fuzz/corpus/$$t fuzz/seeds/$$t || exit 1; done
 
 $(FUZZ_BUILD)/build.ninja: | deps

@@ -25,6 +25,7 @@ int64_t DurationNanoseconds(double Us, int64_t TicksPerSecond) noexcept;
 
 // Ticks / TicksPerSecond seconds in Unit, fixed point with Decimals decimals (0 to 9) and the given
 // separator, rounded half away from zero on the exact value; no sign on a text that rounds to zero.
+// The value in units of the last decimal must fit in 63 bits (292 years in ns).
 // TickTextTo writes at most TickTextMaxChars.
 inline constexpr std::size_t TickTextMaxChars = 40;
 char* TickTextTo(char* Out, int64_t Ticks, int64_t TicksPerSecond, int64_t Unit, int Decimals,
