@@ -27,8 +27,8 @@ class ExportReader : public ::testing::Test {
     CalibrateCounter();
     Dir = std::filesystem::temp_directory_path() / ("velmora-reader-" + std::to_string(platform::ReadCounter()));
     std::filesystem::create_directories(Dir);
-    Rec = RecordOf({40.095, 40.085, 125.0, 39.5, 41.25, 100000.0, 40.095, 38.0, 40.5, 42.0},
-                   {0, 0, 0, 0, 0, 11, 0, 0, 3, 0});
+    // Whole ticks of a 1 ns and of a 100 ns counter alike.
+    Rec = RecordOf({40.1, 40.2, 125.0, 39.5, 41.3, 100000.0, 40.1, 38.0, 40.5, 42.0}, {0, 0, 0, 0, 0, 11, 0, 0, 3, 0});
     Rec.Name = "DIO_ReadAll()";
     Rec.StartedUnixMs = 1'797'480'000'123;
     Summary = SummarizeRecord(Rec, TStatusKind::DeviceCall);
