@@ -1,0 +1,19 @@
+#pragma once
+// A benchmark's repeats against a baseline's, one percentile at a time.
+#include <cstddef>
+#include <vector>
+
+#include "BenchmarkResult.h"
+#include "engine/Baseline.h"
+#include "engine/MannWhitney.h"
+
+// The values of percentile I (an index of SummaryPercentiles) that a verdict compares: one per
+// repeat, or the single run's.
+std::vector<double> RepeatValues(const TBenchmarkResult& Result, std::size_t I);
+std::vector<double> RepeatValues(const TBaseline& Baseline, std::size_t I);
+
+// The verdict on percentile I (engine Judge): slower, faster, no clear change, or too few repeats.
+TJudgement JudgePercentile(const TBenchmarkResult& Result, const TBaseline& Baseline, std::size_t I);
+
+// Both sides have repeats to judge by.
+bool BothRepeated(const TBenchmarkResult& Result, const TBaseline& Baseline);
