@@ -18,6 +18,7 @@
 
 #include "devices/ZARETHW.h"
 #include "devices/ZARUSB.h"
+#include "engine/Baseline.h"
 #include "engine/Engine.h"
 #include "engine/ExportReader.h"
 #include "platform/Counter.h"
@@ -74,13 +75,14 @@ double ProgramLoop(int32_t N) {
 double BareLoop(int32_t N) {
   std::vector<TTimedPass> Passes(static_cast<std::size_t>(N));
   const int64_t Start = platform::ReadCounter();
+  int64_t LastEnd = Start;
   for (TTimedPass& P : Passes) {
     const int64_t A = platform::ReadCounter();
-    const int64_t B = platform::ReadCounter();
+    LastEnd = platform::ReadCounter();
     P.Start = static_cast<double>(A - Start);
-    P.End = static_cast<double>(B - Start);
+    P.End = static_cast<double>(LastEnd - Start);
   }
-  return Passes.back().End / static_cast<double>(platform::CounterFrequency);
+  return static_cast<double>(LastEnd - Start) / static_cast<double>(platform::CounterFrequency);
 }
 
 // Milliseconds from the program's start to its run's start ("started" of its export).
@@ -96,11 +98,6 @@ double StartToRun() {
   }
   const double BeforeMs = std::chrono::duration<double, std::milli>(Before.time_since_epoch()).count();
   return static_cast<double>(Started) - BeforeMs;
-}
-
-double Median(std::vector<double> V) {
-  std::sort(V.begin(), V.end());
-  return V.size() % 2 != 0 ? V[V.size() / 2] : (V[V.size() / 2 - 1] + V[V.size() / 2]) / 2.0;
 }
 
 }  // namespace

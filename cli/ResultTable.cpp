@@ -12,9 +12,8 @@ namespace {
 
 using TRow = std::vector<std::string>;
 
-// Columns padded to their widest cell; figures (every column but the first and the texts after
-// the figures) to the right.
-std::string Columns(const std::vector<TRow>& Rows, std::size_t RightAligned) {
+// Columns padded to their widest cell; those of figures (Right) to the right.
+std::string Columns(const std::vector<TRow>& Rows, const std::vector<bool>& Right) {
   std::vector<std::size_t> Width;
   for (const TRow& Row : Rows)
     for (std::size_t C = 0; C < Row.size(); ++C) {
@@ -26,7 +25,7 @@ std::string Columns(const std::vector<TRow>& Rows, std::size_t RightAligned) {
     std::string Line = "  ";
     for (std::size_t C = 0; C < Row.size(); ++C) {
       const std::string Pad(Width[C] - Row[C].size(), ' ');
-      Line += (C > 0 && C <= RightAligned) ? Pad + Row[C] : Row[C] + Pad;
+      Line += C < Right.size() && Right[C] ? Pad + Row[C] : Row[C] + Pad;
       Line += "   ";
     }
     while (!Line.empty() && Line.back() == ' ') Line.pop_back();
@@ -64,7 +63,10 @@ class TTable {
     std::string Text = Heading();
     std::vector<TRow> Rows = {Header()};
     for (std::size_t Row = 0; Row < Figures; ++Row) Rows.push_back(FigureRow(Row));
-    Text += Columns(Rows, 2);
+    // The name, then figures, then the change and the verdict as text.
+    std::vector<bool> Right = {false, true, true};
+    if (B_ != nullptr) Right.push_back(true);
+    Text += Columns(Rows, Right);
     Text += Notes();
     return Text;
   }

@@ -50,9 +50,11 @@ TEST_P(MeasureTest, FiguresFilesAndLogsFollowFromThePasses) {
   }
   TScratch Dir;
   std::filesystem::create_directory(Dir.Path() / "logs");
+  TRunSettings Settings;
+  Settings.Env = Env;
   const TRunResult Run = RunVelmora({C.Typed, "-n", std::to_string(C.Passes), "--json", Dir / "run.json", "--csv",
                                      Dir / "run.csv", "--logs", Dir / "logs"},
-                                    {Env});
+                                    Settings);
   ASSERT_EQ(Run.Status, 0) << Run.Err;
 
   std::string Header;
