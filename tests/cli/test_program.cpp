@@ -131,3 +131,25 @@ TEST(Linkage, NoQtLibraryIsLoaded) {
 }
 
 }  // namespace
+
+namespace {
+
+// --all runs what "Run All Benchmarks" runs, names each benchmark it left out and why, and with
+// --repeat keeps every benchmark's repeats.
+TEST(AllBenchmarks, RunsWhatIsHereAndNamesWhatIsNot) {
+  TScratch Dir;
+  const TRunResult Run = RunVelmora({"--all", "-n", "30", "--repeat", "2", "--quiet", "--json", Dir / "all.json"});
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  const nlohmann::json J = nlohmann::json::parse(FileText(Dir / "all.json"));
+  ASSERT_EQ(J["benchmarks"].size(), 13u);
+  for (const nlohmann::json& B : J["benchmarks"]) {
+    EXPECT_EQ(B["passes"], 60) << B["benchmark"];
+    EXPECT_EQ(B["repeats"].size(), 2u) << B["benchmark"];
+  }
+  ASSERT_EQ(J["left_out"].size(), 4u);
+  EXPECT_EQ(J["left_out"][0]["benchmark"], "ZUK_DIO_WriteAll()");
+  EXPECT_EQ(J["left_out"][0]["reason"], "needs the Ethernet device (detected only with --ethernet)");
+  EXPECT_EQ(J["left_out"][3]["benchmark"], "Serial Write");
+}
+
+}  // namespace
