@@ -53,11 +53,13 @@ int Gate(const TGate& Gate, const TBenchmarkResult* Compared, const TBaseline& B
     return Say(ExitCouldNotRun,
                What + " cannot judge: no benchmark that ran is the baseline's " + Baseline.Summary.Name + ".");
   const TJudgement J = JudgePercentile(*Compared, Baseline, Gate.Percentile);
+  const std::string Nothing = NothingToJudge(*Compared, Baseline);
   const std::string Of = " of " + Compared->PooledSummary.Name + ": ";
   const std::string Key = "p" + PercentileKey(SummaryPercentiles[Gate.Percentile]);
-  switch (GateOutcome(Gate, J)) {
+  switch (GateOutcome(Gate, J, Nothing)) {
     case TGateOutcome::CannotJudge:
-      return Say(ExitCouldNotRun, What + " cannot judge " + Key + Of + VerdictText(J) + ".");
+      return Say(ExitCouldNotRun,
+                 What + " cannot judge " + Key + Of + (Nothing.empty() ? VerdictText(J) : Nothing) + ".");
     case TGateOutcome::Tripped:
       return Say(ExitSlower, What + ": " + Key + Of + "slower by " + FixedText(J.Change * 100.0, 1, '.') +
                                  " % (p = " + FixedText(J.P, 4, '.') + "): the gate trips.");

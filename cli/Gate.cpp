@@ -41,8 +41,8 @@ TGate ParseGate(const std::string& Text) {
   return Gate;
 }
 
-TGateOutcome GateOutcome(const TGate& Gate, const TJudgement& Judgement) {
-  if (Judgement.Verdict == TVerdict::TooFewRepeats) return TGateOutcome::CannotJudge;
+TGateOutcome GateOutcome(const TGate& Gate, const TJudgement& Judgement, const std::string& Nothing) {
+  if (!Nothing.empty() || Judgement.Verdict == TVerdict::TooFewRepeats) return TGateOutcome::CannotJudge;
   if (Judgement.Verdict == TVerdict::Slower && Judgement.Change >= Gate.MinChange) return TGateOutcome::Tripped;
   return TGateOutcome::Passed;
 }

@@ -15,4 +15,5 @@ struct TGate {
 TGate ParseGate(const std::string& Text);
 
 enum class TGateOutcome { Passed, Tripped, CannotJudge };
-TGateOutcome GateOutcome(const TGate& Gate, const TJudgement& Judgement);
+// Nothing is a reason no verdict can be drawn (NothingToJudge), "" when there is none.
+TGateOutcome GateOutcome(const TGate& Gate, const TJudgement& Judgement, const std::string& Nothing);

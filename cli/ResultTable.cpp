@@ -128,8 +128,12 @@ class TTable {
 
   TRow FigureRow(std::size_t Row) const {
     const int64_t Ticks = R_.PooledSummary.TicksPerSecond;
-    TRow Cells = {FigureName(Row), Us(Now(Row), Row, Ticks)};
-    if (R_.Repeated()) {
+    // A run of no passes has no figures: none is shown as a measured zero.
+    const bool Has = R_.PooledSummary.All.Passes > 0;
+    TRow Cells = {FigureName(Row), Has ? Us(Now(Row), Row, Ticks) : "-"};
+    if (!Has) {
+      Cells.push_back("");
+    } else if (R_.Repeated()) {
       double Low = FigureOf(R_.Summaries.front().All, Row), High = Low;
       for (const TRunSummary& S : R_.Summaries) {
         Low = std::min(Low, FigureOf(S.All, Row));
@@ -143,15 +147,21 @@ class TTable {
       Cells.push_back("");
     }
     if (B_ == nullptr) return Cells;
-    const int64_t ThenTicks = B_->Summary.TicksPerSecond;
-    Cells.push_back(Us(Then(Row), Row, ThenTicks));
-    std::string Change = ChangeText(Now(Row), Then(Row), 3, Sep_);
-    if (!R_.Repeated() && IsPercentile(Row))
+    const bool BaselineHas = B_->Summary.All.Passes > 0;
+    Cells.push_back(BaselineHas ? Us(Then(Row), Row, B_->Summary.TicksPerSecond) : "-");
+    std::string Change = Has && BaselineHas ? ChangeText(Now(Row), Then(Row), 3, Sep_) : "-";
+    if (Has && BaselineHas && !R_.Repeated() && IsPercentile(Row))
       Change += NoiseText(
           SamplingNoise(Now(Row), R_.Summaries.front().All.Intervals[Row], Then(Row), B_->Summary.All.Intervals[Row]));
     Cells.push_back(Change);
-    if (BothRepeated(R_, *B_)) Cells.push_back(IsPercentile(Row) ? VerdictText(JudgePercentile(R_, *B_, Row)) : "");
+    if (BothRepeated(R_, *B_)) Cells.push_back(IsPercentile(Row) ? Verdict(Row) : "");
     return Cells;
+  }
+
+  // The verdict on a percentile, or why there can be none.
+  std::string Verdict(std::size_t Row) const {
+    const std::string Nothing = NothingToJudge(R_, *B_);
+    return Nothing.empty() ? VerdictText(JudgePercentile(R_, *B_, Row)) : Nothing;
   }
 
   std::string Notes() const {
@@ -159,8 +169,7 @@ class TTable {
     for (const TStatusCount& C : R_.PooledSummary.Statuses)
       Text += "  status " + std::to_string(C.Status) + ": " + std::to_string(C.Count) + " passes (" + C.Meaning + ")\n";
     if (B_ != nullptr && !BothRepeated(R_, *B_))
-      Text += "  no verdict: repeats on both sides tell a change from drift (" +
-              VerdictText(JudgePercentile(R_, *B_, 1)) + ")\n";
+      Text += "  no verdict: repeats on both sides tell a change from drift (" + Verdict(1) + ")\n";
     return Text;
   }
 

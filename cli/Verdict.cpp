@@ -20,3 +20,9 @@ TJudgement JudgePercentile(const TBenchmarkResult& Result, const TBaseline& Base
 bool BothRepeated(const TBenchmarkResult& Result, const TBaseline& Baseline) {
   return Result.Repeated() && Baseline.Repeats.size() > 1;
 }
+
+std::string NothingToJudge(const TBenchmarkResult& Result, const TBaseline& Baseline) {
+  if (Result.PooledSummary.All.Passes == 0) return "the run has no passes, so no percentiles";
+  if (Baseline.Summary.All.Passes == 0) return "the baseline has no passes, so no percentiles";
+  return "";
+}

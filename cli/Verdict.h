@@ -1,6 +1,7 @@
 #pragma once
 // A benchmark's repeats against a baseline's, one percentile at a time.
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "BenchmarkResult.h"
@@ -14,6 +15,9 @@ std::vector<double> RepeatValues(const TBaseline& Baseline, std::size_t I);
 
 // The verdict on percentile I (engine Judge): slower, faster, no clear change, or too few repeats.
 TJudgement JudgePercentile(const TBenchmarkResult& Result, const TBaseline& Baseline, std::size_t I);
+
+// Why no percentile can be judged at all: a side without passes has none ("" when both have passes).
+std::string NothingToJudge(const TBenchmarkResult& Result, const TBaseline& Baseline);
 
 // Both sides have repeats to judge by.
 bool BothRepeated(const TBenchmarkResult& Result, const TBaseline& Baseline);

@@ -1,7 +1,8 @@
 #pragma once
-// Ctrl-C. POSIX systems: SIGINT, with interrupted calls restarted. Windows: the console's Ctrl-C and
-// Ctrl-Break events, whose handler the system runs on a thread of its own. Either way the process
-// goes on: the handler only sets a flag that the work in progress reads.
+// Ctrl-C. POSIX systems: SIGINT; a call that blocks (a serial write nobody drains) is interrupted,
+// not restarted, so that the pass under way ends. Windows: the console's Ctrl-C and Ctrl-Break
+// events, whose handler the system runs on a thread of its own. Either way the process goes on: the
+// handler only sets a flag that the work in progress reads.
 namespace platform {
 
 using TInterruptHandler = void (*)() noexcept;

@@ -14,7 +14,7 @@ void OnInterrupt(TInterruptHandler Handler) noexcept {
   struct sigaction Action {};
   Action.sa_handler = OnSignal;
   sigemptyset(&Action.sa_mask);
-  Action.sa_flags = SA_RESTART;
+  Action.sa_flags = 0;
   sigaction(SIGINT, &Action, nullptr);
 }
 

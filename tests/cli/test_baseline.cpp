@@ -51,6 +51,7 @@ struct TGateCase {
   int Status;
   const char* Says;       // on standard error
   const char* TableSays;  // on standard output
+  int Passes = 300;
 };
 
 class GateTest : public ::testing::TestWithParam<TGateCase> {};
@@ -59,15 +60,16 @@ TEST_P(GateTest, EndsAsTheVerdictSays) {
   const TGateCase& C = GetParam();
   TScratch Dir;
   WriteBaseline(Dir / "old", C.BaselineUs, C.BaselineRepeats);
-  const TRunResult Run = RunVelmora({"NOP", "-n", "300", "--repeat", std::to_string(C.Repeats), "--baseline",
-                                     Dir / "old.json", "--fail-if-slower", C.Gate, "--json", Dir / "new.json"});
+  const TRunResult Run =
+      RunVelmora({"NOP", "-n", std::to_string(C.Passes), "--repeat", std::to_string(C.Repeats), "--baseline",
+                  Dir / "old.json", "--fail-if-slower", C.Gate, "--json", Dir / "new.json"});
   EXPECT_EQ(Run.Status, C.Status) << Run.Err << Run.Out;
   EXPECT_NE(Run.Err.find(C.Says), std::string::npos) << Run.Err;
   EXPECT_NE(Run.Out.find(C.TableSays), std::string::npos) << Run.Out;
   // The export was written whatever the gate said, with the baseline it was compared with.
   const nlohmann::json J = nlohmann::json::parse(FileText(Dir / "new.json"));
   EXPECT_EQ(J["baseline"]["passes"], 100 * C.BaselineRepeats);
-  EXPECT_EQ(J["passes"], 300 * C.Repeats);
+  EXPECT_EQ(J["passes"], C.Passes * C.Repeats);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,6 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
         TGateCase{"ThreeAgainstThreeCannotJudge", 0.001, 3, 3, "p50", 2,
                   "cannot judge p50 of NOP: too few repeats: needs 5 against the baseline's 3",
                   "too few repeats: needs 5 against the baseline's 3"},
+        // A run of no passes has no percentiles to be faster with.
+        TGateCase{"NoPassesCannotJudge", 0.001, 5, 5, "p99", 2, "the run has no passes, so no percentiles",
+                  "the run has no passes, so no percentiles", 0},
         TGateCase{"OneRunAgainstOneCannotJudge", 0.001, 1, 1, "p99", 2,
                   "too few repeats: needs 40 against the baseline's 1", "(beyond sampling noise)"}),
     [](const ::testing::TestParamInfo<TGateCase>& Info) { return std::string(Info.param.Label); });
