@@ -12,10 +12,11 @@ JOBS ?= $(shell nproc)
 # Extra configure options for every build, e.g. CMAKE_FLAGS=-DVELMORA_WERROR=ON (CI).
 CMAKE_FLAGS ?=
 PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev \
-            xvfb xauth fonts-wine iputils-ping clang libclang-rt-14-dev locales nlohmann-json3-dev
+            xvfb xauth fonts-wine iputils-ping clang libclang-rt-14-dev locales nlohmann-json3-dev \
+            libcli11-dev
 # GoogleTest for Windows is built from the sources that the googletest package ships.
 # wine32 is a package of the i386 architecture, which the install adds to dpkg when it is missing.
-WINDOWS_PACKAGES := cmake ninja-build python3 googletest nlohmann-json3-dev g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
+WINDOWS_PACKAGES := cmake ninja-build python3 googletest nlohmann-json3-dev libcli11-dev g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
                     wine64 wine32:i386
 GTEST_SOURCES := /usr/src/googletest
 

@@ -6,6 +6,7 @@
 
 #include "Bench.h"
 #include "Colors.h"
+#include "StopFlag.h"
 
 // What "Run All Benchmarks" did with a benchmark.
 enum class TSweepStep {
@@ -23,7 +24,7 @@ struct TEngineState {
   char DecimalSeparator = '.';
   TColor ButtonFaceRGB = 0xF0F0F0;    // the window's button-face colour, set from its palette
   bool RunActive = false;             // a run handler is between its start and its end
-  bool StopRequested = false;         // the window is closing: a running run stops at its next pass
+  TStopFlag StopRequested;            // the window is closing, or Ctrl-C: a running run stops at its next pass
   std::vector<TSweepStep> LastSweep;  // the last "Run All Benchmarks", by list index; empty before one
 };
 

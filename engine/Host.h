@@ -58,4 +58,12 @@ class TRunHost : public TStageHost {
   virtual bool DeviceAvailable(const std::string& Name) = 0;
   virtual void RunStarting(int64_t RunStart) = 0;
   virtual void RunEnded() = 0;
+
+  // Conditions held around the passes and nowhere else: taken once the arrays and the priority
+  // are set, before the first pass (a warm-up's included), and given back as the passes end,
+  // however they end. The window holds none.
+  virtual void PassesStarting(TbufType& /*Rec*/) {}
+  virtual void PassesEnded() noexcept {}
+  // Passes run just before the timed ones, under the same conditions, and left out of every figure.
+  virtual int32_t WarmupPasses() const { return 0; }
 };

@@ -41,3 +41,5 @@ std::string PassCountFor(int32_t Width, double Factor) {
   const long double Count = static_cast<long double>(Width) * static_cast<long double>(Factor);
   return std::to_string(std::llrint(Count));
 }
+
+std::string DesignPassCount() { return PassCountFor(ChartWidth(DesignPaneWidth, TbufType{}), StartMultiplier); }

@@ -24,3 +24,10 @@ inline int64_t PassArrayBytes(int64_t N) noexcept {
 int32_t ChartWidth(int32_t PaneWidth, const TbufType& Rec) noexcept;
 // Width x Factor, formed in extended precision and rounded half to even, as decimal text.
 std::string PassCountFor(int32_t Width, double Factor);
+
+// The window's drawing pane at its design size and the multiplier that is down when it opens ("x10"):
+// the first resize writes the count that these give for a record without a chart.
+inline constexpr int32_t DesignPaneWidth = 968;
+inline constexpr double StartMultiplier = 10.0;
+// That count as the box shows it.
+std::string DesignPassCount();

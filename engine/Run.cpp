@@ -1,5 +1,6 @@
 #include "Run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -57,6 +58,7 @@ class TRunEnd {
  public:
   TRunEnd(TRunHost& Host, TbufType& Rec) : Host_(Host), Rec_(Rec) {}
   ~TRunEnd() {
+    if (PassesStarted) Host_.PassesEnded();
     RestoreNormalPriority();
     Host_.RunEnded();
     if (std::uncaught_exceptions() > Unwinding_) {
@@ -66,6 +68,8 @@ class TRunEnd {
   }
   TRunEnd(const TRunEnd&) = delete;
   TRunEnd& operator=(const TRunEnd&) = delete;
+
+  bool PassesStarted = false;  // the host's conditions were taken and are to be given back
 
  private:
   TRunHost& Host_;
@@ -107,6 +111,23 @@ void SizeArrays(TbufType& Rec, int32_t N) {
   }
 }
 
+// What a stopped run says: how far it got.
+std::string StoppedText(int64_t Done, int64_t Passes) {
+  return "The run was stopped after " + std::to_string(Done) + " of " + std::to_string(Passes) + " passes.";
+}
+
+// Passes that warm the call's path up before the timed ones: the probe alone, nothing kept.
+void WarmupLoop(TProbeProc Probe, int32_t Count, int32_t Passes) {
+  for (int32_t I = 0; I < Count; ++I) {
+    int64_t Start = 0, End = 0;
+    Probe(Start, End);
+    if (Engine.StopRequested)
+      throw EVelmoraError("The run was stopped during its warm-up, after " + std::to_string(I + 1) + " of " +
+                          std::to_string(Count) + " warm-up passes and before the first of its " +
+                          std::to_string(Passes) + " timed passes.");
+  }
+}
+
 // The timed loop. Everything per pass but the probe call lies outside the probe's two readings.
 uint32_t TimedLoop(TRunHost& Host, TbufType& Rec, TProbeProc Probe, int64_t RunStart, int32_t ProgressEvery,
                    int64_t PumpInterval) {
@@ -145,8 +166,9 @@ uint32_t TimedLoop(TRunHost& Host, TbufType& Rec, TProbeProc Probe, int64_t RunS
         LastPump += PumpInterval;
       }
     }
-    // Set by the window's close (from any message processing, the serial wait's included).
-    if (Engine.StopRequested) throw EVelmoraError("The run was stopped: the window is closing.");
+    // Set by the window's close (from any message processing, the serial wait's included) or by
+    // an interrupt, which may come at any moment.
+    if (Engine.StopRequested) throw EVelmoraError(StoppedText(I + 1, N));
   }
   return LastStatus;
 }
@@ -182,7 +204,7 @@ bool RunBenchmark(TRunHost& Host, int Index) {
 
   uint32_t LastStatus = 0;
   {
-    const TRunEnd End(Host, Rec);
+    TRunEnd End(Host, Rec);
     SetPriority(Host, Rec);
     const int32_t ProgressEvery = ProgressStep(static_cast<double>(N) - 1.0, Host.ProgressWidth());
     Host.AppendStatus(Rec.ProcessMessages ? "Message Queue PROCESSED in loop." : "Message Queue IGNORED in loop.");
@@ -191,10 +213,18 @@ bool RunBenchmark(TRunHost& Host, int Index) {
     Rec.StartedUnixMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
+    End.PassesStarted = true;
+    Host.PassesStarting(Rec);
+    // A warm-up starts the devices' run state (the serial spacing runs on into the timed passes).
+    const int32_t Warmup = std::max(0, Host.WarmupPasses());
+    if (Warmup > 0) {
+      Host.RunStarting(platform::ReadCounter());
+      WarmupLoop(Probe, Warmup, N);
+    }
     const int CpuFirst = platform::CurrentCpu();
     const platform::TThreadUsage Before = platform::ReadThreadUsage();
     const int64_t RunStart = platform::ReadCounter();
-    Host.RunStarting(RunStart);
+    if (Warmup == 0) Host.RunStarting(RunStart);
     LastStatus = TimedLoop(Host, Rec, Probe, RunStart, ProgressEvery, PumpInterval);
     const platform::TThreadUsage After = platform::ReadThreadUsage();
     if (Before.Known && After.Known) {

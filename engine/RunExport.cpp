@@ -56,15 +56,15 @@ double Thousandths(double Value) {
   return Rounded;
 }
 
-}  // namespace
-
-void WriteCsv(const TbufType& Rec, const std::function<void(std::string_view)>& Out) {
-  std::string Chunk = "pass,start_us,end_us,duration_ns,status\n";
-  Chunk.reserve(1 << 20);
+// The rows of one record, each after Prefix (empty, or "<repeat>,"), into Chunk, handed to Out
+// whenever it nears a megabyte.
+void AppendCsvRows(const TbufType& Rec, std::string_view Prefix, std::string& Chunk,
+                   const std::function<void(std::string_view)>& Out) {
   const int64_t PerSecond = Engine.PerfFrequency;
   const std::size_t N = Consistent(Rec) ? Rec.Passes.size() : 0;
   for (std::size_t I = 0; I < N; ++I) {
     const TTimedPass& Pass = Rec.Passes[I];
+    Chunk += Prefix;
     AppendInt(Chunk, static_cast<int64_t>(I));
     Chunk += ',';
     // Every reading lies at or after the run's first; a probe that failed before reading the
@@ -85,6 +85,26 @@ void WriteCsv(const TbufType& Rec, const std::function<void(std::string_view)>& 
       Out(Chunk);
       Chunk.clear();
     }
+  }
+}
+
+}  // namespace
+
+void WriteCsv(const TbufType& Rec, const std::function<void(std::string_view)>& Out) {
+  std::string Chunk = "pass,start_us,end_us,duration_ns,status\n";
+  Chunk.reserve(1 << 20);
+  AppendCsvRows(Rec, {}, Chunk, Out);
+  if (!Chunk.empty()) Out(Chunk);
+}
+
+void WriteRepeatsCsv(const std::vector<const TbufType*>& Repeats, const std::function<void(std::string_view)>& Out) {
+  std::string Chunk = "repeat,pass,start_us,end_us,duration_ns,status\n";
+  Chunk.reserve(1 << 20);
+  for (std::size_t R = 0; R < Repeats.size(); ++R) {
+    std::string Prefix;
+    AppendInt(Prefix, static_cast<int64_t>(R));
+    Prefix += ',';
+    AppendCsvRows(*Repeats[R], Prefix, Chunk, Out);
   }
   if (!Chunk.empty()) Out(Chunk);
 }
@@ -146,14 +166,18 @@ TJson RunConditions(const TRunUsage& Usage) {
 
 namespace {
 
+TJson Options(const TbufType& Rec) {
+  return {{"high_priority_requested", Rec.HighPriority},
+          {"high_priority_obtained", Rec.PriorityObtained},
+          {"process_messages", Rec.ProcessMessages},
+          {"random_delays", Rec.RandomDelays}};
+}
+
 TJson ExportObject(const TbufType& Rec, const TRunSummary& Summary, const platform::TClockInfo& Clock,
                    const platform::TSystemInfo& System, const TBaseline* Baseline) {
   TJson J = TJson::object();
   AddSummary(J, Summary);
-  J["options"] = {{"high_priority_requested", Rec.HighPriority},
-                  {"high_priority_obtained", Rec.PriorityObtained},
-                  {"process_messages", Rec.ProcessMessages},
-                  {"random_delays", Rec.RandomDelays}};
+  J["options"] = Options(Rec);
   J["clock"] = {{"source", Clock.Source},
                 {"ticks_per_second", Clock.TicksPerSecond},
                 {"resolution_ns", Clock.ResolutionNs},
@@ -176,6 +200,46 @@ TJson ExportObject(const TbufType& Rec, const TRunSummary& Summary, const platfo
   return J;
 }
 
+TJson Conditions(const TRunConditions& List) {
+  TJson J = TJson::object();
+  for (const TRunCondition& C : List)
+    J[C.Key] = {{"requested", C.Requested ? TJson(*C.Requested) : TJson(true)},
+                {"granted", C.Granted},
+                {"refusal", C.Refusal.empty() ? TJson(nullptr) : TJson(C.Refusal)}};
+  return J;
+}
+
+TJson RunObject(const TExportedRun& Run, const std::vector<TExportedRun>& Repeats, const platform::TClockInfo& Clock,
+                const platform::TSystemInfo& System, const TBaseline* Baseline) {
+  TJson J = ExportObject(*Run.Rec, Run.Summary, Clock, System, Baseline);
+  if (!Run.Conditions.empty()) J["conditions"] = Conditions(Run.Conditions);
+  if (Repeats.empty()) return J;
+  TJson List = TJson::array();
+  for (const TExportedRun& R : Repeats) {
+    TJson One = TJson::object();
+    AddSummary(One, R.Summary);
+    One["options"] = Options(*R.Rec);
+    One["run"] = RunConditions(R.Rec->Usage);
+    if (!R.Conditions.empty()) One["conditions"] = Conditions(R.Conditions);
+    List.push_back(std::move(One));
+  }
+  J["repeats"] = std::move(List);
+  return J;
+}
+
+std::vector<const TbufType*> RecordsOf(const std::vector<TExportedRun>& Repeats) {
+  std::vector<const TbufType*> Records;
+  for (const TExportedRun& R : Repeats) Records.push_back(R.Rec);
+  return Records;
+}
+
+// A run's CSV: the repeats' for a series, else its own.
+std::function<void(const std::function<void(std::string_view)>&)> CsvOf(const TbufType& Rec,
+                                                                        const std::vector<TExportedRun>& Repeats) {
+  if (Repeats.empty()) return [&Rec](const auto& Sink) { WriteCsv(Rec, Sink); };
+  return [Records = RecordsOf(Repeats)](const auto& Sink) { WriteRepeatsCsv(Records, Sink); };
+}
+
 // Names are whatever bytes the system gave (a host name, a processor model): replaced, not refused,
 // where they are no UTF-8.
 std::string Text(const TJson& J) { return J.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"; }
@@ -185,6 +249,23 @@ std::string Text(const TJson& J) { return J.dump(2, ' ', false, nlohmann::json::
 std::string ExportJson(const TbufType& Rec, const TRunSummary& Summary, const platform::TClockInfo& Clock,
                        const platform::TSystemInfo& System, const TBaseline* Baseline) {
   return Text(ExportObject(Rec, Summary, Clock, System, Baseline));
+}
+
+void WriteRunCsv(const TExportedRun& Run, const std::vector<TExportedRun>& Repeats,
+                 const std::function<void(std::string_view)>& Out) {
+  CsvOf(*Run.Rec, Repeats)(Out);
+}
+
+std::string ExportRunJson(const TExportedRun& Run, const std::vector<TExportedRun>& Repeats,
+                          const platform::TClockInfo& Clock, const platform::TSystemInfo& System,
+                          const TBaseline* Baseline) {
+  return Text(RunObject(Run, Repeats, Clock, System, Baseline));
+}
+
+void WriteRunFiles(const std::string& Base, const TExportedRun& Run, const std::vector<TExportedRun>& Repeats,
+                   const std::string& Json) {
+  WriteFilesTogether(
+      {{Base + ".csv", CsvOf(*Run.Rec, Repeats)}, {Base + ".json", [&Json](const auto& Sink) { Sink(Json); }}});
 }
 
 void WriteExportFiles(const std::string& Base, const TbufType& Rec, const std::string& Json) {
@@ -205,7 +286,7 @@ std::string ExportSweepJson(const TSweepExport& Sweep, const platform::TClockInf
                             const platform::TSystemInfo& System) {
   TJson Benchmarks = TJson::array();
   for (const TSweepExport::TRan& R : Sweep.Ran)
-    Benchmarks.push_back(ExportObject(*R.Rec, R.Summary, Clock, System, nullptr));
+    Benchmarks.push_back(RunObject({R.Rec, R.Summary, R.Conditions}, R.Repeats, Clock, System, nullptr));
   TJson LeftOut = TJson::array();
   for (const TSweepExport::TLeftOut& L : Sweep.LeftOut)
     LeftOut.push_back(TJson{{"benchmark", L.Benchmark}, {"reason", L.Reason}});
@@ -222,6 +303,6 @@ std::string SweepCsvPath(const std::string& Base, const std::string& Benchmark) 
 void WriteSweepFiles(const std::string& Base, const TSweepExport& Sweep, const std::string& Json) {
   std::vector<TFileToWrite> Files = {{Base + ".json", [&Json](const auto& Sink) { Sink(Json); }}};
   for (const TSweepExport::TRan& R : Sweep.Ran)
-    Files.push_back({SweepCsvPath(Base, R.Summary.Name), [Rec = R.Rec](const auto& Sink) { WriteCsv(*Rec, Sink); }});
+    Files.push_back({SweepCsvPath(Base, R.Summary.Name), CsvOf(*R.Rec, R.Repeats)});
   WriteFilesTogether(Files);
 }

@@ -35,6 +35,9 @@ class TFakeRunHost : public TRunHost {
   std::vector<bool> HighContrastStates;
   std::function<void()> OnPump;  // runs inside ProcessMessages and ShowStage
   std::function<bool(const std::string&)> Available = [](const std::string&) { return true; };
+  int32_t Warmup = 0;
+  // The order of the run's edges: "passes starting", "run starting", "passes ended", "run ended".
+  std::vector<std::string> Edges;
 
   void ShowStage(const std::string& Text, TColor Color, float Fraction) override {
     Stages.push_back({Text, Color, Fraction});
@@ -67,8 +70,17 @@ class TFakeRunHost : public TRunHost {
   void ChartStale() override { ++ChartStales; }
   bool RenderActive() const override { return Rendering; }
   bool DeviceAvailable(const std::string& Name) override { return Available(Name); }
-  void RunStarting(int64_t) override { ++RunStarts; }
-  void RunEnded() override { ++RunEnds; }
+  void RunStarting(int64_t) override {
+    ++RunStarts;
+    Edges.push_back("run starting");
+  }
+  void RunEnded() override {
+    ++RunEnds;
+    Edges.push_back("run ended");
+  }
+  void PassesStarting(TbufType&) override { Edges.push_back("passes starting"); }
+  void PassesEnded() noexcept override { Edges.push_back("passes ended"); }
+  int32_t WarmupPasses() const override { return Warmup; }
 
  private:
   bool ButtonsEnabled() const { return ButtonStates.empty() || ButtonStates.back(); }

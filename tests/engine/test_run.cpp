@@ -548,3 +548,115 @@ TEST_F(RunTest, RandomDelaysRepeatFromEveryProgramStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every call counted, with the calls made before the host heard that the passes start.
+int CallsAtPassesStarting = -1;
+int StopAtCall = 0;  // the call that asks the run to stop (0: none)
+
+uint32_t StopsAtItsCall(int64_t& Start, int64_t& End) {
+  TestNop(Start, End);
+  if (ProbeCalls == StopAtCall) Engine.StopRequested = true;
+  return 0;
+}
+
+struct TEdgeHost : TFakeRunHost {
+  void PassesStarting(TbufType& R) override {
+    CallsAtPassesStarting = ProbeCalls;
+    TFakeRunHost::PassesStarting(R);
+  }
+};
+
+class RunEdgeTest : public RunTest {
+ protected:
+  void SetUp() override {
+    RunTest::SetUp();
+    CallsAtPassesStarting = -1;
+    StopAtCall = 0;
+    Edge.Items = {{"NOP", StopsAtItsCall}};
+    Edge.ListIndex = 0;
+  }
+  TEdgeHost Edge;
+};
+
+// Warm-up passes run under the conditions of the timed ones, before them, and leave nothing in
+// the record: the serial spacing starts with them.
+TEST_F(RunEdgeTest, WarmupPassesRunFirstAndAreLeftOutOfTheRecord) {
+  Edge.Warmup = 7;
+  Edge.PassCount = "10";
+  BenchButtonClick(Edge);
+  EXPECT_EQ(ProbeCalls, 17);
+  EXPECT_EQ(CallsAtPassesStarting, 0);
+  EXPECT_EQ(Rec(0).Passes.size(), 10u);
+  EXPECT_EQ(Edge.Edges, (std::vector<std::string>{"passes starting", "run starting", "passes ended", "run ended"}));
+}
+
+struct TStopCase {
+  const char* Label;
+  int Warmup;
+  int StopAt;
+  const char* Says;
+};
+
+class RunStopTest : public RunEdgeTest, public ::testing::WithParamInterface<TStopCase> {};
+
+// A stop, from any source, says how far the run got; the host's conditions are given back and the
+// record keeps no half-filled passes.
+TEST_P(RunStopTest, SaysHowFarItGotAndGivesTheConditionsBack) {
+  const TStopCase& C = GetParam();
+  Edge.Warmup = C.Warmup;
+  Edge.PassCount = "100";
+  StopAtCall = C.StopAt;
+  try {
+    BenchButtonClick(Edge);
+    ADD_FAILURE() << "the run did not stop";
+  } catch (const EVelmoraError& E) {
+    EXPECT_STREQ(E.what(), C.Says);
+  }
+  EXPECT_EQ(Edge.Edges.front(), "passes starting");
+  EXPECT_EQ(std::count(Edge.Edges.begin(), Edge.Edges.end(), "passes ended"), 1);
+  EXPECT_TRUE(Rec(0).Passes.empty());
+  EXPECT_EQ(getpriority(PRIO_PROCESS, 0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, RunStopTest,
+    ::testing::Values(TStopCase{"InTheTimedPasses", 0, 5, "The run was stopped after 5 of 100 passes."},
+                      TStopCase{"AfterTheWarmup", 3, 4, "The run was stopped after 1 of 100 passes."},
+                      TStopCase{"InTheWarmup", 10, 3,
+                                "The run was stopped during its warm-up, after 3 of 10 warm-up passes and before the "
+                                "first of its 100 timed passes."}),
+    [](const ::testing::TestParamInfo<TStopCase>& Info) { return std::string(Info.param.Label); });
+
+}  // namespace
+
+#if !defined(_WIN32)
+#include <csignal>
+
+#include "platform/Interrupt.h"
+
+namespace {
+
+uint32_t InterruptedAtItsSixthCall(int64_t& Start, int64_t& End) {
+  TestNop(Start, End);
+  if (ProbeCalls == 6) std::raise(SIGINT);
+  return 0;
+}
+
+// Ctrl-C reaches the run through a real signal handler: the pass under way ends, then the run.
+TEST_F(RunEdgeTest, CtrlCStopsTheRunAfterThePassUnderWay) {
+  platform::OnInterrupt([]() noexcept { Engine.StopRequested = true; });
+  Edge.Items = {{"NOP", InterruptedAtItsSixthCall}};
+  Edge.PassCount = "100";
+  try {
+    BenchButtonClick(Edge);
+    ADD_FAILURE() << "the run did not stop";
+  } catch (const EVelmoraError& E) {
+    EXPECT_STREQ(E.what(), "The run was stopped after 6 of 100 passes.");
+  }
+  std::signal(SIGINT, SIG_DFL);
+}
+
+}  // namespace
+#endif

@@ -1,0 +1,24 @@
+#pragma once
+// What the runs of one benchmark left: each repeat's record, summary and conditions, and the
+// figures of all their passes together.
+#include <string>
+#include <vector>
+
+#include "engine/Bench.h"
+#include "engine/RunConditions.h"
+#include "engine/RunSummary.h"
+#include "engine/StatusMeanings.h"
+
+struct TBenchmarkResult {
+  int Index = -1;
+  TStatusKind Kind = TStatusKind::DeviceCall;
+  std::vector<TbufType> Runs;  // each repeat's record, in the order run
+  std::vector<TRunSummary> Summaries;
+  std::vector<TRunConditions> Conditions;
+  TbufType Pooled;                  // with several repeats: all their passes in one record
+  TRunSummary PooledSummary;        // of Pooled; with one run, that run's summary
+  TRunConditions PooledConditions;  // granted only where every repeat had it granted
+
+  bool Repeated() const { return Runs.size() > 1; }
+  const TbufType& Record() const { return Repeated() ? Pooled : Runs.front(); }
+};

@@ -1,0 +1,168 @@
+#include "CommandLine.h"
+
+#include <climits>
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+#include "BenchmarkNames.h"
+#include "DeviceSetup.h"
+#include "ExitStatus.h"
+#include "Gate.h"
+#include "Measurement.h"
+#include "Outputs.h"
+#include "ResultTable.h"
+#include "TerminalHost.h"
+#include "Verdict.h"
+#include "devices/Devices.h"
+#include "devices/Probes.h"
+#include "engine/Engine.h"
+#include "engine/Error.h"
+#include "engine/ExportReader.h"
+#include "engine/FloatText.h"
+#include "engine/PassCount.h"
+#include "engine/RunSummary.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/Interrupt.h"
+#include "platform/Terminal.h"
+
+namespace {
+
+int Say(int Status, const std::string& Text) {
+  std::fprintf(stderr, "velmora-run: %s\n", Text.c_str());
+  return Status;
+}
+
+std::vector<std::string> CatalogueNames() {
+  std::vector<std::string> Names;
+  for (const TRegistration& R : Registrations) Names.emplace_back(R.Name);
+  return Names;
+}
+
+// The benchmark a baseline is compared with: the one of its name, or the only one that ran.
+const TBenchmarkResult* ComparedWith(const TMeasurement& M, const TBaseline& Baseline) {
+  for (const TBenchmarkResult& R : M.Results)
+    if (ComparableName(R.PooledSummary.Name) == ComparableName(Baseline.Summary.Name)) return &R;
+  return M.Results.size() == 1 ? &M.Results.front() : nullptr;
+}
+
+// The gate's exit status, with what it found said on standard error.
+int Gate(const TGate& Gate, const TBenchmarkResult* Compared, const TBaseline& Baseline) {
+  const std::string What = "--fail-if-slower " + Gate.Text;
+  if (Compared == nullptr)
+    return Say(ExitCouldNotRun,
+               What + " cannot judge: no benchmark that ran is the baseline's " + Baseline.Summary.Name + ".");
+  const TJudgement J = JudgePercentile(*Compared, Baseline, Gate.Percentile);
+  const std::string Nothing = NothingToJudge(*Compared, Baseline);
+  const std::string Of = " of " + Compared->PooledSummary.Name + ": ";
+  const std::string Key = "p" + PercentileKey(SummaryPercentiles[Gate.Percentile]);
+  switch (GateOutcome(Gate, J, Nothing)) {
+    case TGateOutcome::CannotJudge:
+      return Say(ExitCouldNotRun,
+                 What + " cannot judge " + Key + Of + (Nothing.empty() ? VerdictText(J) : Nothing) + ".");
+    case TGateOutcome::Tripped:
+      return Say(ExitSlower, What + ": " + Key + Of + "slower by " + FixedText(J.Change * 100.0, 1, '.') +
+                                 " % (p = " + FixedText(J.P, 4, '.') + "): the gate trips.");
+    case TGateOutcome::Passed:
+      break;
+  }
+  Say(ExitMeasured, What + ": " + Key + Of + VerdictText(J) + " (" + FixedText(J.Change * 100.0, 1, '.') +
+                        " %, p = " + FixedText(J.P, 4, '.') + "): the gate passes.");
+  return ExitMeasured;
+}
+
+void PrintTables(const TCliOptions& Options, const TMeasurement& M, const TBenchmarkResult* Compared,
+                 const TBaseline* Baseline) {
+  if (Options.Quiet) return;
+  // Standard output carries an export written to it; the table then goes to standard error.
+  FILE* Out = Options.Json == "-" || Options.Csv == "-" ? stderr : stdout;
+  std::string Text;
+  for (const TBenchmarkResult& R : M.Results)
+    Text += ResultTable(R, Compared == &R ? Baseline : nullptr, Engine.DecimalSeparator) + "\n";
+  for (const TSweepExport::TLeftOut& L : M.LeftOut) Text += L.Benchmark + ": left out, " + L.Reason + "\n";
+  std::fputs(Text.c_str(), Out);
+  std::fflush(Out);
+}
+
+}  // namespace
+
+int RunCommandLine(const TCliOptions& Options) {
+  CalibrateCounter();
+  Engine.DecimalSeparator = platform::UserDecimalSeparator();
+  Engine.BenchRecords.assign(Registrations.size(), TbufType{});
+  platform::OnInterrupt([]() noexcept { Engine.StopRequested = true; });
+
+  std::optional<TGate> GateAsked;
+  std::vector<int> Indices;
+  try {
+    if (!Options.Gate.empty()) GateAsked = ParseGate(Options.Gate);
+    Indices = FindBenchmarks(Options.Names, CatalogueNames());
+  } catch (const EVelmoraError& E) {
+    return Say(ExitBadUsage, E.what());
+  }
+
+  const TDeviceSetup Setup{Options.Ethernet, Options.SerialPort, Options.BaudIndex};
+  Devices.XmitBinary = [Mode = Options.SerialMode] { return Mode == 0; };
+  TSerialLink* Link = nullptr;
+  const std::string PortProblem = SetUpDevices(Setup, Link);
+  if (!PortProblem.empty()) Say(ExitMeasured, PortProblem + ".");
+  if (Options.List) {
+    std::fputs(DeviceListText(Setup).c_str(), stdout);
+    return ExitMeasured;
+  }
+
+  std::optional<TBaseline> Baseline;
+  try {
+    const int32_t N = ParsePassCount(Options.Passes);
+    CheckPassCount(N, 0);
+    if (static_cast<int64_t>(N) * Options.Repeat > INT32_MAX)
+      throw EVelmoraError(std::to_string(Options.Repeat) + " repeats of " + std::to_string(N) +
+                          " passes are more passes together than one record holds (" + std::to_string(INT32_MAX) +
+                          ").");
+    for (const int Index : Indices) {
+      const std::string Missing = MissingDeviceText(Registrations[static_cast<std::size_t>(Index)].Name, Setup);
+      if (!Missing.empty())
+        throw EVelmoraError(std::string(Registrations[static_cast<std::size_t>(Index)].Name) + " cannot run here: it " +
+                            Missing + ".");
+    }
+    if (!Options.Baseline.empty()) Baseline = ReadBaseline(Options.Baseline);
+    if (GateAsked && !Baseline)
+      throw EVelmoraError("--fail-if-slower " + Options.Gate +
+                          " cannot judge: there is no --baseline to compare with.");
+  } catch (const EVelmoraError& E) {
+    return Say(ExitCouldNotRun, E.what());
+  }
+
+  TTerminalHost Host(Options.Quiet, platform::StandardErrorIsTerminal());
+  Host.PassCount = Options.Passes;
+  Host.RandomDelays = Options.RandomDelays;
+  Host.HighPriority = Options.HighPriority;
+  Host.Conditions.Cpu = Options.Cpu;
+  Host.Conditions.Fifo = Options.Fifo;
+  Host.Conditions.Mlock = Options.Mlock;
+  Host.Conditions.Warmup = Options.Warmup;
+  const bool Sweep = Options.All || Indices.size() > 1;
+  const TOutputPaths Paths{Options.Json, Options.Csv, Options.Logs};
+  TMeasurement M;
+  const TBenchmarkResult* Compared = nullptr;
+  try {
+    M = Measure(Host, Indices, Options.All, Options.Repeat, Setup);
+    Host.Finished();
+    if (Baseline) Compared = ComparedWith(M, *Baseline);
+    if (Engine.StopRequested)
+      throw EVelmoraError("The run was stopped after its passes, before its files were written.");
+    WriteExports(Paths, M, Sweep, Compared, Baseline ? &*Baseline : nullptr);
+    WriteLogs(Paths, M);
+  } catch (const EVelmoraError& E) {
+    Host.Finished();
+    if (Engine.StopRequested) return Say(ExitInterrupted, std::string("interrupted: ") + E.what());
+    return Say(ExitCouldNotRun, E.what());
+  } catch (const std::exception& E) {
+    Host.Finished();
+    return Say(ExitCouldNotRun, E.what());
+  }
+  PrintTables(Options, M, Compared, Baseline ? &*Baseline : nullptr);
+  if (Engine.StopRequested) return Say(ExitInterrupted, "interrupted after the files were written.");
+  if (GateAsked) return Gate(*GateAsked, Compared, *Baseline);
+  return ExitMeasured;
+}

@@ -1,0 +1,26 @@
+#include "Conditions.h"
+
+#include "platform/CpuAffinity.h"
+#include "platform/MemoryLock.h"
+#include "platform/RealtimeScheduling.h"
+
+void TConditions::Note(const std::string& Key, std::optional<int64_t> Requested, const std::string& What,
+                       const std::string& Refusal) {
+  Last_.push_back({Key, Requested, Refusal.empty(), Refusal});
+  if (!Refusal.empty() && Refused) Refused(What + " refused by the system: " + Refusal);
+}
+
+void TConditions::Take() {
+  Last_.clear();
+  if (Mlock) Note("mlock", std::nullopt, "Memory lock", platform::LockProcessMemory());
+  if (Cpu) Note("cpu", *Cpu, "Processor " + std::to_string(*Cpu), platform::PinThreadToCpu(*Cpu));
+  if (Fifo)
+    Note("fifo_priority", *Fifo, "SCHED_FIFO priority " + std::to_string(*Fifo), platform::SetFifoScheduling(*Fifo));
+  if (Warmup > 0) Last_.push_back({"warmup_passes", Warmup, true, {}});
+}
+
+void TConditions::GiveBack() noexcept {
+  platform::RestoreScheduling();
+  platform::UnpinThread();
+  platform::UnlockProcessMemory();
+}

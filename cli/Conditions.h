@@ -1,0 +1,31 @@
+#pragma once
+// The conditions of the command line that the window does not offer, taken as the passes start
+// and given back as they end, each with what the system granted.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/RunConditions.h"
+
+class TConditions {
+ public:
+  std::optional<int> Cpu;
+  std::optional<int> Fifo;
+  bool Mlock = false;
+  int32_t Warmup = 0;
+  // Says a refusal as the window says a refused priority; the run goes on.
+  std::function<void(const std::string&)> Refused;
+
+  // Memory first (the lock touches every page), then the processor, then the policy.
+  void Take();
+  // In the reverse order; only what was granted.
+  void GiveBack() noexcept;
+  // What the last Take asked for and got, in the order asked.
+  const TRunConditions& Last() const { return Last_; }
+
+ private:
+  void Note(const std::string& Key, std::optional<int64_t> Requested, const std::string& What,
+            const std::string& Refusal);
+  TRunConditions Last_;
+};

@@ -1,0 +1,9 @@
+#pragma once
+// What velmora-run's exit status says.
+enum TExitStatus : int {
+  ExitMeasured = 0,
+  ExitBadUsage = 1,
+  ExitCouldNotRun = 2,  // a device missing, a bad pass count, no memory, a file that cannot be written or read
+  ExitSlower = 3,       // the regression gate tripped
+  ExitInterrupted = 130,
+};

@@ -1,0 +1,19 @@
+#pragma once
+// The regression gate of --fail-if-slower: a percentile and, where given, the least change that trips it.
+#include <cstddef>
+#include <string>
+
+#include "engine/MannWhitney.h"
+
+struct TGate {
+  std::size_t Percentile = 0;  // an index of SummaryPercentiles
+  double MinChange = 0.0;      // a fraction: 0.05 for "5%"
+  std::string Text;            // as typed
+};
+
+// "p99", "p99.9:5%", "max", "min", ... Throws EVelmoraError naming what it takes.
+TGate ParseGate(const std::string& Text);
+
+enum class TGateOutcome { Passed, Tripped, CannotJudge };
+// Nothing is a reason no verdict can be drawn (NothingToJudge), "" when there is none.
+TGateOutcome GateOutcome(const TGate& Gate, const TJudgement& Judgement, const std::string& Nothing);

@@ -1,0 +1,93 @@
+#include "Measurement.h"
+
+#include <map>
+
+#include "devices/Probes.h"
+#include "engine/Engine.h"
+#include "engine/Error.h"
+#include "engine/PooledRecord.h"
+#include "engine/Run.h"
+
+namespace {
+
+// Takes the record that the run left in BenchRecords, with its summary and conditions.
+void Keep(TTerminalHost& Host, TBenchmarkResult& Result, int Index) {
+  TbufType& Rec = Engine.BenchRecords.at(static_cast<std::size_t>(Index));
+  Result.Index = Index;
+  Result.Kind = Registrations.at(static_cast<std::size_t>(Index)).Kind;
+  Result.Summaries.push_back(SummarizeRecord(Rec, Result.Kind));
+  Result.Conditions.push_back(Host.Taken[Rec.Name]);
+  Result.Runs.push_back(std::move(Rec));
+  Rec = TbufType{};
+}
+
+void StopIfAsked(const std::string& Next) {
+  if (Engine.StopRequested) throw EVelmoraError("The run was stopped before " + Next + " started.");
+}
+
+// Each repeat's passes together, and the conditions every repeat was granted.
+void Pool(TTerminalHost& Host, TBenchmarkResult& Result) {
+  Result.PooledConditions = Result.Conditions.front();
+  for (const TRunConditions& Run : Result.Conditions)
+    for (std::size_t I = 0; I < Run.size() && I < Result.PooledConditions.size(); ++I)
+      if (!Run[I].Granted && Result.PooledConditions[I].Granted) Result.PooledConditions[I] = Run[I];
+  if (!Result.Repeated()) {
+    Result.PooledSummary = Result.Summaries.front();
+    return;
+  }
+  std::vector<const TbufType*> Runs;
+  for (const TbufType& Rec : Result.Runs) Runs.push_back(&Rec);
+  Host.StoppedText =
+      "The run was stopped after every repeat's passes, before the figures of all of them together were complete.";
+  Host.Began(Result.Runs.front().Name + ", all repeats");
+  Result.Pooled = PoolRecords(Host, Runs);
+  Result.PooledSummary = SummarizeRecord(Result.Pooled, Result.Kind);
+}
+
+}  // namespace
+
+TMeasurement Measure(TTerminalHost& Host, const std::vector<int>& Indices, bool All, int Repeats,
+                     const TDeviceSetup& Setup) {
+  TMeasurement M;
+  if (!All) {
+    for (const int Index : Indices) {
+      TBenchmarkResult Result;
+      for (int K = 0; K < Repeats; ++K) {
+        const std::string Name = Host.ItemName(Index);
+        StopIfAsked(Name);
+        Host.ListIndex = Index;
+        Host.StoppedText.clear();
+        Host.Began(Name + (Repeats > 1 ? ", repeat " + std::to_string(K + 1) + " of " + std::to_string(Repeats) : ""));
+        BenchButtonClick(Host);
+        Host.Finished();
+        Keep(Host, Result, Index);
+      }
+      Pool(Host, Result);
+      Host.Finished();
+      M.Results.push_back(std::move(Result));
+    }
+    return M;
+  }
+  std::map<int, TBenchmarkResult> ByIndex;
+  for (int K = 0; K < Repeats; ++K) {
+    StopIfAsked(Repeats > 1 ? "sweep " + std::to_string(K + 1) : std::string("the sweep"));
+    Host.StoppedText.clear();
+    Host.Began(Repeats > 1 ? "sweep " + std::to_string(K + 1) + " of " + std::to_string(Repeats) : "sweep");
+    BenchAllButtonClick(Host);
+    Host.Finished();
+    for (std::size_t I = 0; I < Engine.LastSweep.size(); ++I) {
+      const int Index = static_cast<int>(I);
+      if (Engine.LastSweep[I] == TSweepStep::Ran) {
+        Keep(Host, ByIndex[Index], Index);
+      } else if (K == 0) {
+        M.LeftOut.push_back({Host.ItemName(Index), MissingDeviceText(Host.ItemName(Index), Setup)});
+      }
+    }
+  }
+  for (auto& [Index, Result] : ByIndex) {
+    Pool(Host, Result);
+    Host.Finished();
+    M.Results.push_back(std::move(Result));
+  }
+  return M;
+}

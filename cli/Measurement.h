@@ -1,0 +1,19 @@
+#pragma once
+// The runs of the command line: named benchmarks one after the other, each repeated in a row, or
+// sweeps of the whole catalogue as "Run All Benchmarks" makes them.
+#include <vector>
+
+#include "BenchmarkResult.h"
+#include "DeviceSetup.h"
+#include "TerminalHost.h"
+#include "engine/RunExport.h"
+
+struct TMeasurement {
+  std::vector<TBenchmarkResult> Results;        // in the order run
+  std::vector<TSweepExport::TLeftOut> LeftOut;  // benchmarks a sweep refused, with the reason
+};
+
+// Runs Indices (All false) or the catalogue (All true) Repeats times, then pools the passes of
+// each benchmark that ran more than once. An error, or an interrupt, leaves as EVelmoraError.
+TMeasurement Measure(TTerminalHost& Host, const std::vector<int>& Indices, bool All, int Repeats,
+                     const TDeviceSetup& Setup);

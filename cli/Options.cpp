@@ -1,0 +1,89 @@
+#include "Options.h"
+
+#include <CLI/CLI.hpp>
+#include <climits>
+#include <iostream>
+
+#include "engine/PassCount.h"
+
+#ifndef VELMORA_RUN_VERSION
+#define VELMORA_RUN_VERSION "0"
+#endif
+
+std::optional<int> ParseCommandLine(int Argc, const char* const* Argv, TCliOptions& Options) {
+  CLI::App App(
+      "velmora-run: times single calls into the device libraries, as the Velmora window does, "
+      "without the window.",
+      "velmora-run");
+  App.set_version_flag("--version", "velmora-run " VELMORA_RUN_VERSION);
+  App.add_option("benchmark", Options.Names,
+                 "Benchmarks to run one after the other, by name: any case, with or without \"()\"");
+  App.add_flag("--list", Options.List, "List the seventeen benchmarks, the device each needs and whether it is there");
+  App.add_flag("--all", Options.All,
+               "Run the whole catalogue as \"Run All Benchmarks\" does, leaving out (and naming) those whose device "
+               "is missing");
+  const std::string Default = DesignPassCount();
+  Options.Passes = Default;
+  App.add_option("-n,--passes", Options.Passes,
+                 "Passes per run, checked as the window checks its box (default " + Default +
+                     ": the count the window starts with at its design size)");
+  App.add_flag("--high-priority", Options.HighPriority, "High process and thread priority, as the window's option");
+  App.add_flag("--random-delays", Options.RandomDelays, "A random spin of 0 to 1 ms before each pass");
+  App.add_flag("--ethernet", Options.Ethernet, "Detect the Ethernet device (connects to its address)");
+  App.add_option("--serial-port", Options.SerialPort,
+                 "The serial port for \"Serial Write\": a path such as /dev/ttyUSB0, or a port name");
+  std::string Baud, Mode;
+  App.add_option("--baud", Baud, "The port's speed when it opens (default: as the port is set)")
+      ->check(CLI::IsMember({"19200", "115200"}));
+  App.add_option("--serial-mode", Mode, "The frame's bytes: binary (0x01..0x10) or ascii (\"1\"..\"@\"; the default)")
+      ->check(CLI::IsMember({"binary", "ascii"}, CLI::ignore_case));
+  int Cpu = -1, Fifo = 0;
+  CLI::Option* CpuOption = App.add_option("--cpu", Cpu, "Run the passes on this processor only (counted from 0)")
+                               ->check(CLI::NonNegativeNumber);
+  CLI::Option* FifoOption = App.add_option("--fifo", Fifo, "Run the passes under SCHED_FIFO at this priority (Linux)")
+                                ->check(CLI::Range(1, 99));
+  App.add_flag("--mlock", Options.Mlock, "Lock the process's memory in RAM during the passes");
+  App.add_option("--warmup", Options.Warmup,
+                 "Passes run just before the timed ones and left out of every figure (their count is reported)")
+      ->check(CLI::Range(0, INT32_MAX));
+  App.add_option("--json", Options.Json, "Write the summary as JSON to FILE (- for standard output)");
+  App.add_option("--csv", Options.Csv, "Write every pass as CSV to FILE (- for standard output)");
+  App.add_option("--logs", Options.Logs, "Write the window's two logs of each run into this folder");
+  App.add_flag("-q,--quiet", Options.Quiet, "Print no table, progress or run lines; refusals and errors still");
+  App.add_option("--repeat", Options.Repeat,
+                 "Run each benchmark K times in a row (at most " + std::to_string(MaxRepeats) +
+                     ": the exact test's cost grows with K); with --all, K sweeps")
+      ->check(CLI::Range(1, MaxRepeats));
+  App.add_option("--baseline", Options.Baseline,
+                 "Compare with an earlier --json export of one benchmark (and the CSV beside it, where there is one)");
+  App.add_option("--fail-if-slower", Options.Gate,
+                 "P[:X%], e.g. p99 or p99.9:5%: exit status 3 when that percentile is judged slower than the "
+                 "baseline (by at least X %)");
+  App.footer(
+      "Exit status: 0 measured; 1 bad usage; 2 could not run (a device missing, a bad pass count, no memory, a file "
+      "that cannot be written or read, a gate that cannot judge); 3 the gate found a regression; 130 interrupted.");
+  try {
+    App.parse(Argc, Argv);
+  } catch (const CLI::ParseError& E) {
+    const int Status = App.exit(E);
+    return Status == 0 ? 0 : 1;
+  }
+  if (!Baud.empty()) Options.BaudIndex = Baud == "19200" ? 0 : 1;
+  if (!Mode.empty()) Options.SerialMode = CLI::detail::to_lower(Mode) == "binary" ? 0 : 1;
+  if (CpuOption->count() > 0) Options.Cpu = Cpu;
+  if (FifoOption->count() > 0) Options.Fifo = Fifo;
+
+  auto Usage = [](const std::string& Text) {
+    std::cerr << "velmora-run: " << Text << "\nRun with --help for more information.\n";
+    return 1;
+  };
+  if (Options.List && (Options.All || !Options.Names.empty()))
+    return Usage("--list takes no benchmarks: list, or run, not both");
+  if (Options.All && !Options.Names.empty()) return Usage("--all runs every benchmark: name none with it");
+  if (!Options.List && !Options.All && Options.Names.empty())
+    return Usage("name a benchmark to run, or give --all or --list");
+  if (Options.Json == "-" && Options.Csv == "-") return Usage("--json and --csv cannot both go to standard output");
+  const bool Several = Options.All || Options.Names.size() > 1;
+  if (Several && Options.Csv == "-") return Usage("several benchmarks write a CSV each: give --csv a file name, not -");
+  return std::nullopt;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// velmora-run's command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Each --repeat run adds to the exact test's cost, which grows fast with the counts compared.
+inline constexpr int MaxRepeats = 50;
+
+struct TCliOptions {
+  bool List = false;
+  bool All = false;
+  std::vector<std::string> Names;  // as typed
+  std::string Passes;              // the pass-count text, as the window's box would hold it
+  bool HighPriority = false;
+  bool RandomDelays = false;
+  bool Ethernet = false;
+  std::string SerialPort;  // a port's path, or a name in the system's port folder
+  int BaudIndex = -1;      // the "Serial Baud" choice: -1 none (the port keeps its speed), 0 19200, 1 115200
+  int SerialMode = -1;     // the "Serial Mode" choice: -1 none, 0 binary, 1 ASCII
+  std::optional<int> Cpu;
+  std::optional<int> Fifo;
+  bool Mlock = false;
+  int32_t Warmup = 0;
+  std::string Json;  // "-" for standard output
+  std::string Csv;
+  std::string Logs;
+  bool Quiet = false;
+  int Repeat = 1;
+  std::string Baseline;
+  std::string Gate;  // --fail-if-slower as typed
+};
+
+// Fills Options from the command line. Gives an exit status when the program is to end at once
+// (0 after --help or --version, 1 after a usage error, with its message printed), else nothing.
+std::optional<int> ParseCommandLine(int Argc, const char* const* Argv, TCliOptions& Options);

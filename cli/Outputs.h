@@ -1,0 +1,24 @@
+#pragma once
+// The files of the command line: the export (JSON and CSV, files written all or none, or standard
+// output for "-") and the window's two logs of each run.
+#include <string>
+
+#include "Measurement.h"
+#include "engine/Baseline.h"
+
+struct TOutputPaths {
+  std::string Json;  // "" none, "-" standard output
+  std::string Csv;
+  std::string Logs;  // a folder
+};
+
+// One benchmark that ran (Sweep false) gives Run Details' export of it: NAME.json and NAME.csv,
+// with repeats where it ran more than once. Several, or a sweep, give the sweep's JSON and a CSV
+// per benchmark (the CSV's name with "_<benchmark>" before its extension). Compared is the
+// result the baseline was compared with (nullptr for none). Throws std::runtime_error naming the
+// file that could not be written.
+void WriteExports(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep, const TBenchmarkResult* Compared,
+                  const TBaseline* Baseline);
+
+// The logs of every run, as "Save Log Files" writes them, into Paths.Logs.
+void WriteLogs(const TOutputPaths& Paths, const TMeasurement& M);

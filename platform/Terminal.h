@@ -1,0 +1,7 @@
+#pragma once
+// Whether the standard error stream is a terminal (where a progress bar can redraw its line).
+namespace platform {
+
+bool StandardErrorIsTerminal() noexcept;
+
+}  // namespace platform

@@ -1,0 +1,109 @@
+// Guards the regression gate: a run judged slower that does not end with status 3, a gate held back
+// by its least change that trips anyway, a faster run that trips, and a gate that cannot judge (too
+// few repeats on either side) that passes instead of saying so with status 2.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "RunVelmora.h"
+#include "common/FileBytes.h"
+#include "engine/Engine.h"
+#include "engine/RunExport.h"
+#include "engine/SortPasses.h"
+#include "platform/SystemInfo.h"
+
+namespace {
+
+using namespace velmora_test;
+
+// A record of NOP whose passes all last DurationUs.
+TbufType NopRecord(double DurationUs, int Passes) {
+  TbufType Rec;
+  Rec.Name = "NOP";
+  for (int I = 0; I < Passes; ++I) Rec.Passes.push_back({I * 10.0, I * 10.0 + DurationUs});
+  Rec.Results.assign(Rec.Passes.size(), 0);
+  Rec.SortedPasses = Rec.Passes;
+  ShellSortPasses(Rec);
+  return Rec;
+}
+
+// An export of Repeats runs of NOP (one run without repeats for 1), as the program writes it.
+void WriteBaseline(const std::string& Base, double DurationUs, int Repeats) {
+  Engine = {};
+  CalibrateCounter();
+  std::vector<TbufType> Runs;
+  for (int K = 0; K < Repeats; ++K) Runs.push_back(NopRecord(DurationUs, 100));
+  std::vector<TExportedRun> Each;
+  TbufType All = NopRecord(DurationUs, 100 * Repeats);
+  for (const TbufType& Rec : Runs) Each.push_back({&Rec, SummarizeRecord(Rec, TStatusKind::None), {}});
+  if (Repeats == 1) Each.clear();
+  const TExportedRun Pooled{&All, SummarizeRecord(All, TStatusKind::None), {}};
+  const std::string Json = ExportRunJson(Pooled, Each, platform::MeasureClock(11), platform::ReadSystemInfo(), nullptr);
+  WriteRunFiles(Base, Pooled, Each, Json);
+}
+
+struct TGateCase {
+  const char* Label;
+  double BaselineUs;  // every baseline pass
+  int BaselineRepeats;
+  int Repeats;
+  const char* Gate;
+  int Status;
+  const char* Says;       // on standard error
+  const char* TableSays;  // on standard output
+  int Passes = 300;
+};
+
+class GateTest : public ::testing::TestWithParam<TGateCase> {};
+
+TEST_P(GateTest, EndsAsTheVerdictSays) {
+  const TGateCase& C = GetParam();
+  TScratch Dir;
+  WriteBaseline(Dir / "old", C.BaselineUs, C.BaselineRepeats);
+  const TRunResult Run =
+      RunVelmora({"NOP", "-n", std::to_string(C.Passes), "--repeat", std::to_string(C.Repeats), "--baseline",
+                  Dir / "old.json", "--fail-if-slower", C.Gate, "--json", Dir / "new.json"});
+  EXPECT_EQ(Run.Status, C.Status) << Run.Err << Run.Out;
+  EXPECT_NE(Run.Err.find(C.Says), std::string::npos) << Run.Err;
+  EXPECT_NE(Run.Out.find(C.TableSays), std::string::npos) << Run.Out;
+  // The export was written whatever the gate said, with the baseline it was compared with.
+  const nlohmann::json J = nlohmann::json::parse(FileText(Dir / "new.json"));
+  EXPECT_EQ(J["baseline"]["passes"], 100 * C.BaselineRepeats);
+  EXPECT_EQ(J["passes"], C.Passes * C.Repeats);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gates, GateTest,
+    ::testing::Values(
+        // No NOP pass lasts a nanosecond: every repeat is slower than every baseline repeat.
+        TGateCase{"SlowerTrips", 0.001, 5, 5, "p99", 3, "the gate trips", "slower"},
+        TGateCase{"SlowerByMoreThanTheLeastChangeTrips", 0.001, 5, 5, "p99.9:5%", 3, "the gate trips", "slower"},
+        TGateCase{"SlowerByLessThanTheLeastChangePasses", 0.001, 5, 5, "p99:100000000%", 0, "the gate passes",
+                  "slower"},
+        // Nor a second.
+        TGateCase{"FasterPasses", 1000000.0, 5, 5, "max", 0, "faster", "faster"},
+        TGateCase{"ThreeAgainstThreeCannotJudge", 0.001, 3, 3, "p50", 2,
+                  "cannot judge p50 of NOP: too few repeats: needs 5 against the baseline's 3",
+                  "too few repeats: needs 5 against the baseline's 3"},
+        // A run of no passes has no percentiles to be faster with.
+        TGateCase{"NoPassesCannotJudge", 0.001, 5, 5, "p99", 2, "the run has no passes, so no percentiles",
+                  "the run has no passes, so no percentiles", 0},
+        TGateCase{"OneRunAgainstOneCannotJudge", 0.001, 1, 1, "p99", 2,
+                  "too few repeats: needs 40 against the baseline's 1", "(beyond sampling noise)"}),
+    [](const ::testing::TestParamInfo<TGateCase>& Info) { return std::string(Info.param.Label); });
+
+// A sweep's export holds several benchmarks: no baseline for one run, and said so before running.
+TEST(Baseline, ASweepsExportIsRefusedAsABaseline) {
+  TScratch Dir;
+  const TRunResult Sweep = RunVelmora(
+      {"NOP", "DIO_ReadAll()", "-n", "20", "--quiet", "--json", Dir / "sweep.json", "--csv", Dir / "sweep.csv"});
+  ASSERT_EQ(Sweep.Status, 0) << Sweep.Err;
+  EXPECT_TRUE(std::filesystem::exists(Dir / "sweep_NOP.csv"));
+  EXPECT_TRUE(std::filesystem::exists(Dir / "sweep_DIO_ReadAll__.csv"));
+  const TRunResult Run = RunVelmora({"NOP", "-n", "20", "--baseline", Dir / "sweep.json"});
+  EXPECT_EQ(Run.Status, 2);
+  EXPECT_NE(Run.Err.find("it holds a sweep of several benchmarks"), std::string::npos) << Run.Err;
+  EXPECT_EQ(Run.Out, "");
+}
+
+}  // namespace
