@@ -76,6 +76,13 @@ TEST(DetailsCells, AChangeIsMarkedBeyondNoiseOnlyWhenBothIntervalsKeepItApart) {
   const TCase Cases[] = {
       {"apart", 60, {59, 61}, {50, {49, 51}, 0}, '.', "+10.000 (\u00D71.2) (beyond sampling noise)"},
       {"apart, faster", 40, {39, 41}, {50, {49, 51}, 0}, '.', "-10.000 (\u00D70.8) (beyond sampling noise)"},
+      // 30 ns from a counter's two readings and 30 ns read back from an export.
+      {"the same figure from ticks and from an export",
+       0.030000000000001137,
+       {0.030000000000001137, 0.030000000000001137},
+       {0.03, {0.03, 0.03}, 0},
+       '.',
+       "+0.000 (\u00D71) (within sampling noise)"},
       {"overlapping", 50.5, {49.8, 51.2}, {50, {49.5, 50.6}, 0}, '.', "+0.500 (\u00D71.01) (within sampling noise)"},
       {"the run's interval open on the side that matters",
        40,
@@ -104,7 +111,7 @@ TEST(DetailsCells, AChangeIsMarkedBeyondNoiseOnlyWhenBothIntervalsKeepItApart) {
        "+6.000 (\u00D71.12) (within sampling noise)"},
   };
   for (const TCase& C : Cases)
-    EXPECT_EQ(PercentileChangeText(C.Now, C.NowInterval, C.Then, C.Separator).toStdString(), C.Text) << C.Name;
+    EXPECT_EQ(PercentileChangeText(C.Now, C.NowInterval, Ns, C.Then, Ns, C.Separator).toStdString(), C.Text) << C.Name;
 }
 
 TEST(SaveTarget, OnlyTheSavesOwnExtensionsAreDroppedAndADotNeverLeavesTheFolder) {
