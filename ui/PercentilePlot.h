@@ -26,6 +26,7 @@ class TPercentilePlot : public QWidget {
   explicit TPercentilePlot(QWidget* Parent);
   // XEnd: the percentile axis's end in decades.
   void SetCurves(double XEnd, std::vector<TCurve> Curves);
+  QSize sizeHint() const override { return {640, 320}; }
 
  protected:
   void paintEvent(QPaintEvent* Event) override;

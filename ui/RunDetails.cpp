@@ -83,7 +83,7 @@ constexpr int MeanRow = FirstPercentileRow + static_cast<int>(SummaryPercentiles
 constexpr int StdDevRow = MeanRow + 1;
 
 constexpr double RunCurveWidth = 1.6;
-constexpr double BaselineCurveWidth = 4.5;  // wider, drawn below: it shows on both sides where they meet
+constexpr double BaselineCurveWidth = 3.5;  // wider, drawn below: it shows on both sides where they meet
 
 }  // namespace
 
@@ -118,6 +118,8 @@ QPushButton* TRunDetails::AddButton(QLayout* Row, const QString& Caption, const 
   B->setObjectName(Name);
   // Enter on a focused button presses it, as Space does; outside a dialog Qt leaves that off.
   B->setAutoDefault(true);
+  // Room for the caption whatever the style reckons: the design's bitmap font runs wide.
+  B->setMinimumWidth(B->fontMetrics().horizontalAdvance(QString(Caption).remove('&')) + 24);
   connect(B, &QPushButton::clicked, this, [this, Action] { (this->*Action)(); });
   Row->addWidget(B);
   return B;
@@ -160,7 +162,8 @@ QWidget* TRunDetails::BuildSummaryPage() {
   StatusLayout->addWidget(StatusList_);
   auto* Below = new QHBoxLayout;
   Below->addWidget(Conditions, 0, Qt::AlignTop);
-  Below->addWidget(Statuses, 1, Qt::AlignTop);
+  Below->addWidget(Statuses, 0, Qt::AlignTop);
+  Below->addStretch(1);
 
   Plot_ = new TPercentilePlot(Page);
   auto* Buttons = new QHBoxLayout;
@@ -222,10 +225,10 @@ void TRunDetails::FitToScreen() {
   const QScreen* Screen = parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
   if (Screen == nullptr) Screen = QGuiApplication::primaryScreen();
   const QRect Avail = Screen != nullptr ? Screen->availableGeometry() : QRect(0, 0, 1024, 768);
-  const QSize Page = Scroll_->widget()->minimumSizeHint();
+  const QSize Page = Scroll_->widget()->sizeHint();
   const QSize Frame = sizeHint() - Scroll_->sizeHint();  // the tabs and the margins around the page
   QSize Want(std::max(Page.width() + Frame.width() + Scroll_->verticalScrollBar()->sizeHint().width(), 900),
-             std::max(Page.height() + Frame.height(), 640));
+             Page.height() + Frame.height());
   // A window manager's title bar and frame take some of the screen too.
   const QSize Room = Avail.size() - QSize(16, 40);
   Want = Want.boundedTo(Room.expandedTo(QSize(200, 150)));

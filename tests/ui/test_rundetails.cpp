@@ -16,6 +16,7 @@
 
 #include "ChartWait.h"
 #include "DetailsFixture.h"
+#include "engine/PercentileInterval.h"
 #include "graphs/Graphs.h"
 #include "tests/common/ChildRun.h"
 #include "tests/common/CommaLocale.h"
@@ -84,7 +85,7 @@ TEST_P(RunDetailsLocaleTest, TableRowsMatchTheRecord) {
   for (int R = 0; R < 11; ++R) EXPECT_EQ(Table()->verticalHeaderItem(R)->text(), TRunDetails::RowNames[R]);
   EXPECT_EQ(TRunDetails::RowNames, (QStringList{"Passes", "Failed passes", "Minimum", "p50", "p90", "p99", "p99.9",
                                                 "p99.99", "Maximum", "Average", "Standard deviation"}));
-  EXPECT_EQ(Columns(), QStringList{"All passes"});
+  EXPECT_EQ(Columns(), (QStringList{"All passes", "95 % interval"}));
   const TbufType& Rec = Engine.BenchRecords[Nop];
   // Percentiles by nearest rank over the durations sorted here: rank ceil(p / 100 x 1000).
   std::vector<double> Sorted;
@@ -100,6 +101,12 @@ TEST_P(RunDetailsLocaleTest, TableRowsMatchTheRecord) {
   EXPECT_EQ(Cell("p99.9", 0), Us(Sorted[998]));
   EXPECT_EQ(Cell("p99.99", 0), Us(Sorted[999]));
   EXPECT_EQ(Cell("Maximum", 0), Us(Sorted.back()));
+  // Each percentile's interval between the passes of the ranks that bound it.
+  const TRankInterval Median = PercentileRankInterval(5000, 1000);
+  EXPECT_EQ(Cell("p50", 1), Us(Sorted[Median.Low - 1]) + " to " + Us(Sorted[Median.High - 1]));
+  const TRankInterval Last = PercentileRankInterval(9999, 1000);
+  EXPECT_EQ(Cell("p99.99", 1), "the maximum: from " + Us(Sorted[Last.Low - 1]) + ", open above: needs 36887 passes");
+  EXPECT_EQ(Cell("Average", 1), "");
   // The window's own figures.
   EXPECT_EQ(Cell("Average", 0), Us(Rec.AvgTime));
   EXPECT_EQ(Cell("Standard deviation", 0), Us(Rec.StdDev));
@@ -111,9 +118,9 @@ TEST_P(RunDetailsLocaleTest, TableRowsMatchTheRecord) {
   Details()->findChild<QPushButton*>("CopyButton")->click();
   const QStringList Lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(Lines.size(), 12);
-  EXPECT_EQ(Lines[0], "\tAll passes");
-  EXPECT_EQ(Lines[1], "Passes\t1000");
-  EXPECT_EQ(Lines[4], "p50\t" + Us(Sorted[499]));
+  EXPECT_EQ(Lines[0], "\tAll passes\t95 % interval");
+  EXPECT_EQ(Lines[1], "Passes\t1000\t");
+  EXPECT_EQ(Lines[4], "p50\t" + Us(Sorted[499]) + "\t" + Cell("p50", 1));
 }
 
 TEST_F(RunDetailsTest, FailedPassesGetTheirOwnColumnAndStatusList) {
