@@ -456,10 +456,10 @@ void TRunDetails::FitTable() {
 void TRunDetails::FillStatuses() {
   StatusList_->clear();
   for (const TStatusCount& C : Summary_.Statuses)
-    StatusList_->addItem(tr("Status %1: %2 (%3)")
-                             .arg(C.Status)
-                             .arg(C.Count == 1 ? tr("1 pass") : tr("%1 passes").arg(C.Count))
-                             .arg(QString::fromStdString(C.Meaning)));
+    // The meaning in words may hold parentheses of its own: it stands between the code and the count.
+    StatusList_->addItem(tr("Status %1, %2: %3")
+                             .arg(QString::number(C.Status), QString::fromStdString(C.Meaning),
+                                  C.Count == 1 ? tr("1 pass") : tr("%1 passes").arg(C.Count)));
   const bool Show = Summary_.Failed > 0;
   StatusCaption_->parentWidget()->setVisible(Show);
 }

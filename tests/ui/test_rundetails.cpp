@@ -134,9 +134,9 @@ TEST_F(RunDetailsTest, FailedPassesGetTheirOwnColumnAndStatusList) {
   EXPECT_EQ(Cell("Passes", 2), "89");
   auto* List = Details()->findChild<QListWidget*>("StatusList");
   ASSERT_EQ(List->count(), 3);
-  EXPECT_EQ(List->item(0)->text(), "Status 0: 89 passes (success)");
-  EXPECT_EQ(List->item(1)->text(), "Status 3: 1 pass (code 3)");
-  EXPECT_EQ(List->item(2)->text(), "Status 7: 10 passes (code 7)");
+  EXPECT_EQ(List->item(0)->text(), "Status 0, success: 89 passes");
+  EXPECT_EQ(List->item(1)->text(), "Status 3, code 3: 1 pass");
+  EXPECT_EQ(List->item(2)->text(), "Status 7, code 7: 10 passes");
   EXPECT_TRUE(List->isVisible());
   EXPECT_TRUE(Message().contains("11 of 100 passes failed"));
 
@@ -145,6 +145,18 @@ TEST_F(RunDetailsTest, FailedPassesGetTheirOwnColumnAndStatusList) {
   EXPECT_TRUE(Message().contains("Every pass failed"));
   EXPECT_EQ(Cell("Passes", 2), "0");
   EXPECT_EQ(Cell("Minimum", 2), "");
+}
+
+// A device library's code reads as one sentence with its meaning, parentheses and all.
+TEST_F(RunDetailsTest, AStatusReadsWithItsMeaning) {
+  ASSERT_NE(velmora_test::SimFunction<TSimUsbSetStatus>("libzarusb.so", "SimUsb_SetStatus")("DIO_ReadAll", 127), 0);
+  Run("DIO_ReadAll()", "20");
+  Link->Open();
+  auto* List = Details()->findChild<QListWidget*>("StatusList");
+  ASSERT_EQ(List->count(), 1);
+  EXPECT_EQ(List->item(0)->text(),
+            "Status 127, the device library lacks the call (or the device's code 127): 20 passes");
+  EXPECT_TRUE(Message().contains("Every pass failed"));
 }
 
 TEST_F(RunDetailsTest, BaselineAddsColumnsAndACurveAndSurvivesLaterRuns) {
