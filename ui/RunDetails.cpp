@@ -604,10 +604,22 @@ void TRunDetails::ExportAll() {
   };
   const QString Suggested =
       DefaultExportFolder() + "/" + DefaultExportName("All_Benchmarks", QDateTime::currentDateTime());
-  const std::optional<QString> Base = AskSaveBase(Source_, this, tr("Export All Benchmarks"), Suggested,
-                                                  tr("JSON and CSV (*.json *.csv)"), {"json", "csv"}, CsvFiles);
+  QStringList Asked;
+  const std::optional<QString> Base =
+      AskSaveBase(Source_, this, tr("Export All Benchmarks"), Suggested, tr("JSON and CSV (*.json *.csv)"),
+                  {"json", "csv"}, [&](const QString& B) { return Asked = CsvFiles(B); });
   if (!Base || RefuseWhenBusy()) return;
-  Refresh();
+  // A run during a dialog may have given another benchmark passes, and so another file to write:
+  // it is asked about too, until no dialog leaves one unasked.
+  for (;;) {
+    Refresh();
+    QStringList Unasked;
+    for (const QString& File : CsvFiles(*Base))
+      if (!Asked.contains(File) && QFileInfo::exists(File)) Unasked << File;
+    if (Unasked.isEmpty()) break;
+    if (!Source_.ConfirmReplace(this, Unasked) || RefuseWhenBusy()) return;
+    Asked << Unasked;
+  }
   TSweepExport Sweep;
   for (const TBenchmarkRow& Row : Rows_) {
     if (Row.Summary.All.Passes > 0)

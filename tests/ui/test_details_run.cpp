@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
+#include <fstream>
 #include <map>
 
 #include "DetailsFixture.h"
@@ -138,6 +139,26 @@ TEST_F(RunDetailsTest, ExportAllWritesTheSweepWithWhatItLeftOut) {
   }
   EXPECT_GT(LeftOut.size(), 0u);
   EXPECT_TRUE(Details()->findChild<QLabel*>("AllBenchmarksMessage")->text().startsWith("Exported to "));
+}
+
+// A run that ends while the save dialog is up gives another benchmark a CSV to write: a file of that
+// name is not replaced unasked.
+TEST_F(RunDetailsTest, ExportAllAsksAboutAFileThatARunDuringTheDialogAdded) {
+  Run("NOP", "5");
+  Link->Open();
+  const std::filesystem::path Base = Dir / "sweep";
+  const std::string Late = SweepCsvPath(Base.string(), "DIO_WriteAll()");
+  std::ofstream(Late) << "old";
+  Link->Source.AskSavePath = [&](QWidget*, const QString&, const QString&, const QString&) {
+    Run("DIO_WriteAll()", "5");
+    return QString::fromStdString(Base.string());
+  };
+  ReplaceAnswer = false;
+  Details()->findChild<QPushButton*>("ExportAllButton")->click();
+  ASSERT_EQ(ReplaceAsked.size(), 1);
+  EXPECT_EQ(ReplaceAsked[0], QStringList{QString::fromStdString(Late)});
+  EXPECT_EQ(velmora_test::FileText(Late), "old");
+  EXPECT_FALSE(std::filesystem::exists(Base.string() + ".json"));
 }
 
 }  // namespace
