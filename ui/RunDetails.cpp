@@ -221,18 +221,24 @@ QWidget* TRunDetails::BuildAllBenchmarksPage() {
 
 // The window's wish is the whole page; the screen it opens on decides what it gets. Whatever it
 // gets, the page scrolls to every control, and the narrowest window still shows a whole column.
-void TRunDetails::FitToScreen() {
+QRect TRunDetails::ScreenArea() const {
   const QScreen* Screen = parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
   if (Screen == nullptr) Screen = QGuiApplication::primaryScreen();
-  const QRect Avail = Screen != nullptr ? Screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  return Screen != nullptr ? Screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QSize TRunDetails::ScreenRoom() const {
+  // A window manager's title bar and frame take some of the screen too.
+  return (ScreenArea().size() - QSize(16, 40)).expandedTo(QSize(200, 150));
+}
+
+void TRunDetails::FitToScreen() {
+  const QRect Avail = ScreenArea();
   const QSize Page = Scroll_->widget()->sizeHint();
   const QSize Frame = sizeHint() - Scroll_->sizeHint();  // the tabs and the margins around the page
   QSize Want(std::max(Page.width() + Frame.width() + Scroll_->verticalScrollBar()->sizeHint().width(), 900),
              Page.height() + Frame.height());
-  // A window manager's title bar and frame take some of the screen too.
-  const QSize Room = Avail.size() - QSize(16, 40);
-  Want = Want.boundedTo(Room.expandedTo(QSize(200, 150)));
-  setMinimumSize(minimumSizeHint().boundedTo(Room));
+  Want = Want.boundedTo(ScreenRoom());
   resize(Want);
   move(Avail.left() + std::max(0, (Avail.width() - Want.width()) / 2),
        Avail.top() + std::max(0, (Avail.height() - Want.height()) / 2));
@@ -449,8 +455,9 @@ void TRunDetails::FitTable() {
   int Widest = 0;
   for (int C = 0; C < Table_->columnCount(); ++C) Widest = std::max(Widest, Table_->columnWidth(C));
   const QMargins Margins = Scroll_->widget()->layout()->contentsMargins();
-  Scroll_->setMinimumWidth(RowNamesWidth + Widest + Frame + Margins.left() + Margins.right() +
-                           Scroll_->verticalScrollBar()->sizeHint().width());
+  const int Least = RowNamesWidth + Widest + Frame + Margins.left() + Margins.right() +
+                    Scroll_->verticalScrollBar()->sizeHint().width();
+  Scroll_->setMinimumWidth(std::min(Least, ScreenRoom().width() - 2 * layout()->contentsMargins().left()));
 }
 
 void TRunDetails::FillStatuses() {

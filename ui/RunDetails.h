@@ -59,6 +59,9 @@ class TRunDetails : public QWidget {
   QPushButton* AddButton(QLayout* Row, const QString& Caption, const char* Name, void (TRunDetails::*Action)());
   // A size that fits the screen the window opens on.
   void FitToScreen();
+  // The screen's area for windows, and the room in it for this one's frame.
+  QRect ScreenArea() const;
+  QSize ScreenRoom() const;
   // Summarises the record on show and every record with passes.
   void ReadRecords(const QString& Name);
   void ShowMessage(const QString& Name);
