@@ -26,7 +26,6 @@
 #include "engine/Engine.h"
 #include "engine/Error.h"
 #include "engine/ExportReader.h"
-#include "engine/FloatText.h"
 #include "engine/RunExport.h"
 #include "engine/TickText.h"
 
