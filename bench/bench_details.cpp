@@ -1,14 +1,22 @@
-// Opening the Run Details window over a 10,000,000-pass NOP run: the summary, the curve, the table
-// and the first paint, without and with failed passes (goal <= 0.3 s each).
+// Opening the Run Details window over a 10,000,000-pass NOP run: the summary, the curve and its band,
+// the table and the first paint, without and with failed passes, with a baseline taken here and with
+// one of 10,000,000 passes read back from an export (goal <= 0.3 s each).
+#include <unistd.h>
+
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "BenchHost.h"
 #include "engine/Baseline.h"
 #include "engine/Engine.h"
+#include "engine/ExportReader.h"
 #include "engine/Run.h"
+#include "engine/RunExport.h"
 #include "engine/RunSummary.h"
+#include "platform/SystemInfo.h"
 #include "ui/RunDetails.h"
 
 namespace {
@@ -54,6 +62,7 @@ int main(int Argc, char** Argv) {
   Source.BenchmarkName = [](int I) {
     return QString::fromStdString(Registrations.at(static_cast<std::size_t>(I)).Name);
   };
+  Source.StatusKind = [](int I) { return Registrations.at(static_cast<std::size_t>(I)).Kind; };
   std::optional<TBaseline> Baseline;
 
   auto T0 = std::chrono::steady_clock::now();
@@ -73,12 +82,30 @@ int main(int Argc, char** Argv) {
   const double BaselineCopy = Since(T0);
   const double OpenWithBaseline = OpenDetails(Source, Baseline);
 
+  // A run of the same size exported and read back as the baseline, as Load Baseline reads it.
+  const std::filesystem::path Folder =
+      std::filesystem::temp_directory_path() / ("velmora-bench-details-" + std::to_string(getpid()));
+  std::filesystem::create_directories(Folder);
+  const std::string Base = (Folder / "earlier").string();
+  T0 = std::chrono::steady_clock::now();
+  WriteExportFiles(Base, Rec, ExportJson(Rec, S, platform::MeasureClock(), platform::ReadSystemInfo(), nullptr));
+  const double ExportSeconds = Since(T0);
+  T0 = std::chrono::steady_clock::now();
+  Baseline = ReadBaseline(Base + ".json");
+  const double ReadSeconds = Since(T0);
+  const std::size_t Read = Baseline->Durations.size();
+  std::filesystem::remove_all(Folder);
+  const double OpenWithRead = OpenDetails(Source, Baseline);
+
   std::printf("summary of %d passes:           %.3f s (no failure), %.3f s (1 %% failed)\n", N, SummaryClean,
               SummaryFailed);
   std::printf("opening Run Details, no failure: %.3f s (goal <= 0.3)\n", OpenClean);
   std::printf("opening Run Details, 1 %% failed: %.3f s (goal <= 0.3)\n", OpenFailed);
   std::printf("baseline copy:                   %.3f s; opening with the baseline %.3f s (goal <= 0.3)\n", BaselineCopy,
               OpenWithBaseline);
+  std::printf("export of the run:                %.3f s; read back as a baseline %.3f s (%zu passes)\n", ExportSeconds,
+              ReadSeconds, Read);
+  std::printf("opening with the baseline read back: %.3f s (goal <= 0.3)\n", OpenWithRead);
   std::printf("p50 %.3f us, p99.99 %.3f us, maximum %.3f us\n", S.All.Percentiles[1], S.All.Percentiles[5],
               S.All.Maximum);
   return 0;

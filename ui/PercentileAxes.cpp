@@ -7,6 +7,8 @@ double PercentileAxisEnd(int64_t Passes) {
   return Passes > 1 ? std::max(1.0, std::ceil(std::log10(static_cast<double>(Passes)))) : 1.0;
 }
 
+double CurveEnd(int64_t Passes) { return Passes > 1 ? std::log10(static_cast<double>(Passes)) : 0.0; }
+
 QString DecadeLabel(int K, const QLocale& Locale) {
   if (K <= 0) return QStringLiteral("0 %");
   if (K == 1) return QStringLiteral("90 %");
@@ -26,13 +28,18 @@ double NiceStep(double Range, int Count) {
 
 namespace {
 
-TDurationAxis LogAxis(double YMin, double YMax, const QLocale& Locale) {
+TDurationAxis LogAxis(double YMin, double YMax, int Pixels, const QLocale& Locale) {
   TDurationAxis Axis;
   Axis.Log = true;
   Axis.Lo = std::floor(std::log10(YMin));
   Axis.Hi = std::ceil(std::log10(YMax));
+  const bool Steps = Pixels >= StepLabelDecadePixels * (Axis.Hi - Axis.Lo);
   for (double K = Axis.Lo; K <= Axis.Hi; ++K)
-    Axis.Ticks.push_back({K, Locale.toString(std::pow(10.0, K), 'f', K < 0 ? static_cast<int>(-K) : 0)});
+    for (const double M : {1.0, 2.0, 5.0}) {
+      if (M != 1.0 && (!Steps || K == Axis.Hi)) continue;
+      const QString Label = Locale.toString(M * std::pow(10.0, K), 'f', K < 0 ? static_cast<int>(-K) : 0);
+      Axis.Ticks.push_back({K + std::log10(M), Label});
+    }
   return Axis;
 }
 
@@ -47,11 +54,11 @@ TDurationAxis LinearAxis(double YMax, const QLocale& Locale) {
 
 }  // namespace
 
-TDurationAxis DurationAxis(double YMin, double YMax, const QLocale& Locale) {
+TDurationAxis DurationAxis(double YMin, double YMax, int Pixels, const QLocale& Locale) {
   QLocale Plain = Locale;
   Plain.setNumberOptions(Plain.numberOptions() | QLocale::OmitGroupSeparator);
   if (!(YMax > 0.0)) return LinearAxis(1.0, Plain);
-  if (YMin > 0.0 && YMax / YMin >= 20.0) return LogAxis(YMin, YMax, Plain);
+  if (YMin > 0.0 && YMax / YMin >= 20.0) return LogAxis(YMin, YMax, Pixels, Plain);
   return LinearAxis(YMax, Plain);
 }
 

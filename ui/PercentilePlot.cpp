@@ -4,13 +4,29 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-// Where a value in axis units lies, from the area's bottom (Lo) to its top (Hi).
+// Where a value in axis units lies, from the area's bottom (Lo) to its top (Hi); an open end of a
+// band lies at the area's edge.
 double AxisY(const QRect& Area, const TDurationAxis& Axis, double Units) {
+  Units = std::clamp(Units, Axis.Lo, Axis.Hi);
   return Area.bottom() - (Units - Axis.Lo) / (Axis.Hi - Axis.Lo) * Area.height();
 }
+
+double SampleX(const TSampledCurve& C, std::size_t I) {
+  return C.Y.size() > 1 ? C.XEnd * static_cast<double>(I) / static_cast<double>(C.Y.size() - 1) : 0.0;
+}
+
+// The band's fill: the curve's colour, faint enough that other curves read through it.
+QColor BandColor(const QColor& Curve) {
+  QColor C = Curve;
+  C.setAlpha(45);
+  return C;
+}
+
+constexpr int LabelPixels = 11;  // fixed: labels stay readable however the window is sized
 
 }  // namespace
 
@@ -29,16 +45,20 @@ void TPercentilePlot::SetCurves(double XEnd, std::vector<TCurve> Curves) {
   update();
 }
 
-TDurationAxis TPercentilePlot::YAxis(const QLocale& Locale) const {
+TDurationAxis TPercentilePlot::YAxis(int Pixels, const QLocale& Locale) const {
   double YMax = 0.0, YMin = 0.0;
-  for (const TCurve& C : Curves_)
-    for (const double V : C.Y) {
-      YMax = std::max(YMax, V);
-      if (V > 0.0 && (YMin == 0.0 || V < YMin)) YMin = V;
-    }
-  return DurationAxis(YMin, YMax, Locale);
+  const auto Take = [&](double V) {
+    YMax = std::max(YMax, V);
+    if (V > 0.0 && (YMin == 0.0 || V < YMin)) YMin = V;
+  };
+  for (const TCurve& C : Curves_) {
+    for (const double V : C.Samples.Y) Take(V);
+    for (const QPointF& M : C.Marks) Take(M.y());
+  }
+  return DurationAxis(YMin, YMax, Pixels, Locale);
 }
 
+// The height left for the curves does not depend on the axis; its width does, through the labels.
 QRect TPercentilePlot::PlotArea(const TDurationAxis& Axis, const QLocale& Locale, const QFontMetrics& M) const {
   int LabelWidth = 0;
   for (const TDurationTick& Tick : Axis.Ticks) LabelWidth = std::max(LabelWidth, M.horizontalAdvance(Tick.Label));
@@ -51,13 +71,15 @@ void TPercentilePlot::paintEvent(QPaintEvent*) {
   QPainter P(this);
   P.setRenderHint(QPainter::Antialiasing);
   QFont F = font();
-  F.setPixelSize(11);  // fixed: labels stay readable however the window is sized
+  F.setPixelSize(LabelPixels);
   P.setFont(F);
   const QLocale Locale = QLocale::system();
-  const TDurationAxis Axis = YAxis(Locale);
-  const QRect Area = PlotArea(Axis, Locale, QFontMetrics(F));
+  const QFontMetrics M(F);
+  const TDurationAxis Axis = YAxis(PlotArea(YAxis(0, Locale), Locale, M).height(), Locale);
+  const QRect Area = PlotArea(Axis, Locale, M);
   if (Area.width() < 20 || Area.height() < 20) return;
   DrawAxes(P, Area, Axis, Locale);
+  DrawBands(P, Area, Axis);
   DrawCurves(P, Area, Axis);
   DrawLegend(P, Area);
 }
@@ -87,21 +109,53 @@ void TPercentilePlot::DrawAxes(QPainter& P, const QRect& Area, const TDurationAx
   P.drawText(QPointF(4, M.ascent() + 2), YTitle);
 }
 
+void TPercentilePlot::DrawBands(QPainter& P, const QRect& Area, const TDurationAxis& Axis) const {
+  P.save();
+  P.setClipRect(Area);
+  P.setPen(Qt::NoPen);
+  for (const TCurve& C : Curves_) {
+    const TSampledCurve& S = C.Samples;
+    if (S.Low.empty()) continue;
+    QPolygonF Band;
+    const auto Y = [&](double Us) { return AxisY(Area, Axis, std::isinf(Us) ? Axis.Hi : AxisUnits(Axis, Us)); };
+    for (std::size_t I = 0; I < S.High.size(); ++I) Band << QPointF(Px(Area, SampleX(S, I)), Y(S.High[I]));
+    for (std::size_t I = S.Low.size(); I-- > 0;) Band << QPointF(Px(Area, SampleX(S, I)), Y(S.Low[I]));
+    P.setBrush(BandColor(C.Color));
+    P.drawPolygon(Band);
+  }
+  P.restore();
+}
+
 void TPercentilePlot::DrawCurves(QPainter& P, const QRect& Area, const TDurationAxis& Axis) const {
   P.save();
-  P.setClipRect(Area.adjusted(0, -2, 1, 2));
-  for (const TCurve& C : Curves_) {
+  P.setClipRect(Area.adjusted(-3, -3, 3, 3));
+  std::vector<const TCurve*> Order;
+  for (const TCurve& C : Curves_) Order.push_back(&C);
+  std::stable_sort(Order.begin(), Order.end(), [](const TCurve* A, const TCurve* B) { return A->Width > B->Width; });
+  for (const TCurve* C : Order) {
+    const TSampledCurve& S = C->Samples;
+    for (const QPointF& M : C->Marks) {
+      P.setPen(QPen(C->Color, 2.0));
+      P.drawEllipse(QPointF(Px(Area, M.x()), AxisY(Area, Axis, AxisUnits(Axis, M.y()))), 3.5, 3.5);
+    }
+    if (S.Y.empty()) continue;
     QPainterPath Path;
-    for (std::size_t I = 0; I < C.Y.size(); ++I) {
-      const double X = XEnd_ * static_cast<double>(I) / static_cast<double>(C.Y.size() - 1);
-      const QPointF Pt(Px(Area, X), AxisY(Area, Axis, AxisUnits(Axis, C.Y[I])));
+    for (std::size_t I = 0; I < S.Y.size(); ++I) {
+      const QPointF Pt(Px(Area, SampleX(S, I)), AxisY(Area, Axis, AxisUnits(Axis, S.Y[I])));
       if (I == 0)
         Path.moveTo(Pt);
       else
         Path.lineTo(Pt);
     }
-    P.setPen(QPen(C.Color, 1.6));
-    P.drawPath(Path);
+    P.setPen(QPen(C->Color, C->Width, Qt::SolidLine, Qt::RoundCap));
+    if (S.Y.size() == 1) {
+      // A single pass is a point on the axis's left edge.
+      P.setBrush(C->Color);
+      P.drawEllipse(Path.currentPosition(), C->Width + 1.5, C->Width + 1.5);
+      P.setBrush(Qt::NoBrush);
+    } else {
+      P.drawPath(Path);
+    }
   }
   P.restore();
 }
@@ -109,11 +163,17 @@ void TPercentilePlot::DrawCurves(QPainter& P, const QRect& Area, const TDuration
 void TPercentilePlot::DrawLegend(QPainter& P, const QRect& Area) const {
   const QFontMetrics M(P.font());
   int Y = Area.top() + 6;
-  for (const TCurve& C : Curves_) {
-    P.setPen(QPen(C.Color, 2));
-    P.drawLine(Area.left() + 8, Y + M.height() / 2, Area.left() + 28, Y + M.height() / 2);
+  const auto Entry = [&](const QString& Text) {
     P.setPen(Qt::black);
-    P.drawText(QPointF(Area.left() + 34, Y + M.ascent()), C.Label);
+    P.drawText(QPointF(Area.left() + 34, Y + M.ascent()), Text);
     Y += M.height() + 2;
+  };
+  for (const TCurve& C : Curves_) {
+    P.setPen(QPen(C.Color, std::min(C.Width, 3.0)));
+    P.drawLine(Area.left() + 8, Y + M.height() / 2, Area.left() + 28, Y + M.height() / 2);
+    Entry(C.Label);
+    if (C.Samples.Low.empty()) continue;
+    P.fillRect(QRect(Area.left() + 8, Y + 2, 20, M.height() - 4), BandColor(C.Color));
+    Entry(tr("95 % interval of each percentile of %1").arg(C.Label));
   }
 }

@@ -3,26 +3,33 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLocale>
-#include <QSplitter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "ExportDefaults.h"
+#include "RunConditions.h"
+#include "SaveTarget.h"
+#include "engine/Comparison.h"
 #include "engine/Engine.h"
-#include "engine/FloatText.h"
+#include "engine/Error.h"
+#include "engine/ExportReader.h"
 #include "engine/RunExport.h"
 #include "engine/TickText.h"
 
 namespace {
-
-constexpr int CurveSamples = 1024;
 
 QLocale Locale() {
   QLocale L = QLocale::system();
@@ -30,36 +37,52 @@ QLocale Locale() {
   return L;
 }
 
-template <typename TAt>
-std::vector<double> SampleCurve(double XEnd, int64_t N, const TAt& At) {
-  std::vector<double> Y(CurveSamples);
-  for (int I = 0; I < CurveSamples; ++I)
-    Y[static_cast<std::size_t>(I)] = DurationAtSpectrumX(XEnd * I / (CurveSamples - 1), N, At);
-  return Y;
-}
-
 // "Part (share %)" of a count.
 QString Share(const QLocale& L, int64_t Part, int64_t Whole) {
   return QString::number(Part) + " (" + L.toString(Whole > 0 ? 100.0 * Part / Whole : 0.0, 'f', 2) + " %)";
 }
 
-// "+difference (×ratio)" of a figure against the baseline's; no ratio to a zero.
 QString Change(double Now, double Then, int Decimals) {
-  const char Separator = Engine.DecimalSeparator;
-  QString Text = (Now - Then >= 0 ? "+" : "") + QString::fromStdString(FixedText(Now - Then, Decimals, Separator));
-  if (Then != 0.0) Text += " (\u00D7" + QString::fromStdString(FixedText(Now / Then, 3, Separator)) + ")";
+  return QString::fromStdString(ChangeText(Now, Then, Decimals, Engine.DecimalSeparator));
+}
+
+// A header of several lines on one line of text: "Baseline: NOP, 2026-12-17 04:05:06, 1000 passes".
+QString OneLine(const QString& Header) {
+  QStringList Lines = Header.split('\n');
+  const QString First = Lines.takeFirst();
+  return Lines.isEmpty() ? First : First + ": " + Lines.join(", ");
+}
+
+QString TableAsText(const QTableWidget* Table, bool RowNames) {
+  QString Text;
+  QString Separator = RowNames ? "\t" : "";
+  for (int C = 0; C < Table->columnCount(); ++C) {
+    if (Table->isColumnHidden(C)) continue;
+    Text += Separator + OneLine(Table->horizontalHeaderItem(C)->text());
+    Separator = "\t";
+  }
+  Text += "\n";
+  for (int R = 0; R < Table->rowCount(); ++R) {
+    if (RowNames) Text += Table->verticalHeaderItem(R)->text();
+    Separator = RowNames ? "\t" : "";
+    for (int C = 0; C < Table->columnCount(); ++C) {
+      if (Table->isColumnHidden(C)) continue;
+      const QTableWidgetItem* Item = Table->item(R, C);
+      Text += Separator + (Item != nullptr ? Item->text() : QString());
+      Separator = "\t";
+    }
+    Text += "\n";
+  }
   return Text;
 }
 
-// The summary's times in the order of the table's rows from "Minimum" on.
-std::vector<double> RowTimes(const TSummary& X) {
-  std::vector<double> T = {X.Minimum};
-  for (std::size_t I = 1; I + 1 < SummaryPercentiles.size(); ++I) T.push_back(X.Percentiles[I]);
-  T.insert(T.end(), {X.Maximum, X.Mean, X.StdDev});
-  return T;
-}
+// The rows of the percentiles, in SummaryPercentiles' order from "Minimum" (p0) to "Maximum" (p100).
+constexpr int FirstPercentileRow = 2;
+constexpr int MeanRow = FirstPercentileRow + static_cast<int>(SummaryPercentiles.size());
+constexpr int StdDevRow = MeanRow + 1;
 
-constexpr int FirstTimeRow = 2;
+constexpr double RunCurveWidth = 1.6;
+constexpr double BaselineCurveWidth = 3.5;  // wider, drawn below: it shows on both sides where they meet
 
 }  // namespace
 
@@ -78,82 +101,170 @@ TRunDetails::TRunDetails(TDetailsSource& Source, std::optional<TBaseline>& Basel
   Pages_ = new QTabWidget(this);
   Pages_->setObjectName("DetailsPages");
   Pages_->addTab(BuildSummaryPage(), tr("This Benchmark"));
-  Pages_->addTab(BuildAllBenchmarksTable(), tr("All Benchmarks"));
+  Pages_->addTab(BuildAllBenchmarksPage(), tr("All Benchmarks"));
   auto* Layout = new QVBoxLayout(this);
   Layout->addWidget(Pages_);
-  resize(900, 520);
+  // Esc closes the window from any of its controls.
+  auto* Close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(Close, &QShortcut::activated, this, &QWidget::close);
   Refresh();
+  FitToScreen();
 }
 
-// The benchmark on show: a message, its figures beside its plot, and the buttons below.
+QPushButton* TRunDetails::AddButton(QLayout* Row, const QString& Caption, const char* Name,
+                                    void (TRunDetails::*Action)()) {
+  auto* B = new QPushButton(Caption);
+  B->setObjectName(Name);
+  // Enter on a focused button presses it, as Space does; outside a dialog Qt leaves that off.
+  B->setAutoDefault(true);
+  // Room for the caption whatever the style reckons: the design's bitmap font runs wide.
+  B->setMinimumWidth(B->fontMetrics().horizontalAdvance(QString(Caption).remove('&')) + 24);
+  connect(B, &QPushButton::clicked, this, [this, Action] { (this->*Action)(); });
+  Row->addWidget(B);
+  return B;
+}
+
+// The benchmark on show: a message, its figures, its conditions, its plot and the buttons below,
+// scrolled as a whole where the window is smaller than they need.
 QWidget* TRunDetails::BuildSummaryPage() {
   auto* Page = new QWidget;
   Message_ = new QLabel(Page);
   Message_->setObjectName("DetailsMessage");
   Message_->setWordWrap(true);
-  Plot_ = new TPercentilePlot(Page);
-  auto* Split = new QSplitter(Qt::Horizontal, Page);
-  Split->addWidget(BuildFigures(Page));
-  Split->addWidget(Plot_);
-  Split->setStretchFactor(1, 1);
-  auto* Buttons = new QHBoxLayout;
-  const auto Button = [&](const QString& Caption, const char* Name, void (TRunDetails::*Action)()) {
-    auto* B = new QPushButton(Caption, Page);
-    B->setObjectName(Name);
-    connect(B, &QPushButton::clicked, this, [this, Action] { (this->*Action)(); });
-    Buttons->addWidget(B);
-    return B;
-  };
-  BaselineButton_ = Button(tr("Use as Baseline"), "BaselineButton", &TRunDetails::UseAsBaseline);
-  ExportButton_ = Button(tr("Export..."), "ExportButton", &TRunDetails::Export);
-  CopyButton_ = Button(tr("Copy"), "CopyButton", &TRunDetails::CopyTable);
-  Buttons->addStretch(1);
-  auto* PageLayout = new QVBoxLayout(Page);
-  PageLayout->addWidget(Message_);
-  PageLayout->addWidget(Split, 1);
-  PageLayout->addLayout(Buttons);
-  return Page;
-}
-
-// The summary table over the statuses seen.
-QWidget* TRunDetails::BuildFigures(QWidget* Parent) {
-  auto* Figures = new QWidget(Parent);
-  Table_ = new QTableWidget(Figures);
+  Table_ = new QTableWidget(Page);
   Table_->setObjectName("SummaryTable");
   Table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Table_->setRowCount(static_cast<int>(RowNames.size()));
   Table_->setVerticalHeaderLabels(RowNames);
   Table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // The table shows all of itself; the page scrolls instead. Tab leaves it for the next control.
+  Table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Table_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  Table_->setTabKeyNavigation(false);
+  Table_->installEventFilter(this);
+
+  auto* Conditions = new QGroupBox(tr("Conditions of the run"), Page);
+  ConditionsLabel_ = new QLabel(Conditions);
+  ConditionsLabel_->setObjectName("RunConditions");
+  (new QVBoxLayout(Conditions))->addWidget(ConditionsLabel_);
+  auto* Statuses = new QWidget(Page);
   StatusCaption_ =
-      new QLabel(tr("Statuses seen (failed passes count in \"All passes\" with their durations):"), Figures);
+      new QLabel(tr("Statuses seen (failed passes count in \"All passes\" with their durations):"), Statuses);
   StatusCaption_->setWordWrap(true);
-  StatusList_ = new QListWidget(Figures);
+  StatusList_ = new QListWidget(Statuses);
   StatusList_->setObjectName("StatusList");
   StatusList_->setMaximumHeight(90);
-  auto* Layout = new QVBoxLayout(Figures);
-  Layout->setContentsMargins(0, 0, 0, 0);
-  Layout->addWidget(new QLabel(tr("Times in \u00B5s; percentiles by nearest rank."), Figures));
-  Layout->addWidget(Table_, 1);
-  Layout->addWidget(StatusCaption_);
-  Layout->addWidget(StatusList_);
-  return Figures;
+  auto* StatusLayout = new QVBoxLayout(Statuses);
+  StatusLayout->setContentsMargins(0, 0, 0, 0);
+  StatusLayout->addWidget(StatusCaption_);
+  StatusLayout->addWidget(StatusList_);
+  auto* Below = new QHBoxLayout;
+  Below->addWidget(Conditions, 0, Qt::AlignTop);
+  Below->addWidget(Statuses, 0, Qt::AlignTop);
+  Below->addStretch(1);
+
+  Plot_ = new TPercentilePlot(Page);
+  auto* Buttons = new QHBoxLayout;
+  BaselineButton_ = AddButton(Buttons, tr("Use as &Baseline"), "BaselineButton", &TRunDetails::UseAsBaseline);
+  LoadBaselineButton_ = AddButton(Buttons, tr("&Load Baseline..."), "LoadBaselineButton", &TRunDetails::LoadBaseline);
+  ExportButton_ = AddButton(Buttons, tr("&Export..."), "ExportButton", &TRunDetails::Export);
+  CopyButton_ = AddButton(Buttons, tr("&Copy"), "CopyButton", &TRunDetails::CopyTable);
+  Buttons->addStretch(1);
+
+  auto* Layout = new QVBoxLayout(Page);
+  Layout->addWidget(Message_);
+  Layout->addWidget(new QLabel(tr("Times in \u00B5s; percentiles by nearest rank, each with the 95 % interval "
+                                  "of the percentile of the calls the passes were drawn from."),
+                               Page));
+  Layout->addWidget(Table_);
+  Layout->addLayout(Below);
+  Layout->addWidget(Plot_, 1);
+  Layout->addLayout(Buttons);
+
+  Scroll_ = new QScrollArea;
+  Scroll_->setObjectName("DetailsScroll");
+  Scroll_->setWidgetResizable(true);
+  Scroll_->setFrameShape(QFrame::NoFrame);
+  Scroll_->setFocusPolicy(Qt::NoFocus);
+  Scroll_->setWidget(Page);
+  return Scroll_;
 }
 
-QTableWidget* TRunDetails::BuildAllBenchmarksTable() {
-  AllTable_ = new QTableWidget;
+QWidget* TRunDetails::BuildAllBenchmarksPage() {
+  auto* Page = new QWidget;
+  AllMessage_ = new QLabel(Page);
+  AllMessage_->setObjectName("AllBenchmarksMessage");
+  AllMessage_->setWordWrap(true);
+  AllTable_ = new QTableWidget(Page);
   AllTable_->setObjectName("AllBenchmarksTable");
   AllTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  AllTable_->setColumnCount(7);
-  AllTable_->setHorizontalHeaderLabels(
-      {tr("Benchmark"), tr("Passes"), tr("Failed"), "p50", "p99", "p99.9", tr("Maximum")});
+  AllTable_->setColumnCount(9);
+  AllTable_->setHorizontalHeaderLabels({tr("Benchmark"), tr("Passes"), tr("Failed passes"), "p50 (\u00B5s)",
+                                        "p99 (\u00B5s)", "p99.9 (\u00B5s)", tr("Maximum (\u00B5s)"), tr("Started"),
+                                        tr("Last Run All Benchmarks")});
   AllTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   AllTable_->verticalHeader()->hide();
-  return AllTable_;
+  AllTable_->setTabKeyNavigation(false);
+  AllTable_->installEventFilter(this);
+  auto* Buttons = new QHBoxLayout;
+  CopyAllButton_ = AddButton(Buttons, tr("&Copy"), "CopyAllButton", &TRunDetails::CopyAllBenchmarks);
+  ExportAllButton_ = AddButton(Buttons, tr("Export &All..."), "ExportAllButton", &TRunDetails::ExportAll);
+  Buttons->addStretch(1);
+  auto* Layout = new QVBoxLayout(Page);
+  Layout->addWidget(AllMessage_);
+  Layout->addWidget(AllTable_, 1);
+  Layout->addLayout(Buttons);
+  return Page;
+}
+
+// The window's wish is the whole page; the screen it opens on decides what it gets. Whatever it
+// gets, the page scrolls to every control, and the narrowest window still shows a whole column.
+QRect TRunDetails::ScreenArea() const {
+  const QScreen* Screen = parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+  if (Screen == nullptr) Screen = QGuiApplication::primaryScreen();
+  return Screen != nullptr ? Screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QSize TRunDetails::ScreenRoom() const {
+  // A window manager's title bar and frame take some of the screen too.
+  return (ScreenArea().size() - QSize(16, 40)).expandedTo(QSize(200, 150));
+}
+
+void TRunDetails::FitToScreen() {
+  const QRect Avail = ScreenArea();
+  const QSize Page = Scroll_->widget()->sizeHint();
+  const QSize Frame = sizeHint() - Scroll_->sizeHint();  // the tabs and the margins around the page
+  QSize Want(std::max(Page.width() + Frame.width() + Scroll_->verticalScrollBar()->sizeHint().width(), 900),
+             Page.height() + Frame.height());
+  Want = Want.boundedTo(ScreenRoom());
+  resize(Want);
+  move(Avail.left() + std::max(0, (Avail.width() - Want.width()) / 2),
+       Avail.top() + std::max(0, (Avail.height() - Want.height()) / 2));
 }
 
 void TRunDetails::showEvent(QShowEvent* Event) {
   QWidget::showEvent(Event);
   if (Stale_) Refresh();
+}
+
+// Ctrl+C in a table copies the table, as the Copy button below it does, not just the current cell.
+bool TRunDetails::eventFilter(QObject* Watched, QEvent* Event) {
+  if ((Watched == Table_ || Watched == AllTable_) &&
+      (Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride)) {
+    auto* Key = static_cast<QKeyEvent*>(Event);
+    if (Key->matches(QKeySequence::Copy)) {
+      Event->accept();
+      if (Event->type() == QEvent::KeyPress) {
+        if (Watched == Table_)
+          CopyTable();
+        else
+          CopyAllBenchmarks();
+      }
+      return true;
+    }
+  }
+  return QWidget::eventFilter(Watched, Event);
 }
 
 // Three decimals: from the whole ticks of a counter where the figure is a duration of it, by the
@@ -166,10 +277,24 @@ const TBaseline* TRunDetails::ShownBaseline() const {
   return Baseline_ && Baseline_->Summary.All.Passes > 0 ? &*Baseline_ : nullptr;
 }
 
-double TRunDetails::PlotEnd(int64_t Passes) const {
-  double XEnd = PercentileAxisEnd(Passes);
-  if (const TBaseline* B = ShownBaseline()) XEnd = std::max(XEnd, PercentileAxisEnd(B->Summary.All.Passes));
-  return XEnd;
+TBaselineFigure TRunDetails::BaselineFigure(const TBaseline& B, std::size_t I) const {
+  if (const std::optional<TRepeatSpread> Spread = SpreadOfRepeats(B.Repeats))
+    return {Spread->Median[I], Spread->Range[I], static_cast<int>(B.Repeats.size())};
+  return {B.Summary.All.Percentiles[I], B.Summary.All.Intervals[I], 0};
+}
+
+bool TRunDetails::RefuseWhenBusy() {
+  if (!Engine.RunActive && !(Source_.Busy && Source_.Busy())) return false;
+  if (Source_.Beep) Source_.Beep();
+  return true;
+}
+
+void TRunDetails::EnableActions(bool RunActive) {
+  const bool Has = !RunActive && Summary_.All.Passes > 0;
+  BaselineButton_->setEnabled(Has);
+  ExportButton_->setEnabled(Has);
+  LoadBaselineButton_->setEnabled(!RunActive);
+  ExportAllButton_->setEnabled(!RunActive && !Rows_.empty());
 }
 
 void TRunDetails::Refresh() {
@@ -179,47 +304,40 @@ void TRunDetails::Refresh() {
   // A run owns the records from its start to its end; the window shows its copies until then.
   if (Engine.RunActive) {
     Stale_ = true;
-    Message_->setText(tr("A run is in progress: the details are refreshed when it ends."));
-    BaselineButton_->setEnabled(false);
-    ExportButton_->setEnabled(false);
+    const QString Note = tr("A run is in progress: the details are refreshed when it ends.");
+    Message_->setText(Note);
+    AllMessage_->setText(Note);
+    EnableActions(true);
     return;
   }
   Stale_ = false;
   Index_ = Index;
   ReadRecords(Name);
   ShowMessage(Name);
-  const bool Has = Summary_.All.Passes > 0;
-  BaselineButton_->setEnabled(Has);
-  ExportButton_->setEnabled(Has);
+  EnableActions(false);
   FillTable();
   FillStatuses();
+  ConditionsLabel_->setText(Conditions_.join('\n'));
+  ConditionsLabel_->parentWidget()->setVisible(!Conditions_.isEmpty());
   FillPlot();
   FillAllBenchmarks();
 }
 
 void TRunDetails::ReadRecords(const QString& Name) {
-  All_.clear();
+  Rows_ = BenchmarkRows(Source_.BenchmarkName, Source_.StatusKind);
   Summary_ = {};
-  CurrentCurve_.clear();
-  for (std::size_t I = 0; I < Engine.BenchRecords.size(); ++I) {
-    const TbufType& Rec = Engine.BenchRecords[I];
-    const bool OnShow = static_cast<int>(I) == Index_;
-    if (Rec.Passes.empty()) {
-      if (OnShow) Summary_.Name = Name.toStdString();
-      continue;
-    }
-    TRunSummary S = SummarizeRecord(Rec, Source_.StatusKind(static_cast<int>(I)));
-    if (S.All.Passes == 0) continue;
-    if (OnShow) {
-      Summary_ = S;
-      const int64_t N = S.All.Passes;
-      CurrentCurve_.push_back({QString::fromStdString(S.Name), CurrentColor,
-                               SampleCurve(PlotEnd(N), N, [&Rec](int64_t Rank) { return DurationAtRank(Rec, Rank); })});
-    }
-    const QString RowName =
-        Source_.BenchmarkName ? Source_.BenchmarkName(static_cast<int>(I)) : QString::fromStdString(S.Name);
-    All_.emplace_back(RowName, std::move(S));
-  }
+  Summary_.Name = Name.toStdString();
+  CurrentCurve_ = {};
+  Conditions_.clear();
+  if (Index_ < 0 || Index_ >= static_cast<int>(Engine.BenchRecords.size())) return;
+  const auto Row =
+      std::find_if(Rows_.begin(), Rows_.end(), [this](const TBenchmarkRow& R) { return R.Index == Index_; });
+  if (Row == Rows_.end() || Row->Summary.All.Passes == 0) return;
+  const TbufType& Rec = Engine.BenchRecords[static_cast<std::size_t>(Index_)];
+  Summary_ = Row->Summary;
+  CurrentCurve_ = SampleCurve(
+      Summary_.All.Passes, [&Rec](int64_t Rank) { return DurationAtRank(Rec, Rank); }, true);
+  Conditions_ = RunConditionLines(Rec.Usage, Rec.HighPriority, Rec.PriorityObtained);
 }
 
 void TRunDetails::ShowMessage(const QString& Name) {
@@ -235,6 +353,7 @@ void TRunDetails::ShowMessage(const QString& Name) {
         tr("%1 of %2 passes failed: their durations count in \"All passes\".").arg(S.Failed).arg(S.All.Passes));
   else
     Message_->setText(S.All.Passes == 1 ? tr("One pass: every percentile is that pass.") : QString());
+  AllMessage_->setText(Rows_.empty() ? tr("No benchmark has passes yet.") : QString());
 }
 
 void TRunDetails::FillTable() {
@@ -242,9 +361,17 @@ void TRunDetails::FillTable() {
   const bool Has = S.All.Passes > 0;
   const bool Successful = Has && S.Failed > 0;
   const TBaseline* B = ShownBaseline();
-  QStringList Headers = {tr("All passes")};
+  QStringList Headers = {tr("All passes"), tr("95 % interval")};
   if (Successful) Headers << tr("Successful passes");
-  if (B != nullptr) Headers << tr("Baseline") << tr("Change");
+  if (B != nullptr) {
+    // Which run the baseline is, line by line: benchmark, start, passes, host, and the file it came from.
+    const std::string Text = BaselineCaption(*B);
+    const QString Rest = QString::fromStdString(Text.substr(std::min(Text.size(), B->Summary.Name.size())));
+    QStringList Lines = {tr("Baseline"), QString::fromStdString(B->Summary.Name)};
+    Lines << Rest.split(", ", Qt::SkipEmptyParts);
+    if (!B->Source.empty()) Lines << tr("from %1").arg(QFileInfo(QFile::decodeName(B->Source.c_str())).fileName());
+    Headers << Lines.join('\n') << tr("Change");
+  }
   Table_->clearContents();
   Table_->setColumnCount(static_cast<int>(Headers.size()));
   Table_->setHorizontalHeaderLabels(Headers);
@@ -252,13 +379,16 @@ void TRunDetails::FillTable() {
     Table_->setItem(0, 0, new QTableWidgetItem("0"));
   } else {
     FillColumn(0, S.All, S.Failed, S.TicksPerSecond);
-    if (Successful) FillColumn(1, S.Successful, 0, S.TicksPerSecond);
+    FillIntervalColumn(1);
+    if (Successful) FillColumn(2, S.Successful, 0, S.TicksPerSecond);
   }
   if (B != nullptr) {
     const int Column = static_cast<int>(Headers.size()) - 2;
-    Table_->horizontalHeaderItem(Column)->setToolTip(QString::fromStdString(B->Summary.Name));
-    FillColumn(Column, B->Summary.All, B->Summary.Failed, B->Summary.TicksPerSecond);
-    if (Has) FillChangeColumn(Column + 1, S, B->Summary);
+    Table_->horizontalHeaderItem(Column)->setToolTip(
+        QString::fromStdString(BaselineCaption(*B)) +
+        (B->Source.empty() ? QString() : "\n" + QFile::decodeName(B->Source.c_str())));
+    FillBaselineColumn(Column, *B);
+    if (Has) FillChangeColumn(Column + 1, *B);
   }
   FitTable();
 }
@@ -267,74 +397,134 @@ void TRunDetails::FillColumn(int Column, const TSummary& Summary, int64_t Failed
   Table_->setItem(0, Column, new QTableWidgetItem(QString::number(Summary.Passes)));
   Table_->setItem(1, Column, new QTableWidgetItem(Share(Locale(), Failed, Summary.Passes)));
   if (Summary.Passes == 0) return;
-  const std::vector<double> T = RowTimes(Summary);
-  // The last two, the mean and the standard deviation, are no whole ticks.
-  for (std::size_t I = 0; I < T.size(); ++I)
-    Table_->setItem(static_cast<int>(I) + FirstTimeRow, Column,
-                    new QTableWidgetItem(Time(T[I], I + 2 < T.size() ? TicksPerSecond : 0)));
+  for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I)
+    Table_->setItem(FirstPercentileRow + static_cast<int>(I), Column,
+                    new QTableWidgetItem(Time(Summary.Percentiles[I], TicksPerSecond)));
+  // The mean and the standard deviation are no whole ticks.
+  Table_->setItem(MeanRow, Column, new QTableWidgetItem(Time(Summary.Mean, 0)));
+  Table_->setItem(StdDevRow, Column, new QTableWidgetItem(Time(Summary.StdDev, 0)));
 }
 
-void TRunDetails::FillChangeColumn(int Column, const TRunSummary& Now, const TRunSummary& Then) {
-  const auto Put = [&](int Row, double N, double T, int Decimals) {
-    Table_->setItem(Row, Column, new QTableWidgetItem(Change(N, T, Decimals)));
-  };
-  Put(0, static_cast<double>(Now.All.Passes), static_cast<double>(Then.All.Passes), 0);
-  Put(1, static_cast<double>(Now.Failed), static_cast<double>(Then.Failed), 0);
-  const std::vector<double> N = RowTimes(Now.All), T = RowTimes(Then.All);
-  for (std::size_t I = 0; I < N.size(); ++I) Put(static_cast<int>(I) + FirstTimeRow, N[I], T[I], 3);
+void TRunDetails::FillIntervalColumn(int Column) {
+  const TRunSummary& S = Summary_;
+  for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I)
+    Table_->setItem(FirstPercentileRow + static_cast<int>(I), Column,
+                    new QTableWidgetItem(IntervalText(S.All.Intervals[I], SummaryPercentiles[I], S.All.Passes,
+                                                      S.TicksPerSecond, Engine.DecimalSeparator)));
 }
 
-// Figures right-aligned, and the whole table in view where the screen allows: its columns decide,
-// not the plot.
+void TRunDetails::FillBaselineColumn(int Column, const TBaseline& B) {
+  const TRunSummary& S = B.Summary;
+  FillColumn(Column, S.All, S.Failed, S.TicksPerSecond);
+  for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I)
+    Table_->setItem(
+        FirstPercentileRow + static_cast<int>(I), Column,
+        new QTableWidgetItem(BaselineFigureText(BaselineFigure(B, I), S.TicksPerSecond, Engine.DecimalSeparator)));
+}
+
+// Percentiles: the difference, the ratio and whether the intervals keep them apart. The counts, the
+// mean and the spread: the difference and the ratio only.
+void TRunDetails::FillChangeColumn(int Column, const TBaseline& B) {
+  const TRunSummary& Now = Summary_;
+  const TRunSummary& Then = B.Summary;
+  const auto Put = [&](int Row, const QString& Text) { Table_->setItem(Row, Column, new QTableWidgetItem(Text)); };
+  Put(0, Change(static_cast<double>(Now.All.Passes), static_cast<double>(Then.All.Passes), 0));
+  Put(1, Change(static_cast<double>(Now.Failed), static_cast<double>(Then.Failed), 0));
+  for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I)
+    Put(FirstPercentileRow + static_cast<int>(I),
+        PercentileChangeText(Now.All.Percentiles[I], Now.All.Intervals[I], Now.TicksPerSecond, BaselineFigure(B, I),
+                             Then.TicksPerSecond, Engine.DecimalSeparator));
+  Put(MeanRow, Change(Now.All.Mean, Then.All.Mean, 3));
+  Put(StdDevRow, Change(Now.All.StdDev, Then.All.StdDev, 3));
+}
+
+// Figures right-aligned, and the whole table its own size: the page around it scrolls where the
+// window is smaller. The window is never narrower than the row names and the widest column.
 void TRunDetails::FitTable() {
   for (int R = 0; R < Table_->rowCount(); ++R)
     for (int C = 0; C < Table_->columnCount(); ++C)
       if (QTableWidgetItem* Item = Table_->item(R, C)) Item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   Table_->resizeColumnsToContents();
-  int Width = Table_->verticalHeader()->sizeHint().width() + 2 * Table_->frameWidth() + 4;
-  for (int C = 0; C < Table_->columnCount(); ++C) Width += Table_->columnWidth(C);
-  Table_->setMinimumWidth(std::min(Width, 720));
+  Table_->resizeRowsToContents();
+  const int Frame = 2 * Table_->frameWidth();
+  const int RowNamesWidth = Table_->verticalHeader()->sizeHint().width();
+  const int Width = RowNamesWidth + Table_->horizontalHeader()->length() + Frame;
+  const int Height = Table_->horizontalHeader()->sizeHint().height() + Table_->verticalHeader()->length() + Frame;
+  Table_->setFixedSize(Width, Height);
+  int Widest = 0;
+  for (int C = 0; C < Table_->columnCount(); ++C) Widest = std::max(Widest, Table_->columnWidth(C));
+  const QMargins Margins = Scroll_->widget()->layout()->contentsMargins();
+  const int Least = RowNamesWidth + Widest + Frame + Margins.left() + Margins.right() +
+                    Scroll_->verticalScrollBar()->sizeHint().width();
+  Scroll_->setMinimumWidth(std::min(Least, ScreenRoom().width() - 2 * layout()->contentsMargins().left()));
 }
 
 void TRunDetails::FillStatuses() {
   StatusList_->clear();
   for (const TStatusCount& C : Summary_.Statuses)
-    StatusList_->addItem(
-        tr("Status %1: %2 passes (%3)").arg(C.Status).arg(C.Count).arg(QString::fromStdString(C.Meaning)));
+    // The meaning in words may hold parentheses of its own: it stands between the code and the count.
+    StatusList_->addItem(tr("Status %1, %2: %3")
+                             .arg(QString::number(C.Status), QString::fromStdString(C.Meaning),
+                                  C.Count == 1 ? tr("1 pass") : tr("%1 passes").arg(C.Count)));
   const bool Show = Summary_.Failed > 0;
-  StatusCaption_->setVisible(Show);
-  StatusList_->setVisible(Show);
+  StatusCaption_->parentWidget()->setVisible(Show);
 }
 
 void TRunDetails::FillPlot() {
-  std::vector<TPercentilePlot::TCurve> Curves = CurrentCurve_;
-  const double XEnd = PlotEnd(Summary_.All.Passes);
+  std::vector<TPercentilePlot::TCurve> Curves;
+  const int64_t N = Summary_.All.Passes;
+  double XEnd = PercentileAxisEnd(N);
+  if (N > 0) Curves.push_back({QString::fromStdString(Summary_.Name), CurrentColor, RunCurveWidth, CurrentCurve_, {}});
   if (const TBaseline* B = ShownBaseline()) {
-    const std::vector<double>& D = B->Durations;
-    Curves.push_back({tr("Baseline: %1").arg(QString::fromStdString(B->Summary.Name)), BaselineColor,
-                      SampleCurve(XEnd, B->Summary.All.Passes,
-                                  [&D](int64_t Rank) { return D[static_cast<std::size_t>(Rank - 1)]; })});
+    const int64_t BN = B->Summary.All.Passes;
+    XEnd = std::max(XEnd, PercentileAxisEnd(BN));
+    TPercentilePlot::TCurve Curve{
+        tr("Baseline: %1").arg(QString::fromStdString(BaselineCaption(*B))), BaselineColor, BaselineCurveWidth, {}, {}};
+    if (static_cast<int64_t>(B->Durations.size()) == BN) {
+      const std::vector<double>& D = B->Durations;
+      Curve.Samples = SampleCurve(
+          BN, [&D](int64_t Rank) { return D[static_cast<std::size_t>(Rank - 1)]; }, false);
+    } else {
+      // Read from a summary alone: its percentiles, each at its place, and nothing between them.
+      const double End = CurveEnd(BN);
+      for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I) {
+        const double P = SummaryPercentiles[I] / 10000.0;
+        const double X = P >= 1.0 ? End : std::min(End, -std::log10(1.0 - P));
+        Curve.Marks.push_back({X, B->Summary.All.Percentiles[I]});
+      }
+    }
+    Curves.push_back(std::move(Curve));
   }
   Plot_->SetCurves(XEnd, std::move(Curves));
 }
 
 void TRunDetails::FillAllBenchmarks() {
-  AllTable_->setRowCount(static_cast<int>(All_.size()));
-  for (int R = 0; R < static_cast<int>(All_.size()); ++R) {
-    const auto& [Name, S] = All_[static_cast<std::size_t>(R)];
-    const QStringList Cells = {Name,
-                               QString::number(S.All.Passes),
-                               QString::number(S.Failed),
-                               Time(S.All.Percentiles[1], S.TicksPerSecond),
-                               Time(S.All.Percentiles[3], S.TicksPerSecond),
-                               Time(S.All.Percentiles[4], S.TicksPerSecond),
-                               Time(S.All.Maximum, S.TicksPerSecond)};
+  AllTable_->setRowCount(static_cast<int>(Rows_.size()));
+  for (int R = 0; R < static_cast<int>(Rows_.size()); ++R) {
+    const TBenchmarkRow& Row = Rows_[static_cast<std::size_t>(R)];
+    const TRunSummary& S = Row.Summary;
+    QStringList Cells = {Row.Name};
+    if (S.All.Passes > 0)
+      Cells << QString::number(S.All.Passes) << QString::number(S.Failed)
+            << Time(S.All.Percentiles[1], S.TicksPerSecond) << Time(S.All.Percentiles[3], S.TicksPerSecond)
+            << Time(S.All.Percentiles[4], S.TicksPerSecond) << Time(S.All.Maximum, S.TicksPerSecond)
+            << StartText(S.StartedUnixMs);
+    else
+      Cells << "0"
+            << ""
+            << ""
+            << ""
+            << ""
+            << ""
+            << "";
+    Cells << Row.LastSweep;
     for (int C = 0; C < Cells.size(); ++C) {
       auto* Item = new QTableWidgetItem(Cells[C]);
-      if (C > 0) Item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (C > 0 && C < 7) Item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       AllTable_->setItem(R, C, Item);
     }
   }
+  AllTable_->setColumnHidden(8, Engine.LastSweep.empty());
 }
 
 void TRunDetails::UseAsBaseline() {
@@ -353,52 +543,110 @@ void TRunDetails::UseAsBaseline() {
   Refresh();
 }
 
+// An export read back replaces the baseline only when the whole of it reads well; the error names
+// the file and what is wrong with it, and the baseline in use stays.
+void TRunDetails::LoadBaseline() {
+  if (RefuseWhenBusy()) return;
+  const QString Path =
+      Source_.AskOpenPath(this, tr("Load Baseline"), DefaultExportFolder(), tr("Velmora exports (*.json)"));
+  if (Path.isEmpty() || RefuseWhenBusy()) return;
+  try {
+    TBaseline B = ReadBaseline(QFile::encodeName(Path).toStdString());
+    if (B.Summary.All.Passes == 0)
+      throw EVelmoraError("Cannot use \"" + QFile::encodeName(Path).toStdString() +
+                          "\" as a baseline: it has no passes.");
+    Baseline_ = std::move(B);
+  } catch (const std::exception& E) {
+    if (Source_.ErrorBox) Source_.ErrorBox(QString::fromLocal8Bit(E.what()));
+    return;
+  }
+  Refresh();
+}
+
 void TRunDetails::Export() {
-  const bool Busy = Engine.RunActive || (Source_.Busy && Source_.Busy());
-  if (Busy || Index_ < 0 || Index_ >= static_cast<int>(Engine.BenchRecords.size()) || Summary_.All.Passes == 0) {
+  if (RefuseWhenBusy()) return;
+  if (Index_ < 0 || Index_ >= static_cast<int>(Engine.BenchRecords.size()) || Summary_.All.Passes == 0) {
     if (Source_.Beep) Source_.Beep();
     return;
   }
   const QString Suggested = DefaultExportFolder() + "/" +
                             DefaultExportName(QString::fromStdString(Summary_.Name), QDateTime::currentDateTime());
-  const QString Chosen =
-      Source_.AskSavePath(this, tr("Export Run Details"), Suggested, tr("CSV and JSON (*.csv *.json)"));
-  if (Chosen.isEmpty()) return;
-  // The dialog's loop may have let a run start and end: export what the record holds now.
-  if (Engine.RunActive || (Source_.Busy && Source_.Busy())) {
-    if (Source_.Beep) Source_.Beep();
-    return;
-  }
+  const std::optional<QString> Base =
+      AskSaveBase(Source_, this, tr("Export Run Details"), Suggested, tr("CSV and JSON (*.csv *.json)"),
+                  {"csv", "json"}, [](const QString& B) {
+                    return QStringList{B + ".csv", B + ".json"};
+                  });
+  // The dialogs' loops may have let a run start and end: export what the record holds now.
+  if (!Base || RefuseWhenBusy()) return;
   Refresh();
   if (Summary_.All.Passes == 0 || Index_ < 0) {
     if (Source_.Beep) Source_.Beep();
     return;
   }
-  const QFileInfo Info(Chosen);
-  const QString Base = Info.dir().filePath(Info.suffix().isEmpty() ? Info.fileName() : Info.completeBaseName());
   const TbufType& Rec = Engine.BenchRecords[static_cast<std::size_t>(Index_)];
   try {
-    WriteExportFiles(QFile::encodeName(Base).toStdString(), Rec,
+    WriteExportFiles(QFile::encodeName(*Base).toStdString(), Rec,
                      ExportJson(Rec, Summary_, Clock_, System_, ShownBaseline()));
-    Message_->setText(tr("Exported to %1.csv and %1.json").arg(Base));
+    Message_->setText(tr("Exported to %1.csv and %1.json").arg(*Base));
   } catch (const std::exception& E) {
     if (Source_.ErrorBox) Source_.ErrorBox(QString::fromLocal8Bit(E.what()));
   }
 }
 
-QString TRunDetails::TableText() const {
-  QString Text;
-  for (int C = 0; C < Table_->columnCount(); ++C) Text += "\t" + Table_->horizontalHeaderItem(C)->text();
-  Text += "\n";
-  for (int R = 0; R < Table_->rowCount(); ++R) {
-    Text += Table_->verticalHeaderItem(R)->text();
-    for (int C = 0; C < Table_->columnCount(); ++C) {
-      const QTableWidgetItem* Item = Table_->item(R, C);
-      Text += "\t" + (Item != nullptr ? Item->text() : QString());
-    }
-    Text += "\n";
+// One JSON with every benchmark that has passes and every one the last sweep left out, and a CSV
+// of the passes of each that has them.
+void TRunDetails::ExportAll() {
+  if (RefuseWhenBusy()) return;
+  if (Rows_.empty()) {
+    if (Source_.Beep) Source_.Beep();
+    return;
   }
-  return Text;
+  const auto CsvFiles = [this](const QString& Base) {
+    QStringList Files = {Base + ".json"};
+    for (const TBenchmarkRow& Row : Rows_)
+      if (Row.Summary.All.Passes > 0)
+        Files << QFile::decodeName(SweepCsvPath(QFile::encodeName(Base).toStdString(), Row.Summary.Name).c_str());
+    return Files;
+  };
+  const QString Suggested =
+      DefaultExportFolder() + "/" + DefaultExportName("All_Benchmarks", QDateTime::currentDateTime());
+  QStringList Asked;
+  const std::optional<QString> Base =
+      AskSaveBase(Source_, this, tr("Export All Benchmarks"), Suggested, tr("JSON and CSV (*.json *.csv)"),
+                  {"json", "csv"}, [&](const QString& B) { return Asked = CsvFiles(B); });
+  if (!Base || RefuseWhenBusy()) return;
+  // A run during a dialog may have given another benchmark passes, and so another file to write:
+  // it is asked about too, until no dialog leaves one unasked.
+  for (;;) {
+    Refresh();
+    QStringList Unasked;
+    for (const QString& File : CsvFiles(*Base))
+      if (!Asked.contains(File) && QFileInfo::exists(File)) Unasked << File;
+    if (Unasked.isEmpty()) break;
+    if (!Source_.ConfirmReplace(this, Unasked) || RefuseWhenBusy()) return;
+    Asked << Unasked;
+  }
+  TSweepExport Sweep;
+  for (const TBenchmarkRow& Row : Rows_) {
+    if (Row.Summary.All.Passes > 0)
+      Sweep.Ran.push_back({&Engine.BenchRecords[static_cast<std::size_t>(Row.Index)], Row.Summary});
+    const bool LeftOut = Row.Index < static_cast<int>(Engine.LastSweep.size()) &&
+                         Engine.LastSweep[static_cast<std::size_t>(Row.Index)] != TSweepStep::Ran;
+    if (LeftOut) Sweep.LeftOut.push_back({Row.Name.toStdString(), Row.LastSweep.toStdString()});
+  }
+  if (Sweep.Ran.empty() && Sweep.LeftOut.empty()) {
+    if (Source_.Beep) Source_.Beep();
+    return;
+  }
+  try {
+    WriteSweepFiles(QFile::encodeName(*Base).toStdString(), Sweep, ExportSweepJson(Sweep, Clock_, System_));
+    AllMessage_->setText(tr("Exported to %1.json and %2 CSV files beside it").arg(*Base).arg(Sweep.Ran.size()));
+  } catch (const std::exception& E) {
+    if (Source_.ErrorBox) Source_.ErrorBox(QString::fromLocal8Bit(E.what()));
+  }
 }
 
+QString TRunDetails::TableText() const { return TableAsText(Table_, true); }
+QString TRunDetails::AllBenchmarksText() const { return TableAsText(AllTable_, false); }
 void TRunDetails::CopyTable() { QApplication::clipboard()->setText(TableText()); }
+void TRunDetails::CopyAllBenchmarks() { QApplication::clipboard()->setText(AllBenchmarksText()); }

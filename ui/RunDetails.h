@@ -1,37 +1,27 @@
 #pragma once
-// The Run Details window: percentiles, failures, a baseline and an export of the benchmark on show
-// in the chart. It lives beside the main window and changes nothing of it: it only reads the records
-// when no run is active, and keeps copies of what it shows.
+// The Run Details window: percentiles with their intervals, failures, the run's conditions, a
+// baseline taken here or loaded from an export, and exports of the benchmark on show in the chart
+// and of every benchmark. It lives beside the main window and changes nothing of it: it only reads
+// the records when no run is active, and keeps copies of what it shows.
 #include <QColor>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QWidget>
-#include <functional>
 #include <optional>
-#include <utility>
 #include <vector>
 
+#include "BenchmarkRows.h"
+#include "CurveSamples.h"
+#include "DetailsCells.h"
+#include "DetailsSource.h"
 #include "PercentilePlot.h"
 #include "engine/Baseline.h"
 #include "engine/RunSummary.h"
 #include "platform/SystemInfo.h"
-
-// What the details need of the main window.
-struct TDetailsSource {
-  std::function<int()> IndexOnShow;            // the benchmark on show in the chart, -1 for none
-  std::function<QString(int)> BenchmarkName;   // the list's name of a benchmark
-  std::function<TStatusKind(int)> StatusKind;  // where a benchmark's statuses come from
-  std::function<void(const QString&)> ErrorBox;
-  std::function<void()> Beep;
-  // A run or a chart render is under way: a modal save dialog opened now would hold it up.
-  std::function<bool()> Busy;
-  // Asks where to save, starting from a suggested path; empty when cancelled. Tests replace it.
-  std::function<QString(QWidget* Parent, const QString& Title, const QString& Suggested, const QString& Filter)>
-      AskSavePath;
-};
 
 class TRunDetails : public QWidget {
   Q_OBJECT
@@ -39,13 +29,19 @@ class TRunDetails : public QWidget {
   // Baseline is kept by the owner so that it outlives the window.
   TRunDetails(TDetailsSource& Source, std::optional<TBaseline>& Baseline, QWidget* Parent);
 
-  // Reads the records again, unless a run is active: then the window says so and keeps what it shows.
+  // Reads the records again, unless a run is active: then the window says so, keeps what it shows
+  // and refuses what would read the records or hold the run up.
   void Refresh();
   void UseAsBaseline();
+  void LoadBaseline();
   void Export();
+  void ExportAll();
   void CopyTable();
+  void CopyAllBenchmarks();
   // The summary table as tab-separated text, one line per row with a header line.
   QString TableText() const;
+  // The All Benchmarks table the same way.
+  QString AllBenchmarksText() const;
   int Index() const { return Index_; }
 
   static const QStringList RowNames;
@@ -55,26 +51,37 @@ class TRunDetails : public QWidget {
 
  protected:
   void showEvent(QShowEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
   QWidget* BuildSummaryPage();
-  QWidget* BuildFigures(QWidget* Parent);
-  QTableWidget* BuildAllBenchmarksTable();
+  QWidget* BuildAllBenchmarksPage();
+  QPushButton* AddButton(QLayout* Row, const QString& Caption, const char* Name, void (TRunDetails::*Action)());
+  // A size that fits the screen the window opens on.
+  void FitToScreen();
+  // The screen's area for windows, and the room in it for this one's frame.
+  QRect ScreenArea() const;
+  QSize ScreenRoom() const;
   // Summarises the record on show and every record with passes.
   void ReadRecords(const QString& Name);
   void ShowMessage(const QString& Name);
+  void EnableActions(bool RunActive);
   void FillTable();
   void FillColumn(int Column, const TSummary& Summary, int64_t Failed, int64_t TicksPerSecond);
-  void FillChangeColumn(int Column, const TRunSummary& Now, const TRunSummary& Then);
+  void FillIntervalColumn(int Column);
+  void FillBaselineColumn(int Column, const TBaseline& B);
+  void FillChangeColumn(int Column, const TBaseline& B);
   void FitTable();
   void FillStatuses();
-  void FillAllBenchmarks();
   void FillPlot();
+  void FillAllBenchmarks();
   // The baseline when one with passes is kept, else null.
   const TBaseline* ShownBaseline() const;
-  // The percentile axis's end for a benchmark of Passes passes and the baseline.
-  double PlotEnd(int64_t Passes) const;
+  // What the baseline's percentile I is compared by: its value, or the median and range of repeats.
+  TBaselineFigure BaselineFigure(const TBaseline& B, std::size_t I) const;
   QString Time(double Us, int64_t TicksPerSecond) const;
+  // Refuses (with a beep) while a run or a render is under way.
+  bool RefuseWhenBusy();
 
   TDetailsSource& Source_;
   std::optional<TBaseline>& Baseline_;
@@ -82,18 +89,25 @@ class TRunDetails : public QWidget {
   platform::TSystemInfo System_;
   int Index_ = -1;
   TRunSummary Summary_;
-  std::vector<TPercentilePlot::TCurve> CurrentCurve_;
-  std::vector<std::pair<QString, TRunSummary>> All_;
+  TSampledCurve CurrentCurve_;
+  QStringList Conditions_;
+  std::vector<TBenchmarkRow> Rows_;
   bool Stale_ = false;
 
   QTabWidget* Pages_;
+  QScrollArea* Scroll_;
   QLabel* Message_;
   QTableWidget* Table_;
+  QLabel* ConditionsLabel_;
   QLabel* StatusCaption_;
   QListWidget* StatusList_;
   TPercentilePlot* Plot_;
   QPushButton* BaselineButton_;
+  QPushButton* LoadBaselineButton_;
   QPushButton* ExportButton_;
   QPushButton* CopyButton_;
+  QLabel* AllMessage_;
   QTableWidget* AllTable_;
+  QPushButton* CopyAllButton_;
+  QPushButton* ExportAllButton_;
 };

@@ -1,18 +1,23 @@
 #include "RunDetailsLink.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSaveFile>
 #include <exception>
+#include <optional>
+#include <string_view>
 
 #include "ExportDefaults.h"
 #include "MainUnit.h"
+#include "SaveTarget.h"
 #include "devices/Probes.h"
 #include "engine/Engine.h"
+#include "engine/FileSet.h"
 
 TRunDetailsLink::TRunDetailsLink(TForm1& Form) : QObject(&Form), Form_(Form) {
   setObjectName("RunDetailsLink");
@@ -30,7 +35,17 @@ TRunDetailsLink::TRunDetailsLink(TForm1& Form) : QObject(&Form), Form_(Form) {
   Source.Beep = [this] { Form_.Beep(); };
   Source.Busy = [this] { return Engine.RunActive || Form_.RunHost().RenderActive(); };
   Source.AskSavePath = [](QWidget* Parent, const QString& Title, const QString& Suggested, const QString& Filter) {
-    return QFileDialog::getSaveFileName(Parent, Title, Suggested, Filter);
+    return QFileDialog::getSaveFileName(Parent, Title, Suggested, Filter, nullptr, QFileDialog::DontConfirmOverwrite);
+  };
+  Source.AskOpenPath = [](QWidget* Parent, const QString& Title, const QString& Folder, const QString& Filter) {
+    return QFileDialog::getOpenFileName(Parent, Title, Folder, Filter);
+  };
+  Source.ConfirmReplace = [](QWidget* Parent, const QStringList& Files) {
+    const QString Text = (Files.size() == 1 ? tr("This file exists already and would be replaced:")
+                                            : tr("These files exist already and would be replaced:")) +
+                         "\n\n" + Files.join('\n') + "\n\n" + tr("Replace?");
+    return QMessageBox::question(Parent, tr("Replace Files"), Text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
   };
   ConnectPanes();
 }
@@ -64,6 +79,16 @@ TRunDetails* TRunDetailsLink::Open() {
   Window_->raise();
   Window_->activateWindow();
   return Window_;
+}
+
+void TRunDetailsLink::RunStarted() noexcept {
+  TRunDetails* W = Window_.data();
+  if (W == nullptr) return;
+  try {
+    W->Refresh();  // with the run flag set: a note and disabled buttons, nothing read
+  } catch (const std::exception&) {
+    W->close();
+  }
 }
 
 // Called as a run handler ends, an error possibly on its way to the error box: nothing may leave.
@@ -105,12 +130,25 @@ void TRunDetailsLink::SaveChart() {
   const int Index = Source.IndexOnShow();
   const QString Suggested = DefaultExportFolder() + "/" +
                             DefaultExportName(Source.BenchmarkName(Index), QDateTime::currentDateTime()) + ".png";
-  QString Path = Source.AskSavePath(&Form_, tr("Save Chart"), Suggested, tr("PNG images (*.png)"));
-  if (Path.isEmpty()) return;
-  if (QFileInfo(Path).suffix().compare("png", Qt::CaseInsensitive) != 0) Path += ".png";
-  QSaveFile File(Path);
-  if (!File.open(QIODevice::WriteOnly) || !Image.save(&File, "PNG") || !File.commit())
-    Source.ErrorBox(tr("Cannot write file \"%1\". %2").arg(Path, File.errorString()));
+  const std::optional<QString> Base = AskSaveBase(Source, &Form_, tr("Save Chart"), Suggested, tr("PNG images (*.png)"),
+                                                  {"png"}, [](const QString& B) { return QStringList{B + ".png"}; });
+  if (!Base) return;
+  const QString Path = *Base + ".png";
+  // Encoded whole first, then written with every write and the flush checked: a full disk is an
+  // error, and leaves no file.
+  QByteArray Png;
+  QBuffer Buffer(&Png);
+  if (!Buffer.open(QIODevice::WriteOnly) || !Image.save(&Buffer, "PNG")) {
+    Source.ErrorBox(tr("Cannot write file \"%1\". The chart could not be encoded as PNG.").arg(Path));
+    return;
+  }
+  try {
+    WriteFilesTogether({{QFile::encodeName(Path).toStdString(), [&Png](const auto& Sink) {
+                           Sink(std::string_view(Png.constData(), static_cast<std::size_t>(Png.size())));
+                         }}});
+  } catch (const std::exception& E) {
+    Source.ErrorBox(QString::fromLocal8Bit(E.what()));
+  }
 }
 
 QMenu* TRunDetailsLink::ChartMenu(QWidget* Parent) {

@@ -18,8 +18,9 @@ class TRunDetailsLink : public QObject {
   explicit TRunDetailsLink(TForm1& Form);
   TRunDetails* Open();  // opens or raises the window
   TRunDetails* Window() const { return Window_; }
-  // A run handler has started. The open window keeps what it shows until the handler ends.
-  void RunStarted() noexcept {}
+  // A run handler has started: the open window says so at once, keeps what it shows and refuses
+  // what would read the records, until the handler ends.
+  void RunStarted() noexcept;
   void RecordsChanged() noexcept;  // a record may have changed; refreshes the open window
   void TabChanged();
   void FormClosing();  // closes the window with the main window

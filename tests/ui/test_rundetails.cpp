@@ -2,7 +2,6 @@
 // figures that match the record on show (in a decimal-comma locale too), a plot that draws them, a
 // baseline that survives later runs, a window that follows the tab and the runs, never reads a
 // record during a run, and goes with the main window; and a saved chart that holds the chart.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,108 +15,16 @@
 #include <filesystem>
 
 #include "ChartWait.h"
-#include "devices/Devices.h"
-#include "engine/Engine.h"
+#include "DetailsFixture.h"
+#include "engine/PercentileInterval.h"
 #include "graphs/Graphs.h"
-#include "sim/SimControl.h"
 #include "tests/common/ChildRun.h"
 #include "tests/common/CommaLocale.h"
-#include "ui/MainUnit.h"
-#include "ui/RunDetails.h"
-#include "ui/RunDetailsLink.h"
 
 namespace {
 
-template <class F>
-F SimFunction(const char* Lib, const char* Name) {
-  void* Handle = dlopen(Lib, RTLD_NOW | RTLD_NOLOAD);
-  return Handle == nullptr ? nullptr : reinterpret_cast<F>(dlsym(Handle, Name));
-}
-
-constexpr int Nop = 16;
-
-class RunDetailsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Engine = {};
-    Devices = {};
-    SimFunction<TSimUsbReset>("libzarusb.so", "SimUsb_Reset")();
-    SimFunction<TSimEthReset>("libzarethw.so", "SimEth_Reset")();
-    SimFunction<TSimSetBusyNs>("libzarusb.so", "SimUsb_SetBusyNs")(0);
-    SimWdm_Reset();
-    Dir = std::filesystem::temp_directory_path() / ("velmora-details-" + std::to_string(getpid()));
-    std::filesystem::remove_all(Dir);
-    std::filesystem::create_directories(Dir);
-    Form = std::make_unique<TForm1>(QString::fromStdString(Dir.string()));
-    Form->ErrorBox = [this](const QString& Text) { Errors << Text; };
-    Form->BeepSound = [this] { ++Beeps; };
-    Link = Form->DetailsLink;
-    ASSERT_NE(Link, nullptr);
-    Link->Source.AskSavePath = [this](QWidget*, const QString&, const QString& Suggested, const QString&) {
-      Suggestions << Suggested;
-      return SavePath;
-    };
-    Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-  }
-  void TearDown() override {
-    Form.reset();
-    std::filesystem::remove_all(Dir);
-  }
-  void Run(const QString& Name, const QString& Passes) {
-    Form->cbBenchmarkList->setCurrentIndex(Form->cbBenchmarkList->findText(Name));
-    Form->CtEdit->setText(Passes);
-    Form->BenchButtonClick();
-  }
-  TRunDetails* Details() const { return Form->findChild<TRunDetails*>("RunDetails"); }
-  QTableWidget* Table() const { return Details()->findChild<QTableWidget*>("SummaryTable"); }
-  QStringList Columns() const {
-    QStringList C;
-    for (int I = 0; I < Table()->columnCount(); ++I) C << Table()->horizontalHeaderItem(I)->text();
-    return C;
-  }
-  QString Cell(const QString& Row, int Column) const {
-    const int R = static_cast<int>(TRunDetails::RowNames.indexOf(Row));
-    const QTableWidgetItem* Item = Table()->item(R, Column);
-    return Item != nullptr ? Item->text() : QString();
-  }
-  QString Message() const { return Details()->findChild<QLabel*>("DetailsMessage")->text(); }
-  static QString Us(double V) {
-    QLocale L = QLocale::system();
-    L.setNumberOptions(QLocale::OmitGroupSeparator);
-    return L.toString(V, 'f', 3);
-  }
-  static QAction* Item(QMenu* Menu, const QString& Text) {
-    for (QAction* A : Menu->actions())
-      if (A->text() == Text) return A;
-    return nullptr;
-  }
-  // The pixel columns of the plot, as it paints itself, that show a curve of Color: pixels whose
-  // hue leans that colour's way as only its curve (or its legend line) can make them.
-  int ColumnsShowing(const QColor& Color) const {
-    auto* Plot = Details()->findChild<QWidget*>("PercentilePlot");
-    const QImage Image = Plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const auto Lean = [](const QColor& C) { return C.red() - C.blue(); };
-    const bool Orange = Lean(Color) > 0;
-    int Columns = 0;
-    for (int X = 0; X < Image.width(); ++X)
-      for (int Y = 0; Y < Image.height(); ++Y) {
-        const int L = Lean(Image.pixelColor(X, Y));
-        if (Orange ? L >= 100 : L <= -100) {
-          ++Columns;
-          break;
-        }
-      }
-    return Columns;
-  }
-
-  std::filesystem::path Dir;
-  std::unique_ptr<TForm1> Form;
-  TRunDetailsLink* Link = nullptr;
-  QStringList Errors, Suggestions;
-  QString SavePath;
-  int Beeps = 0;
-};
+using velmora_test::Nop;
+using velmora_test::RunDetailsTest;
 
 TEST_F(RunDetailsTest, OpensByDoubleClickAndFromBothContextMenusOneAtATime) {
   Run("NOP", "1000");
@@ -178,7 +85,7 @@ TEST_P(RunDetailsLocaleTest, TableRowsMatchTheRecord) {
   for (int R = 0; R < 11; ++R) EXPECT_EQ(Table()->verticalHeaderItem(R)->text(), TRunDetails::RowNames[R]);
   EXPECT_EQ(TRunDetails::RowNames, (QStringList{"Passes", "Failed passes", "Minimum", "p50", "p90", "p99", "p99.9",
                                                 "p99.99", "Maximum", "Average", "Standard deviation"}));
-  EXPECT_EQ(Columns(), QStringList{"All passes"});
+  EXPECT_EQ(Columns(), (QStringList{"All passes", "95 % interval"}));
   const TbufType& Rec = Engine.BenchRecords[Nop];
   // Percentiles by nearest rank over the durations sorted here: rank ceil(p / 100 x 1000).
   std::vector<double> Sorted;
@@ -194,6 +101,12 @@ TEST_P(RunDetailsLocaleTest, TableRowsMatchTheRecord) {
   EXPECT_EQ(Cell("p99.9", 0), Us(Sorted[998]));
   EXPECT_EQ(Cell("p99.99", 0), Us(Sorted[999]));
   EXPECT_EQ(Cell("Maximum", 0), Us(Sorted.back()));
+  // Each percentile's interval between the passes of the ranks that bound it.
+  const TRankInterval Median = PercentileRankInterval(5000, 1000);
+  EXPECT_EQ(Cell("p50", 1), Us(Sorted[Median.Low - 1]) + " to " + Us(Sorted[Median.High - 1]));
+  const TRankInterval Last = PercentileRankInterval(9999, 1000);
+  EXPECT_EQ(Cell("p99.99", 1), "the maximum: from " + Us(Sorted[Last.Low - 1]) + ", open above: needs 36887 passes");
+  EXPECT_EQ(Cell("Average", 1), "");
   // The window's own figures.
   EXPECT_EQ(Cell("Average", 0), Us(Rec.AvgTime));
   EXPECT_EQ(Cell("Standard deviation", 0), Us(Rec.StdDev));
@@ -205,9 +118,9 @@ TEST_P(RunDetailsLocaleTest, TableRowsMatchTheRecord) {
   Details()->findChild<QPushButton*>("CopyButton")->click();
   const QStringList Lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(Lines.size(), 12);
-  EXPECT_EQ(Lines[0], "\tAll passes");
-  EXPECT_EQ(Lines[1], "Passes\t1000");
-  EXPECT_EQ(Lines[4], "p50\t" + Us(Sorted[499]));
+  EXPECT_EQ(Lines[0], "\tAll passes\t95 % interval");
+  EXPECT_EQ(Lines[1], "Passes\t1000\t");
+  EXPECT_EQ(Lines[4], "p50\t" + Us(Sorted[499]) + "\t" + Cell("p50", 1));
 }
 
 TEST_F(RunDetailsTest, FailedPassesGetTheirOwnColumnAndStatusList) {
@@ -216,22 +129,34 @@ TEST_F(RunDetailsTest, FailedPassesGetTheirOwnColumnAndStatusList) {
   for (int I = 0; I < 100; I += 10) Rec.Results[static_cast<std::size_t>(I)] = 7;
   Rec.Results[5] = 3;
   Link->Open();
-  EXPECT_EQ(Columns(), (QStringList{"All passes", "Successful passes"}));
+  EXPECT_EQ(Columns(), (QStringList{"All passes", "95 % interval", "Successful passes"}));
   EXPECT_EQ(Cell("Failed passes", 0), "11 (" + QLocale::system().toString(11.0, 'f', 2) + " %)");
-  EXPECT_EQ(Cell("Passes", 1), "89");
+  EXPECT_EQ(Cell("Passes", 2), "89");
   auto* List = Details()->findChild<QListWidget*>("StatusList");
   ASSERT_EQ(List->count(), 3);
-  EXPECT_EQ(List->item(0)->text(), "Status 0: 89 passes (success)");
-  EXPECT_EQ(List->item(1)->text(), "Status 3: 1 passes (code 3)");
-  EXPECT_EQ(List->item(2)->text(), "Status 7: 10 passes (code 7)");
+  EXPECT_EQ(List->item(0)->text(), "Status 0, success: 89 passes");
+  EXPECT_EQ(List->item(1)->text(), "Status 3, code 3: 1 pass");
+  EXPECT_EQ(List->item(2)->text(), "Status 7, code 7: 10 passes");
   EXPECT_TRUE(List->isVisible());
   EXPECT_TRUE(Message().contains("11 of 100 passes failed"));
 
   for (uint32_t& S : Rec.Results) S = 9;
   Link->RecordsChanged();
   EXPECT_TRUE(Message().contains("Every pass failed"));
-  EXPECT_EQ(Cell("Passes", 1), "0");
-  EXPECT_EQ(Cell("Minimum", 1), "");
+  EXPECT_EQ(Cell("Passes", 2), "0");
+  EXPECT_EQ(Cell("Minimum", 2), "");
+}
+
+// A device library's code reads as one sentence with its meaning, parentheses and all.
+TEST_F(RunDetailsTest, AStatusReadsWithItsMeaning) {
+  ASSERT_NE(velmora_test::SimFunction<TSimUsbSetStatus>("libzarusb.so", "SimUsb_SetStatus")("DIO_ReadAll", 127), 0);
+  Run("DIO_ReadAll()", "20");
+  Link->Open();
+  auto* List = Details()->findChild<QListWidget*>("StatusList");
+  ASSERT_EQ(List->count(), 1);
+  EXPECT_EQ(List->item(0)->text(),
+            "Status 127, the device library lacks the call (or the device's code 127): 20 passes");
+  EXPECT_TRUE(Message().contains("Every pass failed"));
 }
 
 TEST_F(RunDetailsTest, BaselineAddsColumnsAndACurveAndSurvivesLaterRuns) {
@@ -241,20 +166,25 @@ TEST_F(RunDetailsTest, BaselineAddsColumnsAndACurveAndSurvivesLaterRuns) {
   EXPECT_GT(ColumnsShowing(TRunDetails::CurrentColor), Width / 2);
   EXPECT_EQ(ColumnsShowing(TRunDetails::BaselineColor), 0);
   Details()->findChild<QPushButton*>("BaselineButton")->click();
-  EXPECT_EQ(Columns(), (QStringList{"All passes", "Baseline", "Change"}));
-  EXPECT_EQ(Cell("Passes", 2), "+0 (\u00D7" + QLocale::system().toString(1.0, 'f', 3) + ")");
-  EXPECT_EQ(Cell("p50", 1), Cell("p50", 0));
+  ASSERT_EQ(Columns().size(), 4);
+  EXPECT_EQ(Columns()[0], "All passes");
+  EXPECT_TRUE(Columns()[2].startsWith("Baseline\nNOP\n")) << Columns()[2].toStdString();
+  EXPECT_TRUE(Columns()[2].contains("\n1000 passes")) << Columns()[2].toStdString();
+  EXPECT_EQ(Columns()[3], "Change");
+  EXPECT_EQ(Cell("Passes", 3), "+0 (\u00D71)");
+  EXPECT_EQ(Cell("p50", 2), Cell("p50", 0));
   Run("NOP", "2000");  // the open window refreshes as the run ends
   EXPECT_EQ(Cell("Passes", 0), "2000");
-  EXPECT_EQ(Cell("Passes", 1), "1000");
-  EXPECT_EQ(Cell("Passes", 2), "+1000 (\u00D7" + QLocale::system().toString(2.0, 'f', 3) + ")");
+  EXPECT_EQ(Cell("Passes", 2), "1000");
+  EXPECT_EQ(Cell("Passes", 3), "+1000 (\u00D72)");
   // The plot draws the baseline's curve across its width beside the run's.
   EXPECT_GT(ColumnsShowing(TRunDetails::BaselineColor), Width / 2);
   // The baseline outlives the window.
   Details()->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   Link->Open();
-  EXPECT_EQ(Columns(), (QStringList{"All passes", "Baseline", "Change"}));
+  ASSERT_EQ(Columns().size(), 4);
+  EXPECT_TRUE(Columns()[2].startsWith("Baseline\nNOP\n"));
 }
 
 TEST_F(RunDetailsTest, FollowsTheTabAndListsEveryBenchmarkWithPasses) {
@@ -281,15 +211,43 @@ TEST_F(RunDetailsTest, FollowsTheTabAndListsEveryBenchmarkWithPasses) {
   EXPECT_EQ(All->item(1, 6)->text(), Us(Engine.BenchRecords[Nop].MaxTime));
 }
 
+// The sweep's page lists what ran and what did not: a refused benchmark names the device it lacked.
 TEST_F(RunDetailsTest, RunAllFillsTheSecondPage) {
   Form->CtEdit->setText("5");
   Link->Open();
   Form->BenchAllButtonClick();
   auto* All = Details()->findChild<QTableWidget*>("AllBenchmarksTable");
-  int WithPasses = 0;
-  for (const TbufType& Rec : Engine.BenchRecords) WithPasses += Rec.Passes.empty() ? 0 : 1;
+  ASSERT_EQ(Engine.LastSweep.size(), Engine.BenchRecords.size());
+  int Listed = 0, WithPasses = 0;
+  for (std::size_t I = 0; I < Engine.BenchRecords.size(); ++I) {
+    WithPasses += Engine.BenchRecords[I].Passes.empty() ? 0 : 1;
+    Listed += !Engine.BenchRecords[I].Passes.empty() || Engine.LastSweep[I] != TSweepStep::Ran ? 1 : 0;
+  }
   EXPECT_GT(WithPasses, 1);
-  EXPECT_EQ(All->rowCount(), WithPasses);
+  ASSERT_EQ(All->rowCount(), Listed);
+  const int Note = All->columnCount() - 1;
+  EXPECT_EQ(All->horizontalHeaderItem(Note)->text(), "Last Run All Benchmarks");
+  bool SawSerial = false;
+  for (int R = 0; R < All->rowCount(); ++R) {
+    const QString Name = All->item(R, 0)->text();
+    const int Index = Form->cbBenchmarkList->findText(Name);
+    ASSERT_GE(Index, 0) << Name.toStdString();
+    const TSweepStep Step = Engine.LastSweep[static_cast<std::size_t>(Index)];
+    if (Step == TSweepStep::Ran) {
+      EXPECT_EQ(All->item(R, Note)->text(), "ran") << Name.toStdString();
+      EXPECT_EQ(All->item(R, 1)->text(), "5") << Name.toStdString();
+      EXPECT_FALSE(All->item(R, 7)->text().isEmpty()) << Name.toStdString();
+    } else {
+      EXPECT_EQ(Step, TSweepStep::Refused) << Name.toStdString();
+      EXPECT_EQ(All->item(R, Note)->text(),
+                QString("refused: needs %1, which was missing").arg(DeviceText(DeviceOf(Name.toStdString()))));
+      EXPECT_EQ(All->item(R, 1)->text(), "0");
+    }
+    SawSerial = SawSerial || Name == "Serial Write";
+  }
+  EXPECT_TRUE(SawSerial);
+  // Units in the header.
+  EXPECT_EQ(All->horizontalHeaderItem(3)->text(), "p50 (\u00B5s)");
 }
 
 TEST_F(RunDetailsTest, NoRecordIsReadDuringARunAndAReplacedRecordIsShownAfterIt) {

@@ -1,0 +1,95 @@
+// Guards the details window's size on the screens users have: a window that opens larger than the
+// screen with its buttons out of reach (a 1400x900 screen at twice the scale), and a minimum size
+// that clips a column. Each screen is a child run started with that screen, as a user starts it.
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <cstdlib>
+#include <fstream>
+
+#include "DetailsFixture.h"
+#include "tests/common/ChildRun.h"
+#include "tests/common/RunUntil.h"
+
+namespace {
+
+using velmora_test::RunDetailsTest;
+
+struct TScreenCase {
+  const char* Name;
+  int Width, Height;  // the screen in device pixels
+  const char* Scale;  // QT_SCALE_FACTOR
+};
+
+void PrintTo(const TScreenCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class DetailsSizeTest : public RunDetailsTest, public ::testing::WithParamInterface<TScreenCase> {
+ protected:
+  // Every control lies wholly in the page's view once the page is scrolled to it, and every column
+  // of the table across its whole width.
+  void ExpectAllReachable(const std::string& When) {
+    auto* Scroll = Details()->findChild<QScrollArea*>("DetailsScroll");
+    ASSERT_NE(Scroll, nullptr);
+    QWidget* View = Scroll->viewport();
+    const auto Shown = [View](const QWidget* W, const QRect& Part) {
+      return View->rect().contains(QRect(W->mapTo(View, Part.topLeft()), Part.size()));
+    };
+    for (const char* Name : {"BaselineButton", "LoadBaselineButton", "ExportButton", "CopyButton", "RunConditions"}) {
+      auto* W = Details()->findChild<QWidget*>(Name);
+      ASSERT_NE(W, nullptr) << Name;
+      Scroll->ensureWidgetVisible(W, 0, 0);
+      EXPECT_TRUE(Shown(W, W->rect())) << When << ": " << Name << " out of reach";
+    }
+    QHeaderView* Header = Table()->horizontalHeader();
+    for (int C = 0; C < Table()->columnCount(); ++C) {
+      const QRect Section(Header->sectionViewportPosition(C), 0, Header->sectionSize(C), Header->height());
+      const QPoint Middle = Header->mapTo(Scroll->widget(), Section.center());
+      Scroll->ensureVisible(Middle.x(), Middle.y(), (Section.width() + 1) / 2, (Section.height() + 1) / 2);
+      EXPECT_TRUE(Shown(Header, Section)) << When << ": column " << Columns()[C].toStdString() << " clipped";
+    }
+  }
+};
+
+TEST_P(DetailsSizeTest, TheWindowFitsTheScreenAndReachesEveryControl) {
+  const TScreenCase& Case = GetParam();
+  if (!velmora_test::InChildRun()) {
+    const std::string Config = (Dir / "screen.json").string();
+    std::ofstream(Config) << "{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": " << Case.Width
+                          << ", \"height\": " << Case.Height << ", \"logicalDpi\": 96, \"dpr\": 1}]}";
+    const velmora_test::TChildRun Child = velmora_test::RunThisTestInChild(
+        {}, {"QT_QPA_PLATFORM=offscreen:configfile=" + Config, std::string("QT_SCALE_FACTOR=") + Case.Scale});
+    if (Child.Skipped()) GTEST_SKIP() << Child.Output;
+    EXPECT_TRUE(Child.Passed()) << Child.Output;
+    return;
+  }
+  const QRect Avail = Form->screen()->availableGeometry();
+  ASSERT_EQ(Avail.width(), static_cast<int>(Case.Width / std::atof(Case.Scale)));
+  // The widest table there is: failed passes and a baseline.
+  Run("NOP", "1000");
+  Engine.BenchRecords[velmora_test::Nop].Results[3] = 5;
+  Link->Open();
+  Details()->findChild<QPushButton*>("BaselineButton")->click();
+  ASSERT_EQ(Table()->columnCount(), 5);
+  velmora_test::ReachIdle();  // the page takes its new size
+  EXPECT_TRUE(Avail.contains(Details()->frameGeometry()))
+      << "opens at " << Details()->frameGeometry().width() << "x" << Details()->frameGeometry().height() << "+"
+      << Details()->x() << "+" << Details()->y() << " on " << Avail.width() << "x" << Avail.height();
+  ExpectAllReachable("as opened");
+
+  const QSize Least = Details()->minimumSize();
+  EXPECT_TRUE(Least.width() <= Avail.width() && Least.height() <= Avail.height())
+      << Least.width() << "x" << Least.height();
+  Details()->resize(Least);
+  velmora_test::ReachIdle();
+  ASSERT_EQ(Details()->size(), Least);
+  ExpectAllReachable("at the least size");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DetailsSizeTest,
+                         ::testing::Values(TScreenCase{"TwiceTheScale", 1400, 900, "2"},
+                                           TScreenCase{"NormalScale", 1400, 900, "1"},
+                                           TScreenCase{"SmallScreen", 1024, 600, "1"}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+}  // namespace

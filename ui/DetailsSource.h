@@ -1,0 +1,28 @@
+#pragma once
+// What the Run Details window needs of the main window, and the dialogs it opens: each a hook, so
+// that tests answer them instead of a person.
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+#include "engine/StatusMeanings.h"
+
+struct TDetailsSource {
+  std::function<int()> IndexOnShow;            // the benchmark on show in the chart, -1 for none
+  std::function<QString(int)> BenchmarkName;   // the list's name of a benchmark
+  std::function<TStatusKind(int)> StatusKind;  // where a benchmark's statuses come from
+  std::function<void(const QString&)> ErrorBox;
+  std::function<void()> Beep;
+  // A run or a chart render is under way: a modal save dialog opened now would hold it up.
+  std::function<bool()> Busy;
+  // Asks where to save, starting from a suggested path; empty when cancelled. The dialog does not
+  // ask about replacing files itself: a save may write several, and ConfirmReplace names them all.
+  std::function<QString(QWidget* Parent, const QString& Title, const QString& Suggested, const QString& Filter)>
+      AskSavePath;
+  // Asks which file to open, starting in Folder; empty when cancelled.
+  std::function<QString(QWidget* Parent, const QString& Title, const QString& Folder, const QString& Filter)>
+      AskOpenPath;
+  // Asks once whether the files named, which exist, may be replaced.
+  std::function<bool(QWidget* Parent, const QStringList& Files)> ConfirmReplace;
+};
