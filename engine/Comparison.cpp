@@ -1,14 +1,18 @@
 #include "Comparison.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "FloatText.h"
 
 TNoise SamplingNoise(double Now, const TInterval& NowInterval, double Then, const TInterval& ThenInterval) {
-  if (Now > Then && NowInterval.Low && *NowInterval.Low > Then && ThenInterval.High && *ThenInterval.High < Now)
+  // In whole nanoseconds, the export's resolution: a run and its own export read back are equal.
+  const auto Ns = [](double Us) { return std::llround(Us * 1000.0); };
+  const int64_t N = Ns(Now), T = Ns(Then);
+  if (N > T && NowInterval.Low && Ns(*NowInterval.Low) > T && ThenInterval.High && Ns(*ThenInterval.High) < N)
     return TNoise::Beyond;
-  if (Now < Then && NowInterval.High && *NowInterval.High < Then && ThenInterval.Low && *ThenInterval.Low > Now)
+  if (N < T && NowInterval.High && Ns(*NowInterval.High) < T && ThenInterval.Low && Ns(*ThenInterval.Low) > N)
     return TNoise::Beyond;
   return TNoise::Within;
 }

@@ -11,7 +11,8 @@ enum class TNoise { Within, Beyond };
 
 // Beyond when the run's interval lies wholly on one side of the baseline's value and the
 // baseline's interval wholly on the other side of the run's value; within otherwise, and where
-// either interval is open on the side that matters.
+// either interval is open on the side that matters. Compared in whole nanoseconds, the export's
+// resolution, so that a run and its own export read back are equal.
 TNoise SamplingNoise(double Now, const TInterval& NowInterval, double Then, const TInterval& ThenInterval);
 // " (beyond sampling noise)" or " (within sampling noise)".
 const char* NoiseText(TNoise Noise);

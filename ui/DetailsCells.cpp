@@ -13,17 +13,6 @@ QString Us(double Value, int64_t TicksPerSecond, char Separator) {
 
 QString Needs(int64_t Passes) { return QString("needs %1 passes").arg(Passes); }
 
-double WholeNs(double Us, int64_t TicksPerSecond) {
-  return static_cast<double>(DurationNanoseconds(Us, TicksPerSecond)) / 1000.0;
-}
-
-TInterval WholeNs(const TInterval& I, int64_t TicksPerSecond) {
-  TInterval Out;
-  if (I.Low) Out.Low = WholeNs(*I.Low, TicksPerSecond);
-  if (I.High) Out.High = WholeNs(*I.High, TicksPerSecond);
-  return Out;
-}
-
 }  // namespace
 
 QString IntervalText(const TInterval& Interval, int32_t Hundredths, int64_t N, int64_t TicksPerSecond, char Separator) {
@@ -60,14 +49,9 @@ QString BaselineFigureText(const TBaselineFigure& Figure, int64_t TicksPerSecond
   return Text + QString("%1 repeats)").arg(Figure.Repeats);
 }
 
-QString PercentileChangeText(double Now, const TInterval& NowInterval, int64_t NowTicksPerSecond,
-                             const TBaselineFigure& Then, int64_t ThenTicksPerSecond, char Separator) {
-  const double N = WholeNs(Now, NowTicksPerSecond);
-  // A median of repeats is no count of ticks.
-  const double T = WholeNs(Then.Value, Then.Repeats >= 2 ? 0 : ThenTicksPerSecond);
-  const TNoise Noise =
-      SamplingNoise(N, WholeNs(NowInterval, NowTicksPerSecond), T, WholeNs(Then.Interval, ThenTicksPerSecond));
-  return QString::fromStdString(ChangeText(N, T, 3, Separator) + NoiseText(Noise));
+QString PercentileChangeText(double Now, const TInterval& NowInterval, const TBaselineFigure& Then, char Separator) {
+  const TNoise Noise = SamplingNoise(Now, NowInterval, Then.Value, Then.Interval);
+  return QString::fromStdString(ChangeText(Now, Then.Value, 3, Separator) + NoiseText(Noise));
 }
 
 QString StartText(int64_t UnixMs) {

@@ -26,11 +26,8 @@ struct TBaselineFigure {
 QString BaselineFigureText(const TBaselineFigure& Figure, int64_t TicksPerSecond, char Separator);
 
 // "+3.621 (×1.07) (beyond sampling noise)": the difference and ratio of a percentile against the
-// baseline's, and whether the run's interval and the baseline's keep them apart. Each side is taken
-// in whole nanoseconds of its own counter (TicksPerSecond), as the table and the export write it:
-// the same duration read back from an export and taken from the ticks differ in their last bits.
-QString PercentileChangeText(double Now, const TInterval& NowInterval, int64_t NowTicksPerSecond,
-                             const TBaselineFigure& Then, int64_t ThenTicksPerSecond, char Separator);
+// baseline's, and whether the run's interval and the baseline's keep them apart.
+QString PercentileChangeText(double Now, const TInterval& NowInterval, const TBaselineFigure& Then, char Separator);
 
 // A run's start in local time, "2026-12-17 04:05:06"; empty when unknown (0).
 QString StartText(int64_t UnixMs);

@@ -431,9 +431,8 @@ void TRunDetails::FillChangeColumn(int Column, const TBaseline& B) {
   Put(0, Change(static_cast<double>(Now.All.Passes), static_cast<double>(Then.All.Passes), 0));
   Put(1, Change(static_cast<double>(Now.Failed), static_cast<double>(Then.Failed), 0));
   for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I)
-    Put(FirstPercentileRow + static_cast<int>(I),
-        PercentileChangeText(Now.All.Percentiles[I], Now.All.Intervals[I], Now.TicksPerSecond, BaselineFigure(B, I),
-                             Then.TicksPerSecond, Engine.DecimalSeparator));
+    Put(FirstPercentileRow + static_cast<int>(I), PercentileChangeText(Now.All.Percentiles[I], Now.All.Intervals[I],
+                                                                       BaselineFigure(B, I), Engine.DecimalSeparator));
   Put(MeanRow, Change(Now.All.Mean, Then.All.Mean, 3));
   Put(StdDevRow, Change(Now.All.StdDev, Then.All.StdDev, 3));
 }

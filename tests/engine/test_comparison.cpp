@@ -82,6 +82,10 @@ TEST(Comparison, OneSidedIntervalsDecideOnlyWhereTheyAreClosed) {
   // Touching is not beyond.
   EXPECT_EQ(SamplingNoise(20, {10.0, 21.0}, 10, Closed), TNoise::Within);
   EXPECT_EQ(SamplingNoise(10, {9.0, 11.0}, 10, Closed), TNoise::Within);
+  // A run against its own export read back: the same whole nanoseconds, whatever the last bits.
+  EXPECT_EQ(SamplingNoise(40.094999999997526, {40.08, 40.11}, 40.095, {40.094999999, 40.096}), TNoise::Within);
+  EXPECT_EQ(SamplingNoise(40.095000000001164, {40.095000000001164, 40.11}, 40.095, {40.08, 40.094999999}),
+            TNoise::Within);
   EXPECT_STREQ(NoiseText(TNoise::Beyond), " (beyond sampling noise)");
   EXPECT_STREQ(NoiseText(TNoise::Within), " (within sampling noise)");
 }

@@ -111,7 +111,7 @@ TEST(DetailsCells, AChangeIsMarkedBeyondNoiseOnlyWhenBothIntervalsKeepItApart) {
        "+6.000 (\u00D71.12) (within sampling noise)"},
   };
   for (const TCase& C : Cases)
-    EXPECT_EQ(PercentileChangeText(C.Now, C.NowInterval, Ns, C.Then, Ns, C.Separator).toStdString(), C.Text) << C.Name;
+    EXPECT_EQ(PercentileChangeText(C.Now, C.NowInterval, C.Then, C.Separator).toStdString(), C.Text) << C.Name;
 }
 
 TEST(SaveTarget, OnlyTheSavesOwnExtensionsAreDroppedAndADotNeverLeavesTheFolder) {
