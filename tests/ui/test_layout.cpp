@@ -11,6 +11,7 @@
 
 #include "devices/Devices.h"
 #include "engine/Engine.h"
+#include "engine/PassCount.h"
 #include "ui/MainUnit.h"
 
 namespace {
@@ -127,7 +128,12 @@ TEST_F(LayoutTest, ThePageHoldsThePaneAndItsButton) {
   EXPECT_EQ(Button.height(), 20);
 }
 
-TEST_F(LayoutTest, TheFirstResizeWritesTenTimesTheDataWidth) { EXPECT_EQ(Form->CtEdit->text(), "9180"); }
+// velmora-run's default count is the one the window starts with: its pane at the design size.
+TEST_F(LayoutTest, TheFirstResizeWritesTenTimesTheDataWidth) {
+  EXPECT_EQ(Form->CtEdit->text(), "9180");
+  EXPECT_EQ(Form->drawPane->width(), DesignPaneWidth);
+  EXPECT_EQ(Form->CtEdit->text().toStdString(), DesignPassCount());
+}
 
 }  // namespace
 
