@@ -9,28 +9,13 @@
 #include "devices/Probes.h"
 #include "platform/DesktopFolder.h"
 
-namespace {
-
-// A path splits into the folder and the port's name, which must be of the scan's form.
-std::pair<std::string, std::string> FolderAndName(const std::string& Port) {
-  std::size_t Cut = Port.find_last_of('/');
-#if defined(_WIN32)
-  const std::size_t Back = Port.find_last_of('\\');
-  if (Back != std::string::npos && (Cut == std::string::npos || Back > Cut)) Cut = Back;
-#endif
-  if (Cut == std::string::npos) return {platform::DefaultSerialFolder, Port};
-  return {Port.substr(0, Cut == 0 ? 1 : Cut), Port.substr(Cut + 1)};
-}
-
-}  // namespace
-
 std::string SetUpDevices(const TDeviceSetup& Setup, TSerialLink*& Link) {
   const TSetLabel Ignore = [](const std::string&) {};
   DetectUsb(Ignore);
   DetectEth(Setup.Ethernet, Ignore);
   DetectPci(Ignore);
   if (Setup.SerialPort.empty()) return "";
-  const auto [Folder, Name] = FolderAndName(Setup.SerialPort);
+  const auto [Folder, Name] = platform::SplitSerialPath(Setup.SerialPort);
   static std::unique_ptr<TSerialLink> Kept;  // the port stays open until the program ends
   Kept = std::make_unique<TSerialLink>(Folder);
   Link = Kept.get();

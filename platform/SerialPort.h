@@ -38,6 +38,24 @@ inline std::string SerialPortPath(const std::string& Folder, const std::string& 
 #endif
 }
 
+// A port given as a path ("/dev/ttyUSB0", "\\.\COM7") or a bare name ("ttyUSB0", "COM7") as the
+// folder that SerialPortPath takes and the name: the inverse of SerialPortPath.
+struct TSerialFolderAndName {
+  std::string Folder;
+  std::string Name;
+};
+inline TSerialFolderAndName SplitSerialPath(const std::string& Path) {
+#if defined(_WIN32)
+  const std::size_t Cut = Path.find_last_of("/\\");
+  if (Cut == std::string::npos) return {DefaultSerialFolder, Path};
+  return {Path.substr(0, Cut + 1), Path.substr(Cut + 1)};
+#else
+  const std::size_t Cut = Path.find_last_of('/');
+  if (Cut == std::string::npos) return {DefaultSerialFolder, Path};
+  return {Path.substr(0, Cut == 0 ? 1 : Cut), Path.substr(Cut + 1)};
+#endif
+}
+
 // The UART type behind a port (TIOCGSERIAL), or -1 when the driver does not say (ptys, USB
 // adapters without the call, and every Windows port). PORT_UNKNOWN (0) means a ttyS node with
 // no UART behind it.

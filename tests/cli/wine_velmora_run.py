@@ -138,10 +138,11 @@ def main():
     check_run(run, "NOP", 3000, work)
     check_run(run, "DIO_ReadAll()", 1577, work)
 
-    # The serial benchmark on the mapped port: 16-byte frames in both modes, every byte as written.
-    for mode, frame in (("binary", bytes(range(1, 17))), ("ascii", bytes(range(0x31, 0x41)))):
+    # The serial benchmark on the mapped port, named bare and as a device path: 16-byte frames in both
+    # modes, every byte as written.
+    for mode, frame, port in (("binary", bytes(range(1, 17)), "COM1"), ("ascii", bytes(range(0x31, 0x41)), "\\\\.\\COM1")):
         capture.clear()
-        result = run("Serial Write", "--serial-port", "COM1", "--baud", "115200", "--serial-mode", mode, "-n", "25")
+        result = run("Serial Write", "--serial-port", port, "--baud", "115200", "--serial-mode", mode, "-n", "25")
         check(result.returncode == 0, "Serial Write (%s) ran (status %d): %s" % (mode, result.returncode, result.stderr))
         for _ in range(50):
             if len(capture) >= 25 * 16:
