@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "RunVelmora.h"
 #include "common/ChildRun.h"
@@ -56,6 +57,10 @@ class ConditionTest : public ::testing::TestWithParam<TConditionCase> {
 };
 
 TEST_P(ConditionTest, IsRecordedAsTheSystemGrantedIt) {
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer replaces mlockall with a call that does nothing and always succeeds.
+  if (std::string(GetParam().Label) == "MemoryLock") GTEST_SKIP() << "mlockall is a no-op under AddressSanitizer";
+#endif
   if (InChildRun()) {
     ASSERT_NE(geteuid(), 0u);
     Check(false);
