@@ -10,12 +10,12 @@
 #include <string>
 
 #include "BenchHost.h"
-#include "engine/Baseline.h"
+#include "engine/stats/Baseline.h"
 #include "engine/Engine.h"
-#include "engine/ExportReader.h"
+#include "engine/files/ExportReader.h"
 #include "engine/Run.h"
-#include "engine/RunExport.h"
-#include "engine/RunSummary.h"
+#include "engine/files/RunExport.h"
+#include "engine/stats/RunSummary.h"
 #include "platform/SystemInfo.h"
 #include "ui/RunDetails.h"
 

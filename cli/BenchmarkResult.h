@@ -6,7 +6,7 @@
 
 #include "engine/Bench.h"
 #include "engine/RunConditions.h"
-#include "engine/RunSummary.h"
+#include "engine/stats/RunSummary.h"
 #include "engine/StatusMeanings.h"
 
 struct TBenchmarkResult {

@@ -5,7 +5,7 @@
 
 #include "BenchmarkNames.h"
 #include "engine/Error.h"
-#include "engine/RunSummary.h"
+#include "engine/stats/RunSummary.h"
 
 TGate ParseGate(const std::string& Text) {
   TGate Gate;

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/MannWhitney.h"
+#include "engine/stats/MannWhitney.h"
 
 struct TGate {
   std::size_t Percentile = 0;  // an index of SummaryPercentiles

@@ -6,7 +6,7 @@
 #include "BenchmarkResult.h"
 #include "DeviceSetup.h"
 #include "TerminalHost.h"
-#include "engine/RunExport.h"
+#include "engine/files/RunExport.h"
 
 struct TMeasurement {
   std::vector<TBenchmarkResult> Results;        // in the order run

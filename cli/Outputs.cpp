@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cstdio>
 
-#include "engine/FileSet.h"
-#include "engine/LogFiles.h"
-#include "engine/RunExport.h"
+#include "engine/files/FileSet.h"
+#include "engine/files/LogFiles.h"
+#include "engine/files/RunExport.h"
 #include "platform/SystemInfo.h"
 
 namespace {

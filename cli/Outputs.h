@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Measurement.h"
-#include "engine/Baseline.h"
+#include "engine/stats/Baseline.h"
 
 struct TOutputPaths {
   std::string Json;  // "" none, "-" standard output

@@ -4,7 +4,8 @@
 #include <optional>
 
 #include "Verdict.h"
-#include "engine/Comparison.h"
+#include "engine/stats/Comparison.h"
+#include "engine/stats/Median.h"
 #include "engine/FloatText.h"
 #include "engine/TickText.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "BenchmarkResult.h"
-#include "engine/Baseline.h"
+#include "engine/stats/Baseline.h"
 
 // Every duration in µs with three decimals and the given separator. One run: each figure, and each
 // percentile with its 95 % interval. Several repeats: each figure's median over the repeats and

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "BenchmarkResult.h"
-#include "engine/Baseline.h"
-#include "engine/MannWhitney.h"
+#include "engine/stats/Baseline.h"
+#include "engine/stats/MannWhitney.h"
 
 // The values of percentile I (an index of SummaryPercentiles) that a verdict compares: one per
 // repeat, or the single run's.

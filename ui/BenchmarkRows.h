@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/RunSummary.h"
+#include "engine/stats/RunSummary.h"
 
 struct TBenchmarkRow {
   int Index = -1;       // in the list, the tabs and the records

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "PercentileAxes.h"
-#include "engine/PercentileInterval.h"
-#include "engine/RunSummary.h"
+#include "engine/stats/PercentileInterval.h"
+#include "engine/stats/RunSummary.h"
+#include "engine/stats/SpectrumAxis.h"
 
 inline constexpr int CurveSampleCount = 1024;
 // An end of the band the run has too few passes for: the band reaches the plot's edge there.

@@ -1,8 +1,8 @@
 #include "DetailsCells.h"
 
-#include "engine/Comparison.h"
-#include "engine/PercentileInterval.h"
-#include "engine/RunExport.h"
+#include "engine/stats/Comparison.h"
+#include "engine/stats/PercentileInterval.h"
+#include "engine/IsoTime.h"
 #include "engine/TickText.h"
 
 namespace {
@@ -56,7 +56,5 @@ QString PercentileChangeText(double Now, const TInterval& NowInterval, const TBa
 
 QString StartText(int64_t UnixMs) {
   if (UnixMs == 0) return {};
-  QString Text = QString::fromStdString(IsoLocalTime(UnixMs).substr(0, 19));
-  Text[10] = ' ';
-  return Text;
+  return QString::fromStdString(IsoLocalSeconds(UnixMs));
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/RunSummary.h"
+#include "engine/stats/RunSummary.h"
 
 // The interval of percentile Hundredths (0 to 10000) of N > 0 passes in µs with three decimals:
 // "40.100 to 41.200"; an end the sample is too small for says so and how many passes would close

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <exception>
 
-#include "engine/RunExport.h"
+#include "engine/files/RunExport.h"
 #include "platform/DesktopFolder.h"
 
 QString DefaultExportName(const QString& Benchmark, const QDateTime& When) {

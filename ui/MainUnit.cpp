@@ -19,7 +19,7 @@
 #include "devices/Probes.h"
 #include "engine/Engine.h"
 #include "engine/FloatText.h"
-#include "engine/LogFiles.h"
+#include "engine/files/LogFiles.h"
 #include "engine/PassCount.h"
 #include "engine/Run.h"
 #include "graphs/Graphs.h"

@@ -22,11 +22,11 @@
 #include "ExportDefaults.h"
 #include "RunConditions.h"
 #include "SaveTarget.h"
-#include "engine/Comparison.h"
+#include "engine/stats/Comparison.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
-#include "engine/ExportReader.h"
-#include "engine/RunExport.h"
+#include "engine/files/ExportReader.h"
+#include "engine/files/RunExport.h"
 #include "engine/TickText.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "DetailsCells.h"
 #include "DetailsSource.h"
 #include "PercentilePlot.h"
-#include "engine/Baseline.h"
-#include "engine/RunSummary.h"
+#include "engine/stats/Baseline.h"
+#include "engine/stats/RunSummary.h"
 #include "platform/SystemInfo.h"
 
 class TRunDetails : public QWidget {

@@ -17,7 +17,7 @@
 #include "SaveTarget.h"
 #include "devices/Probes.h"
 #include "engine/Engine.h"
-#include "engine/FileSet.h"
+#include "engine/files/FileSet.h"
 
 TRunDetailsLink::TRunDetailsLink(TForm1& Form) : QObject(&Form), Form_(Form) {
   setObjectName("RunDetailsLink");

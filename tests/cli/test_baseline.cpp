@@ -8,7 +8,7 @@
 #include "RunVelmora.h"
 #include "common/FileBytes.h"
 #include "engine/Engine.h"
-#include "engine/RunExport.h"
+#include "engine/files/RunExport.h"
 #include "engine/SortPasses.h"
 #include "platform/SystemInfo.h"
 

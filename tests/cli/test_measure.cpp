@@ -11,7 +11,7 @@
 #include "common/CommaLocale.h"
 #include "common/FileBytes.h"
 #include "engine/Engine.h"
-#include "engine/LogFiles.h"
+#include "engine/files/LogFiles.h"
 
 namespace {
 

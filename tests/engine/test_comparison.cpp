@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Records.h"
-#include "engine/Comparison.h"
-#include "engine/RunSummary.h"
+#include "engine/stats/Comparison.h"
+#include "engine/stats/RunSummary.h"
 
 namespace {
 

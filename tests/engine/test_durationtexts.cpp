@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "FakeRunHost.h"
-#include "engine/LogFiles.h"
-#include "engine/RunExport.h"
+#include "engine/files/LogFiles.h"
+#include "engine/files/RunExport.h"
 #include "platform/Counter.h"
 
 namespace {

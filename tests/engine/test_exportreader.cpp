@@ -12,8 +12,8 @@
 #include "Records.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
-#include "engine/ExportReader.h"
-#include "engine/RunExport.h"
+#include "engine/files/ExportReader.h"
+#include "engine/files/RunExport.h"
 #include "platform/Counter.h"
 
 namespace {
@@ -181,21 +181,6 @@ TEST_F(ExportReader, RepeatsGiveTheirMedianAndRange) {
   EXPECT_DOUBLE_EQ(*Spread->Range[1].Low, 2.0);
   EXPECT_DOUBLE_EQ(*Spread->Range[1].High, 4.0);
   EXPECT_FALSE(SpreadOfRepeats({B.Repeats[0]}).has_value());
-}
-
-TEST(IsoTime, ReadsBackWhatTheExportWrites) {
-  for (const int64_t Ms :
-       {int64_t{0}, int64_t{1'797'480'000'123}, int64_t{951'782'400'999}, int64_t{4'102'444'800'000}}) {
-    int64_t Back = -1;
-    ASSERT_TRUE(ParseIsoTime(IsoLocalTime(Ms), Back)) << IsoLocalTime(Ms);
-    EXPECT_EQ(Back, Ms) << IsoLocalTime(Ms);
-  }
-  int64_t Ms = 0;
-  EXPECT_TRUE(ParseIsoTime("2026-12-17T04:05:06.789-03:30", Ms));
-  EXPECT_EQ(Ms, 1'797'492'906'789);
-  for (const char* Bad : {"", "2026-12-17", "2026-13-17T04:05:06.789+01:00", "2026-12-17T04:05:06.789Z",
-                          "2026-12-17T04:05:06.789+01:00 and more"})
-    EXPECT_FALSE(ParseIsoTime(Bad, Ms)) << Bad;
 }
 
 }  // namespace

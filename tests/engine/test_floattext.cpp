@@ -9,7 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/FloatText.h"
-#include "engine/LogFiles.h"
+#include "engine/files/LogFiles.h"
 #include "tests/common/CommaLocale.h"
 
 namespace {

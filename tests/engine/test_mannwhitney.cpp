@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/MannWhitney.h"
+#include "engine/stats/MannWhitney.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/PercentileInterval.h"
+#include "engine/stats/PercentileInterval.h"
 
 namespace {
 

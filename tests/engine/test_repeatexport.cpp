@@ -9,9 +9,9 @@
 #include "Records.h"
 #include "common/FileBytes.h"
 #include "engine/Engine.h"
-#include "engine/ExportReader.h"
+#include "engine/files/ExportReader.h"
 #include "engine/PooledRecord.h"
-#include "engine/RunExport.h"
+#include "engine/files/RunExport.h"
 #include "platform/SystemInfo.h"
 
 namespace {

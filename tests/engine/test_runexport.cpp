@@ -24,7 +24,7 @@
 #include "FakeRunHost.h"
 #include "Records.h"
 #include "engine/Engine.h"
-#include "engine/RunExport.h"
+#include "engine/files/RunExport.h"
 #include "platform/SystemInfo.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <random>
 
 #include "Records.h"
-#include "engine/Baseline.h"
-#include "engine/PercentileInterval.h"
-#include "engine/RunSummary.h"
+#include "engine/stats/Baseline.h"
+#include "engine/stats/PercentileInterval.h"
+#include "engine/stats/RunSummary.h"
 
 namespace {
 
@@ -151,18 +151,6 @@ TEST(RunSummary, BaselineIsACopyThatOutlivesTheRecord) {
   EXPECT_EQ(B.Summary.All.Passes, 4);
   EXPECT_EQ(B.Summary.Failed, 1);
   EXPECT_EQ(B.Summary.Successful.Maximum, 5);
-}
-
-TEST(RunSummary, SpectrumAxisRunsFromMinimumToMaximum) {
-  std::vector<double> D(1000);
-  for (int I = 0; I < 1000; ++I) D[static_cast<std::size_t>(I)] = I + 1;
-  const auto At = [&D](int64_t Rank) { return D[static_cast<std::size_t>(Rank - 1)]; };
-  EXPECT_EQ(DurationAtSpectrumX(0.0, 1000, At), 1);
-  EXPECT_EQ(DurationAtSpectrumX(1.0, 1000, At), 900);
-  EXPECT_EQ(DurationAtSpectrumX(2.0, 1000, At), 990);
-  EXPECT_EQ(DurationAtSpectrumX(3.0, 1000, At), 1000);
-  EXPECT_EQ(DurationAtSpectrumX(5.0, 1000, At), 1000);
-  EXPECT_EQ(DurationAtSpectrumX(0.0, 1, At), 1);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "common/FileBytes.h"
-#include "engine/RunExport.h"
+#include "engine/files/RunExport.h"
+#include "engine/IsoTime.h"
 #include "platform/SystemInfo.h"
 
 namespace {

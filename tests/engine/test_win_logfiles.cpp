@@ -13,7 +13,7 @@
 #include "common/FileBytes.h"
 #include "engine/Error.h"
 #include "engine/FloatText.h"
-#include "engine/LogFiles.h"
+#include "engine/files/LogFiles.h"
 #include "engine/SortPasses.h"
 #include "platform/DesktopFolder.h"
 

@@ -15,7 +15,7 @@
 #include "ChartWait.h"
 #include "devices/Devices.h"
 #include "engine/Engine.h"
-#include "engine/RunSummary.h"
+#include "engine/stats/RunSummary.h"
 #include "ui/MainUnit.h"
 #include "ui/RunDetails.h"
 #include "ui/RunDetailsLink.h"

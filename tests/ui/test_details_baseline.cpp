@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "DetailsFixture.h"
-#include "engine/Baseline.h"
+#include "engine/stats/Baseline.h"
 #include "tests/common/ChildRun.h"
 #include "tests/common/FileBytes.h"
 

@@ -12,7 +12,7 @@
 #include <map>
 
 #include "DetailsFixture.h"
-#include "engine/RunExport.h"
+#include "engine/files/RunExport.h"
 #include "tests/common/ChildRun.h"
 #include "tests/common/FileBytes.h"
 

@@ -16,7 +16,7 @@
 
 #include "ChartWait.h"
 #include "DetailsFixture.h"
-#include "engine/PercentileInterval.h"
+#include "engine/stats/PercentileInterval.h"
 #include "graphs/Graphs.h"
 #include "tests/common/ChildRun.h"
 #include "tests/common/CommaLocale.h"

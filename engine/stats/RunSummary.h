@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "Bench.h"
-#include "StatusMeanings.h"
+#include "engine/Bench.h"
+#include "engine/StatusMeanings.h"
 
 // The percentiles reported, in hundredths of a percent so that ranks are exact integer arithmetic.
 inline constexpr std::array<int32_t, 7> SummaryPercentiles = {0, 5000, 9000, 9900, 9990, 9999, 10000};
@@ -67,14 +67,3 @@ TRunSummary SummarizeRecord(const TbufType& Rec, TStatusKind Kind);
 
 // The figures of N > 0 durations given in ascending order (the mean summed in that order).
 TSummary SummarizeAscending(const std::vector<double>& Ascending);
-
-// The duration at axis position X of the latency-spectrum axis, x = log10(1 / (1 - p)), of N
-// ascending durations given by At(rank); the end of the axis (X >= log10(N)) gives the maximum.
-template <typename TAt>
-double DurationAtSpectrumX(double X, int64_t N, const TAt& At) {
-  const double P = 1.0 - std::pow(10.0, -X);
-  double R = std::ceil(P * static_cast<double>(N));
-  int64_t Rank = R < 1.0 ? 1 : static_cast<int64_t>(R);
-  if (Rank > N || X >= std::log10(static_cast<double>(N))) Rank = N;
-  return At(Rank);
-}

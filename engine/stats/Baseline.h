@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "RunSummary.h"
+#include "engine/stats/RunSummary.h"
 
 struct TBaseline {
   TRunSummary Summary;
@@ -25,9 +25,6 @@ struct TRepeatSpread {
   std::array<TInterval, SummaryPercentiles.size()> Range{};
 };
 std::optional<TRepeatSpread> SpreadOfRepeats(const std::vector<TSummary>& Repeats);
-
-// The median of values (the mean of the two middle ones for an even count); 0 for none.
-double Median(std::vector<double> Values);
 
 // What the baseline's column header says: benchmark, start, passes, host (and the file's name).
 std::string BaselineCaption(const TBaseline& Baseline);

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "Engine.h"
+#include "engine/Engine.h"
 
 // Days since 30 December 1899 with the time of day as the fraction, in general notation with at
 // most 15 significant digits and the given decimal separator, for a local time given in seconds

@@ -1,4 +1,4 @@
-#include "PercentileInterval.h"
+#include "engine/stats/PercentileInterval.h"
 
 #include <algorithm>
 #include <cmath>

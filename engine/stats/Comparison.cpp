@@ -1,10 +1,10 @@
-#include "Comparison.h"
+#include "engine/stats/Comparison.h"
 
 #include <cmath>
 #include <cstdint>
 #include <string>
 
-#include "FloatText.h"
+#include "engine/FloatText.h"
 
 TNoise SamplingNoise(double Now, const TInterval& NowInterval, double Then, const TInterval& ThenInterval) {
   // In whole nanoseconds, the export's resolution: a run and its own export read back are equal.

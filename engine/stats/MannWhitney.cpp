@@ -1,10 +1,10 @@
-#include "MannWhitney.h"
+#include "engine/stats/MannWhitney.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
-#include "Baseline.h"
+#include "engine/stats/Median.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "FileSet.h"
+#include "engine/files/FileSet.h"
 
 #include <atomic>
 #include <cerrno>

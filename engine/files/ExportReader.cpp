@@ -1,4 +1,5 @@
-#include "ExportReader.h"
+#include "engine/files/ExportReader.h"
+#include "engine/IsoTime.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,8 +12,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "Error.h"
-#include "TickText.h"
+#include "engine/Error.h"
+#include "engine/TickText.h"
 
 namespace {
 
@@ -203,27 +204,6 @@ std::string CsvBeside(const std::string& JsonPath) {
     if (Tail == ".json") Base.resize(Base.size() - 5);
   }
   return Base + ".csv";
-}
-
-bool ParseIsoTime(const std::string& Text, int64_t& UnixMs) {
-  int Y = 0, Mo = 0, D = 0, H = 0, Mi = 0, S = 0, Ms = 0, OffH = 0, OffM = 0;
-  char Sign = 0;
-  int Used = 0;
-  if (std::sscanf(Text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%3d%c%2d:%2d%n", &Y, &Mo, &D, &H, &Mi, &S, &Ms, &Sign, &OffH,
-                  &OffM, &Used) != 10 ||
-      static_cast<std::size_t>(Used) != Text.size() || (Sign != '+' && Sign != '-') || Mo < 1 || Mo > 12 || D < 1 ||
-      D > 31)
-    return false;
-  // Days from 1970-01-01 of a date of the proleptic Gregorian calendar.
-  const int64_t Year = Mo <= 2 ? Y - 1 : Y;
-  const int64_t Era = (Year >= 0 ? Year : Year - 399) / 400;
-  const int64_t YearOfEra = Year - Era * 400;
-  const int64_t DayOfYear = (153 * (Mo + (Mo > 2 ? -3 : 9)) + 2) / 5 + D - 1;
-  const int64_t DayOfEra = YearOfEra * 365 + YearOfEra / 4 - YearOfEra / 100 + DayOfYear;
-  const int64_t Days = Era * 146097 + DayOfEra - 719468;
-  const int64_t Offset = (Sign == '-' ? -1 : 1) * (OffH * 3600 + OffM * 60);
-  UnixMs = ((Days * 86400 + H * 3600 + Mi * 60 + S) - Offset) * 1000 + Ms;
-  return true;
 }
 
 TBaseline ReadBaseline(const std::string& JsonPath) {

@@ -1,4 +1,4 @@
-#include "LogFiles.h"
+#include "engine/files/LogFiles.h"
 
 #include <cerrno>
 #include <charconv>
@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "Error.h"
-#include "FloatText.h"
-#include "TickText.h"
+#include "engine/Error.h"
+#include "engine/FloatText.h"
+#include "engine/TickText.h"
 #include "platform/DesktopFolder.h"
 #include "platform/LocalTime.h"
 

@@ -5,7 +5,7 @@
 // tell drift from change; see MannWhitney.h).
 #include <string>
 
-#include "RunSummary.h"
+#include "engine/stats/RunSummary.h"
 
 enum class TNoise { Within, Beyond };
 

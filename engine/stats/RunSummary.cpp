@@ -1,10 +1,10 @@
-#include "RunSummary.h"
+#include "engine/stats/RunSummary.h"
 
 #include <algorithm>
 #include <map>
 
-#include "Engine.h"
-#include "PercentileInterval.h"
+#include "engine/Engine.h"
+#include "engine/stats/PercentileInterval.h"
 
 std::string PercentileKey(int32_t Hundredths) {
   std::string Key = std::to_string(Hundredths / 100);

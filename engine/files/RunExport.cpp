@@ -1,32 +1,15 @@
-#include "RunExport.h"
+#include "engine/files/RunExport.h"
 
 #include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "Engine.h"
-#include "FileSet.h"
-#include "FloatText.h"
-#include "TickText.h"
-#include "platform/LocalTime.h"
-
-std::string IsoLocalTime(int64_t UnixMs) {
-  int64_t Seconds = UnixMs / 1000, Ms = UnixMs % 1000;
-  if (Ms < 0) {
-    Ms += 1000;
-    --Seconds;
-  }
-  tm Local{};
-  long Offset = 0;
-  platform::LocalCalendar(Seconds, Local, Offset);
-  const long AbsOffset = Offset < 0 ? -Offset : Offset;
-  char Buf[64];
-  std::snprintf(Buf, sizeof Buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02ld:%02ld", Local.tm_year + 1900,
-                Local.tm_mon + 1, Local.tm_mday, Local.tm_hour, Local.tm_min, Local.tm_sec, static_cast<int>(Ms),
-                Offset < 0 ? '-' : '+', AbsOffset / 3600, AbsOffset % 3600 / 60);
-  return Buf;
-}
+#include "engine/Engine.h"
+#include "engine/files/FileSet.h"
+#include "engine/FloatText.h"
+#include "engine/TickText.h"
+#include "engine/IsoTime.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
-#include "Baseline.h"
+#include "engine/stats/Baseline.h"
 
 #include <algorithm>
 
-#include "RunExport.h"
+#include "engine/IsoTime.h"
+#include "engine/stats/Median.h"
 
 TBaseline MakeBaseline(const TbufType& Rec, TStatusKind Kind, const std::string& Host) {
   TBaseline B;
@@ -15,13 +16,6 @@ TBaseline MakeBaseline(const TbufType& Rec, TStatusKind Kind, const std::string&
   const TTimedPass* const In = Rec.SortedPasses.data();
   for (std::size_t I = 0; I < N; ++I) Out[I] = Duration(In[N - 1 - I]);
   return B;
-}
-
-double Median(std::vector<double> Values) {
-  if (Values.empty()) return 0.0;
-  std::sort(Values.begin(), Values.end());
-  const std::size_t Mid = Values.size() / 2;
-  return Values.size() % 2 != 0 ? Values[Mid] : (Values[Mid - 1] + Values[Mid]) / 2.0;
 }
 
 std::optional<TRepeatSpread> SpreadOfRepeats(const std::vector<TSummary>& Repeats) {
@@ -41,9 +35,7 @@ std::string BaselineCaption(const TBaseline& Baseline) {
   const TRunSummary& S = Baseline.Summary;
   std::string Text = S.Name;
   if (S.StartedUnixMs != 0) {
-    std::string When = IsoLocalTime(S.StartedUnixMs).substr(0, 19);
-    When[10] = ' ';
-    Text += ", " + When;
+    Text += ", " + IsoLocalSeconds(S.StartedUnixMs);
   }
   Text += ", " + std::to_string(S.All.Passes) + " passes";
   if (Baseline.Repeats.size() > 1) Text += " in " + std::to_string(Baseline.Repeats.size()) + " repeats";

@@ -6,14 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "Baseline.h"
-#include "Bench.h"
-#include "RunConditions.h"
-#include "RunSummary.h"
+#include "engine/stats/Baseline.h"
+#include "engine/Bench.h"
+#include "engine/RunConditions.h"
+#include "engine/stats/RunSummary.h"
 #include "platform/SystemInfo.h"
-
-// ISO 8601 local time with milliseconds and the UTC offset, e.g. 2026-12-17T04:05:06.789+01:00.
-std::string IsoLocalTime(int64_t UnixMs);
 
 // The CSV text, handed to Out in chunks of about a megabyte: the header
 // pass,start_us,end_us,duration_ns,status and one row per pass in pass order. Times are this
