@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "Engine.h"
@@ -175,7 +176,9 @@ uint32_t TimedLoop(TRunHost& Host, TbufType& Rec, TProbeProc Probe, int64_t RunS
 
 }  // namespace
 
-bool RunBenchmark(TRunHost& Host, int Index) {
+namespace {
+
+bool RunWithCount(TRunHost& Host, int Index, std::optional<int32_t> Passes) {
   Host.AppendResult(Host.LongTimeText());
   const std::string Name = Host.ItemName(Index);
   const TProbeProc Probe = Host.ItemProbe(Index);
@@ -189,7 +192,7 @@ bool RunBenchmark(TRunHost& Host, int Index) {
   Rec.Name = Name.substr(0, MaxNameLength);
   int32_t N = 0;
   try {
-    N = ParsePassCount(Host.PassCountText());
+    N = Passes ? *Passes : ParsePassCount(Host.PassCountText());
     SizeArrays(Rec, N);
   } catch (...) {
     Host.ChartStale();  // the background was painted over the last chart: draw it again
@@ -244,6 +247,12 @@ bool RunBenchmark(TRunHost& Host, int Index) {
   Host.AppendResult(Host.LongTimeText() + " Ended");
   return true;
 }
+
+}  // namespace
+
+bool RunBenchmark(TRunHost& Host, int Index) { return RunWithCount(Host, Index, std::nullopt); }
+
+bool RunBenchmark(TRunHost& Host, int Index, int32_t Passes) { return RunWithCount(Host, Index, Passes); }
 
 namespace {
 
