@@ -104,10 +104,10 @@ struct TBench {
         TInterleavedSide{Index, {}, {}}, TInterleavedSide{Index, [this] { B->Enter(); }, [this] { B->Leave(); }}};
     TInterleavedRun Run = RunInterleaved(Host, Sides, BlockLengths(Passes, BlockPasses));
     const std::vector<TSummary> A = Blocks(Run.Blocks[0]), Bs = Blocks(Run.Blocks[1]);
-    for (const auto& Side : Run.Disturbance)
-      for (const TDisturbance& D : Side) {
+    for (const auto& Side : Run.Blocks)
+      for (const TbufType& Rec : Side) {
         ++::Blocks;
-        DisturbedBlocks += Disturbed(D, Cpus);
+        DisturbedBlocks += Disturbed(Rec, Cpus);
       }
     Tally(Mode, Hog, Slow, "p50", JudgeBlocks(5000, BlockPairs(A, Bs, P50, Engine.PerfFrequency), Engine.PerfFrequency).Finding);
     Tally(Mode, Hog, Slow, "p99", JudgeBlocks(9900, BlockPairs(A, Bs, P99, Engine.PerfFrequency), Engine.PerfFrequency).Finding);
@@ -139,8 +139,8 @@ struct TBench {
       Now99.push_back(S.Percentiles[P99]);
     }
     const std::string Mode = "baseline, " + std::to_string(K) + " against " + std::to_string(K) + " repeats";
-    Tally(Mode, Hog, Slow, "p50", JudgeRepeats(5000, Now50, Then50, Engine.PerfFrequency).Finding);
-    Tally(Mode, Hog, Slow, "p99", JudgeRepeats(9900, Now99, Then99, Engine.PerfFrequency).Finding);
+    Tally(Mode, Hog, Slow, "p50", JudgeRepeats(5000, Now50, Engine.PerfFrequency, Then50, Engine.PerfFrequency).Finding);
+    Tally(Mode, Hog, Slow, "p99", JudgeRepeats(9900, Now99, Engine.PerfFrequency, Then99, Engine.PerfFrequency).Finding);
   }
 
   // Sessions one after the other; from the 20th on, each is judged against the 19 before it, and a

@@ -47,14 +47,11 @@ TInterleavedRun RunInterleaved(TRunHost& Host, const std::array<TInterleavedSide
       if (Before) Before(Side, static_cast<int>(Pair));
       const TInterleavedSide& S = Sides[static_cast<std::size_t>(Side)];
       TbufType& Rec = Engine.BenchRecords.at(static_cast<std::size_t>(S.Index));
-      TDisturbanceStart Start;
       {
         TSideScope Scope(S);
-        Start = DisturbanceStart();
         if (!RunBenchmark(Host, S.Index, Lengths[Pair]))
           throw EVelmoraError(Host.ItemName(S.Index) + " cannot run here: its device is missing.");
       }
-      Run.Disturbance[static_cast<std::size_t>(Side)].push_back(DisturbanceEnd(Start, Rec));
       Run.Blocks[static_cast<std::size_t>(Side)].push_back(std::move(Rec));
       Rec = TbufType{};
     }

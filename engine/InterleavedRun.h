@@ -1,14 +1,13 @@
 #pragma once
 // Two sides run in alternating blocks within one session, A B B A A B B A ..., so that a steady
 // drift of the machine meets both sides alike. Each block is a run of its own (every figure, export
-// and log works per block and per side); what the machine did meanwhile is kept per block.
+// and log works per block and per side, what the machine did meanwhile included).
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "Bench.h"
-#include "Disturbance.h"
 #include "Host.h"
 
 // 1,000 passes: long enough that a block holds p99 with ten passes above it, short enough (40 ms of
@@ -27,8 +26,7 @@ std::vector<int32_t> BlockLengths(int32_t Passes, int32_t BlockPasses = DefaultB
 int FirstSide(int Pair) noexcept;
 
 struct TInterleavedRun {
-  std::array<std::vector<TbufType>, 2> Blocks;          // each side's blocks in the order run
-  std::array<std::vector<TDisturbance>, 2> Disturbance;  // the same order
+  std::array<std::vector<TbufType>, 2> Blocks;  // each side's blocks in the order run
 };
 
 // Runs pair k of Lengths[k] passes per side for every k, each block with RunBenchmark, and takes each

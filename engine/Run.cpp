@@ -14,7 +14,9 @@
 #include "ProgressStep.h"
 #include "Statistics.h"
 #include "platform/Counter.h"
+#include "platform/LoadAverage.h"
 #include "platform/Memory.h"
+#include "platform/Migrations.h"
 #include "platform/Priority.h"
 #include "platform/Usage.h"
 
@@ -224,6 +226,8 @@ bool RunWithCount(TRunHost& Host, int Index, std::optional<int32_t> Passes) {
       Host.RunStarting(platform::ReadCounter());
       WarmupLoop(Probe, Warmup, N);
     }
+    const std::optional<double> LoadStart = platform::LoadAverage();
+    const std::optional<int64_t> MigrationsBefore = platform::ThreadMigrations();
     const int CpuFirst = platform::CurrentCpu();
     const platform::TThreadUsage Before = platform::ReadThreadUsage();
     const int64_t RunStart = platform::ReadCounter();
@@ -236,10 +240,18 @@ bool RunWithCount(TRunHost& Host, int Index, std::optional<int32_t> Passes) {
                    platform::CurrentCpu(),
                    After.VoluntarySwitches - Before.VoluntarySwitches,
                    After.InvoluntarySwitches - Before.InvoluntarySwitches,
-                   After.MinorFaults - Before.MinorFaults};
+                   After.MinorFaults - Before.MinorFaults,
+                   true,
+                   {},
+                   {},
+                   {}};
     } else {
-      Rec.Usage = {true, CpuFirst, platform::CurrentCpu(), 0, 0, 0, false};
+      Rec.Usage = {true, CpuFirst, platform::CurrentCpu(), 0, 0, 0, false, {}, {}, {}};
     }
+    const std::optional<int64_t> MigrationsAfter = platform::ThreadMigrations();
+    if (MigrationsBefore && MigrationsAfter) Rec.Usage.Migrations = *MigrationsAfter - *MigrationsBefore;
+    Rec.Usage.LoadStart = LoadStart;
+    Rec.Usage.LoadEnd = platform::LoadAverage();
   }
   if (LastStatus != 0) Host.AppendResult(StatusText(LastStatus));
   ComputeStatistics(Host, Rec);

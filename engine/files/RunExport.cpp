@@ -142,6 +142,9 @@ TJson RunConditions(const TRunUsage& Usage) {
   Run["voluntary_context_switches"] = Count(Usage.VoluntarySwitches);
   Run["involuntary_context_switches"] = Count(Usage.InvoluntarySwitches);
   Run["minor_page_faults"] = Count(Usage.MinorFaults);
+  Run["load_average_start"] = Usage.LoadStart ? TJson(*Usage.LoadStart) : TJson(nullptr);
+  Run["load_average_end"] = Usage.LoadEnd ? TJson(*Usage.LoadEnd) : TJson(nullptr);
+  Run["processor_migrations"] = Usage.Migrations ? TJson(*Usage.Migrations) : TJson(nullptr);
   return Run;
 }
 

@@ -7,8 +7,9 @@
 
 #include "engine/stats/ComparisonRecord.h"
 
-// Now and Then: each repeat's value of the percentile in µs. Slower or faster when p < 0.05 and the
+// Now and Then: each repeat's value of the percentile in µs, whole ticks of counters of NowTicks and
+// ThenTicks a second (an export read back holds whole nanoseconds). Slower or faster when p < 0.05 and the
 // medians differ by at least the least change; cannot judge with fewer than 2 repeats on a side or
 // sizes whose smallest p is not below 0.05 (the row then says how many repeats a verdict needs).
-TComparisonRow JudgeRepeats(int32_t Hundredths, const std::vector<double>& Now, const std::vector<double>& Then,
-                            int64_t TicksPerSecond);
+TComparisonRow JudgeRepeats(int32_t Hundredths, const std::vector<double>& Now, int64_t NowTicks,
+                            const std::vector<double>& Then, int64_t ThenTicks);
