@@ -40,9 +40,3 @@ TGate ParseGate(const std::string& Text) {
   Gate.MinChange = Percent / 100.0;
   return Gate;
 }
-
-TGateOutcome GateOutcome(const TGate& Gate, const TJudgement& Judgement, const std::string& Nothing) {
-  if (!Nothing.empty() || Judgement.Verdict == TVerdict::TooFewRepeats) return TGateOutcome::CannotJudge;
-  if (Judgement.Verdict == TVerdict::Slower && Judgement.Change >= Gate.MinChange) return TGateOutcome::Tripped;
-  return TGateOutcome::Passed;
-}

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/stats/MannWhitney.h"
 
 struct TGate {
   std::size_t Percentile = 0;  // an index of SummaryPercentiles
@@ -13,7 +12,3 @@ struct TGate {
 
 // "p99", "p99.9:5%", "max", "min", ... Throws EVelmoraError naming what it takes.
 TGate ParseGate(const std::string& Text);
-
-enum class TGateOutcome { Passed, Tripped, CannotJudge };
-// Nothing is a reason no verdict can be drawn (NothingToJudge), "" when there is none.
-TGateOutcome GateOutcome(const TGate& Gate, const TJudgement& Judgement, const std::string& Nothing);

@@ -33,8 +33,8 @@ std::string CsvBase(const std::string& Path) {
 }  // namespace
 
 void WriteExports(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep, const TBenchmarkResult* Compared,
-                  const TBaseline* Baseline) {
-  if (Paths.Json.empty() && Paths.Csv.empty()) return;
+                  const TBaseline* Baseline, const TComparisonFiles& Comparison) {
+  if (Paths.Json.empty() && Paths.Csv.empty() && Paths.Summary.empty()) return;
   const platform::TClockInfo Clock = platform::MeasureClock();
   const platform::TSystemInfo System = platform::ReadSystemInfo();
   std::vector<TFileToWrite> Files;
@@ -53,13 +53,21 @@ void WriteExports(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep, 
       Ran.Ran.push_back({&R.Record(), R.PooledSummary, R.PooledConditions, RepeatsOf(R)});
     Ran.LeftOut = M.LeftOut;
     if (!Paths.Json.empty()) Json = ExportSweepJson(Ran, Clock, System);
+    std::vector<std::string> Used;
     if (!Paths.Csv.empty())
       for (const TSweepExport::TRan& R : Ran.Ran) {
         const TExportedRun Run{R.Rec, R.Summary, R.Conditions};
-        Files.push_back({SweepCsvPath(CsvBase(Paths.Csv), R.Summary.Name),
+        std::string Path = SweepCsvPath(CsvBase(Paths.Csv), R.Summary.Name);
+        if (std::find(Used.begin(), Used.end(), Path) != Used.end())
+          Path = SweepCsvPath(CsvBase(Paths.Csv), R.Summary.Name + " B");
+        Used.push_back(Path);
+        Files.push_back({Path,
                          [Run, Repeats = R.Repeats](const auto& Sink) { WriteRunCsv(Run, Repeats, Sink); }});
       }
   }
+  if (!Json.empty() && !Comparison.Json.empty()) Json = WithComparison(Json, Comparison.Json);
+  if (!Paths.Summary.empty())
+    Files.push_back({Paths.Summary, [&Comparison](const auto& Sink) { Sink(Comparison.Markdown); }});
   if (Paths.Json == "-") ToStandardOutput(Json);
   if (!Paths.Json.empty() && Paths.Json != "-")
     Files.push_back({Paths.Json, [&Json](const auto& Sink) { Sink(Json); }});

@@ -36,7 +36,8 @@ class TSideScope {
 
 TInterleavedRun RunInterleaved(TRunHost& Host, const std::array<TInterleavedSide, 2>& Sides,
                                const std::vector<int32_t>& Lengths,
-                               const std::function<void(int Side, int Pair)>& Before) {
+                               const std::function<void(int Side, int Pair)>& Before,
+                               const std::function<void(int Side, int Pair, const TbufType& Block)>& After) {
   TInterleavedRun Run;
   for (std::size_t Pair = 0; Pair < Lengths.size(); ++Pair) {
     const int First = FirstSide(static_cast<int>(Pair));
@@ -52,6 +53,7 @@ TInterleavedRun RunInterleaved(TRunHost& Host, const std::array<TInterleavedSide
         if (!RunBenchmark(Host, S.Index, Lengths[Pair]))
           throw EVelmoraError(Host.ItemName(S.Index) + " cannot run here: its device is missing.");
       }
+      if (After) After(Side, static_cast<int>(Pair), Rec);
       Run.Blocks[static_cast<std::size_t>(Side)].push_back(std::move(Rec));
       Rec = TbufType{};
     }

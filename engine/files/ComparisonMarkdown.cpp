@@ -38,7 +38,9 @@ std::string ComparisonMarkdown(const TComparisonRecord& C, char Sep) {
     if (R.RatioLow || R.RatioHigh)
       Ratio += " (" + (R.RatioLow ? RatioText(*R.RatioLow, Sep) : std::string("open")) + " to " +
                (R.RatioHigh ? RatioText(*R.RatioHigh, Sep) : std::string("open")) + ")";
-    Text += "| p" + PercentileKey(R.Hundredths) + " | " + Us(R.NowNs, Sep) + " | " + Us(R.ThenNs, Sep) + " | " +
+    const std::string Name =
+        R.Hundredths == 0 ? "minimum" : R.Hundredths == 10000 ? "maximum" : "p" + PercentileKey(R.Hundredths);
+    Text += "| " + Name + " | " + Us(R.NowNs, Sep) + " | " + Us(R.ThenNs, Sep) + " | " +
             Cell(Change) + " | " + Ratio + " | " + PText(R.P) + " | " + Cell(FindingText(R)) + " |\n";
   }
   if (!C.Gates.empty()) Text += "\n";

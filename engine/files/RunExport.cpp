@@ -292,3 +292,9 @@ void WriteSweepFiles(const std::string& Base, const TSweepExport& Sweep, const s
     Files.push_back({SweepCsvPath(Base, R.Summary.Name), CsvOf(*R.Rec, R.Repeats)});
   WriteFilesTogether(Files);
 }
+
+std::string WithComparison(const std::string& ExportJson, const std::string& ComparisonObject) {
+  TJson J = TJson::parse(ExportJson);
+  J["comparison"] = TJson::parse(ComparisonObject);
+  return Text(J);
+}

@@ -81,3 +81,7 @@ std::string ExportSweepJson(const TSweepExport& Sweep, const platform::TClockInf
 std::string SweepCsvPath(const std::string& Base, const std::string& Benchmark);
 // Base.json and a CSV per benchmark that ran, together: all appear, or none changes.
 void WriteSweepFiles(const std::string& Base, const TSweepExport& Sweep, const std::string& Json);
+
+// An export's JSON text (a run's or a sweep's) with the comparison object (ComparisonJson's text)
+// added at its top level as "comparison".
+std::string WithComparison(const std::string& ExportJson, const std::string& ComparisonObject);
