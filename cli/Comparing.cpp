@@ -33,6 +33,13 @@ void Differ(TComparisonRecord& C, const TMeasureSetup& Now, const TMeasureSetup&
   C.DifferencesAllowed = Allow;
 }
 
+// 0.005 as "0.5 %": up to four decimals, no trailing zeros.
+std::string ShareText(double Share) {
+  std::string Text = FixedText(Share * 100.0, 4, '.');
+  while (Text.find('.') != std::string::npos && (Text.back() == '0' || Text.back() == '.')) Text.pop_back();
+  return Text + " %";
+}
+
 bool Refused(const TComparisonRecord& C) { return !C.Differences.empty() && !C.DifferencesAllowed; }
 
 }  // namespace
@@ -119,8 +126,9 @@ int ApplyGates(TComparisonRecord& C, const std::optional<TGate>& Gate, const std
     for (const TBenchmarkResult* R : Sides) {
       const TRunSummary& S = R->PooledSummary;
       const double Share = S.All.Passes > 0 ? static_cast<double>(S.Failed) / static_cast<double>(S.All.Passes) : 0.0;
-      TGateRecord G{"--max-failed " + FixedText(*Failed, 6, '.'), "passed", "", ExitMeasured};
-      G.Reason = std::to_string(S.Failed) + " of " + std::to_string(S.All.Passes) + " passes of " + S.Name + " failed";
+      TGateRecord G{"--max-failed " + ShareText(*Failed), "passed", "", ExitMeasured};
+      G.Reason = std::to_string(S.Failed) + " of " + std::to_string(S.All.Passes) + " passes of " + S.Name +
+                 (Sides.size() > 1 ? R == Sides.front() ? " (side A)" : " (side B)" : "") + " failed";
       if (Share > *Failed) {
         G.Outcome = "tripped";
         G.ExitStatus = ExitSlower;

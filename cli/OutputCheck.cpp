@@ -47,9 +47,9 @@ std::string OutputProblem(const std::vector<std::string>& Files, const std::vect
 bool SameFile(const std::string& A, const std::string& B) {
   if (A.empty() || B.empty() || A == "-" || B == "-") return false;
   std::error_code Error;
-  const fs::path X = fs::weakly_canonical(A, Error);
+  const fs::path X = fs::weakly_canonical(fs::absolute(A, Error), Error);
   if (Error) return A == B;
-  const fs::path Y = fs::weakly_canonical(B, Error);
+  const fs::path Y = fs::weakly_canonical(fs::absolute(B, Error), Error);
   if (Error) return A == B;
-  return X == Y;
+  return X.lexically_normal() == Y.lexically_normal();
 }

@@ -1,5 +1,5 @@
 // Guards the refusals: a bad count, an unknown name, a missing device, a file that cannot be
-// written or read, or a bad option, each must end with its exit status and say what is wrong,
+// written or read (tried before the first pass), a comparison that cannot be made, or a bad option, each must end with its exit status and say what is wrong,
 // never run on with a guess or end as if it had measured.
 #include <gtest/gtest.h>
 
@@ -50,14 +50,27 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Serial Write", "--serial-port", "@/ttyUSB7"},
                    2,
                    "does not open: No such file or directory"},
-        TErrorCase{"JsonInAMissingFolder", {"NOP", "-n", "10", "--json", "@/no/run.json"}, 2, "Cannot write file"},
-        TErrorCase{"CsvInAMissingFolder", {"NOP", "-n", "10", "--csv", "@/no/run.csv"}, 2, "Cannot write file"},
-        TErrorCase{"LogsInAMissingFolder", {"NOP", "-n", "10", "--logs", "@/no"}, 2, "Cannot create file"},
+        TErrorCase{"JsonInAMissingFolder", {"NOP", "-n", "10", "--json", "@/no/run.json"}, 2, "/no\" does not exist (make it first)"},
+        TErrorCase{"CsvInAMissingFolder", {"NOP", "-n", "10", "--csv", "@/no/run.csv"}, 2, "/no\" does not exist (make it first)"},
+        TErrorCase{"LogsInAMissingFolder", {"NOP", "-n", "10", "--logs", "@/no"}, 2, "/no\" does not exist (make it first)"},
         TErrorCase{"BaselineMissing", {"NOP", "-n", "10", "--baseline", "@/old.json"}, 2, "as a baseline"},
         TErrorCase{"GateWithoutBaseline",
                    {"NOP", "-n", "10", "--fail-if-slower", "p99"},
                    2,
-                   "cannot judge: there is no --baseline"},
+                   "cannot judge: there is nothing to compare with"},
+        TErrorCase{"JsonAndCsvOneFile", {"NOP", "--json", "@/run", "--csv", "@/./run"}, 1, "must name different files"},
+        TErrorCase{"TwoWaysToCompare", {"NOP", "--baseline", "@/a.json", "--history", "@/h"}, 1, "one way at a time"},
+        TErrorCase{"VersusInRepeats", {"NOP", "--versus", "DIO_ReadAll()", "--repeat", "3"}, 1, "leave out --repeat"},
+        TErrorCase{"VersusOfTwo", {"NOP", "DIO_ReadAll()", "--versus", "NOP"}, 1, "compare one named benchmark"},
+        TErrorCase{"MaxFailedNoShare", {"NOP", "--max-failed", "2"}, 1, "--max-failed \"2\": a share"},
+        TErrorCase{"SummaryWithoutComparison", {"NOP", "--summary", "@/s.md"}, 1, "--summary writes a comparison"},
+        TErrorCase{"SecondPciLibrary", {"RelInPortB()", "--versus-library", "@/x.so"}, 2, "cannot bind a second PCI library"},
+        TErrorCase{"VersusLibraryThatDoesNotLoad", {"DIO_ReadAll()", "--versus-library", "@/x.so"}, 2, "does not load"},
+        // An empty history cannot judge yet: the gate says how many sessions it has and needs.
+        TErrorCase{"HistoryWithoutSessions",
+                   {"NOP", "-n", "10", "--history", "@/none", "--fail-if-slower", "p50"},
+                   2,
+                   "19 earlier sessions measured alike, has none"},
         TErrorCase{"GateOfNoPercentile", {"NOP", "--fail-if-slower", "p42"}, 1, "the percentile is one of p0, p50"},
         TErrorCase{"GateOfNoPercentage", {"NOP", "--fail-if-slower", "p99:five"}, 1, "a percentage such as 5%"},
         TErrorCase{"NothingToRun", {}, 1, "name a benchmark to run, or give --all or --list"},
