@@ -5,7 +5,7 @@
 // library's busy-time control (40 us by default, 42 us for 5 %); the other side of an interleaved
 // run is a second copy of the same library file, bound by its full path.
 //
-//   bench_verdicts [PAIRS [BLOCK_SWEEP]]   PAIRS comparisons per case (default 20, half under the
+//   bench_verdicts [PAIRS [BLOCK_SWEEP]]   PAIRS comparisons per case (default 10, half under the
 //                                          hog); BLOCK_SWEEP 0 skips the block-length sweep
 // Each comparison gets 24,000 passes a side: 12 blocks of 1,000, or 8 repeats of 1,500; a history
 // session is 5,000 passes.
@@ -23,6 +23,7 @@
 
 #include "BenchHost.h"
 #include "devices/Detection.h"
+#include "devices/Probes.h"
 #include "devices/VersusLibrary.h"
 #include "devices/ZARUSB.h"
 #include "engine/Disturbance.h"
@@ -176,7 +177,7 @@ std::string Rate(int Part, int Whole) {
 }  // namespace
 
 int main(int Argc, char** Argv) {
-  const int Pairs = Argc > 1 ? std::atoi(Argv[1]) : 20;
+  const int Pairs = Argc > 1 ? std::atoi(Argv[1]) : 10;
   const bool BlockSweep = Argc > 2 ? std::atoi(Argv[2]) != 0 : true;
   const auto Began = std::chrono::steady_clock::now();
   CalibrateCounter();

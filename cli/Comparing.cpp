@@ -152,12 +152,17 @@ int ApplyGates(TComparisonRecord& C, const std::optional<TGate>& Gate, const std
   const std::string Change = Row.Ratio ? FixedText((*Row.Ratio - 1.0) * 100.0, 1, '.') + " %" : std::string("no ratio");
   TGateRecord G{Rule, "passed", Key + " of " + C.Now + ": " + FindingText(Row) + " (" + Change + ", " + PText(Row.P) + ")",
                 ExitMeasured};
-  if (Row.Finding == TFinding::CannotJudge) {
-    G.Outcome = "cannot judge";
-    G.ExitStatus = ExitCouldNotRun;
-  } else if (Row.Finding == TFinding::Slower && Row.Ratio && *Row.Ratio - 1.0 >= Gate->MinChange) {
-    G.Outcome = "tripped";
-    G.ExitStatus = ExitSlower;
+  switch (GateOutcome(*Gate, Row)) {
+    case TGateOutcome::CannotJudge:
+      G.Outcome = "cannot judge";
+      G.ExitStatus = ExitCouldNotRun;
+      break;
+    case TGateOutcome::Tripped:
+      G.Outcome = "tripped";
+      G.ExitStatus = ExitSlower;
+      break;
+    case TGateOutcome::Passed:
+      break;
   }
   Raise(G.ExitStatus);
   C.Gates.push_back(std::move(G));

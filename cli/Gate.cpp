@@ -40,3 +40,9 @@ TGate ParseGate(const std::string& Text) {
   Gate.MinChange = Percent / 100.0;
   return Gate;
 }
+
+TGateOutcome GateOutcome(const TGate& Gate, const TComparisonRow& Row) {
+  if (Row.Finding == TFinding::CannotJudge) return TGateOutcome::CannotJudge;
+  if (Row.Finding == TFinding::Slower && Row.Ratio && *Row.Ratio - 1.0 >= Gate.MinChange) return TGateOutcome::Tripped;
+  return TGateOutcome::Passed;
+}

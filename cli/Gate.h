@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/stats/ComparisonRecord.h"
+
 
 struct TGate {
   std::size_t Percentile = 0;  // an index of SummaryPercentiles
@@ -12,3 +14,8 @@ struct TGate {
 
 // "p99", "p99.9:5%", "max", "min", ... Throws EVelmoraError naming what it takes.
 TGate ParseGate(const std::string& Text);
+
+enum class TGateOutcome { Passed, Tripped, CannotJudge };
+// Tripped when the row is judged slower by at least the gate's least change (the ratio's distance
+// from 1); cannot judge when the row cannot be judged.
+TGateOutcome GateOutcome(const TGate& Gate, const TComparisonRow& Row);
