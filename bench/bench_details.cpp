@@ -10,6 +10,7 @@
 #include <string>
 
 #include "BenchHost.h"
+#include "devices/Probes.h"
 #include "engine/stats/Baseline.h"
 #include "engine/Engine.h"
 #include "engine/files/ExportReader.h"

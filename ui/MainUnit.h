@@ -82,6 +82,13 @@ class TForm1 : public QWidget {
 
  private:
   void BuildControls();
+  void PlaceWindow();
+  void BuildLeftPanel();
+  void BuildRightArea();
+  void BuildPanes();
+  void BuildStripAndTabs();
+  void SetKeyboardOrder();
+  void KeepControlsInView();
   void ConnectHandlers();
   // Runs a handler; an error that leaves it goes to the error box.
   void Guarded(const std::function<void()>& Handler);
