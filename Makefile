@@ -16,8 +16,10 @@ PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev \
             libcli11-dev
 # GoogleTest for Windows is built from the sources that the googletest package ships.
 # wine32 is a package of the i386 architecture, which the install adds to dpkg when it is missing.
+# The 32-bit tests run under qemu's i386 emulation in a namespace of their own (tools/i386-namespace,
+# which needs util-linux's unshare and iproute2); tools/install-qemu-i386 installs a qemu that can.
 WINDOWS_PACKAGES := cmake ninja-build python3 googletest nlohmann-json3-dev libcli11-dev g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
-                    wine64 wine32:i386
+                    wine64 wine32:i386 iproute2
 GTEST_SOURCES := /usr/src/googletest
 
 .PHONY: all deps deps-windows build run test test-asan test-windows fuzz fuzz-replay bench clean
@@ -40,6 +42,7 @@ deps deps-windows:
 	  $$SUDO apt-get update -q && \
 	  DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q $$missing </dev/null; \
 	fi
+	@[ $@ != deps-windows ] || tools/install-qemu-i386
 
 $(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
