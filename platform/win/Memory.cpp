@@ -6,22 +6,25 @@ namespace platform {
 
 namespace {
 
-// The largest run of free addresses: every array of a run is one block, so on a 32-bit process,
-// whose few gigabytes are cut up by libraries, this, not the sum of the free space, is what fits.
-DWORDLONG LargestFreeBlock() noexcept {
-  SYSTEM_INFO System{};
-  GetSystemInfo(&System);
-  auto* Address = static_cast<const char*>(System.lpMinimumApplicationAddress);
-  const auto* End = static_cast<const char*>(System.lpMaximumApplicationAddress);
-  DWORDLONG Largest = 0;
-  MEMORY_BASIC_INFORMATION Region{};
-  while (Address < End && VirtualQuery(Address, &Region, sizeof Region) == sizeof Region) {
-    if (Region.State == MEM_FREE && Region.RegionSize > Largest) Largest = Region.RegionSize;
-    const auto* Next = static_cast<const char*>(Region.BaseAddress) + Region.RegionSize;
-    if (Next <= Address) break;  // the end of the address space wrapped around
-    Address = Next;
+bool Reservable(DWORDLONG Bytes) noexcept {
+  void* Block = VirtualAlloc(nullptr, static_cast<SIZE_T>(Bytes), MEM_RESERVE, PAGE_NOACCESS);
+  if (Block == nullptr) return false;
+  VirtualFree(Block, 0, MEM_RELEASE);
+  return true;
+}
+
+// The largest block of addresses, up to Limit, that the process can still reserve: each array of a
+// run is one block, and a 32-bit process's few gigabytes are cut up by its libraries, so the sum of
+// the free space says too much. Found by reserving and releasing blocks, to 64 kB.
+DWORDLONG LargestReservableBlock(DWORDLONG Limit) noexcept {
+  constexpr DWORDLONG Granularity = 64 * 1024;
+  if (Reservable(Limit)) return Limit;
+  DWORDLONG Fits = 0, TooLarge = Limit;
+  while (TooLarge - Fits > Granularity) {
+    const DWORDLONG Middle = (Fits + (TooLarge - Fits) / 2) / Granularity * Granularity;
+    (Reservable(Middle) ? Fits : TooLarge) = Middle;
   }
-  return Largest;
+  return Fits;
 }
 
 }  // namespace
@@ -32,9 +35,8 @@ int64_t AvailableMemoryBytes() noexcept {
   MEMORYSTATUSEX Status{};
   Status.dwLength = sizeof Status;
   if (!GlobalMemoryStatusEx(&Status)) return -1;
-  const DWORDLONG Block = LargestFreeBlock();
-  const DWORDLONG Available = Status.ullAvailPhys < Block ? Status.ullAvailPhys : Block;
-  return static_cast<int64_t>(Available);
+  const DWORDLONG Limit = Status.ullAvailPhys < Status.ullAvailVirtual ? Status.ullAvailPhys : Status.ullAvailVirtual;
+  return static_cast<int64_t>(LargestReservableBlock(Limit));
 }
 
 // Large pages on Windows need a privilege and an allocation of their own; the hint has nothing to ask.
