@@ -87,8 +87,10 @@ $(FUZZ_BUILD)/build.ninja: | deps
 # Under emulation wine's services take seconds to start: a server kept running on the prefix starts
 # them once for every test instead of once a test (it ends with the namespace).
 WIN32_KEEP_SERVER = /usr/lib/wine/wineserver -p
+# Each runner is one CTest test there, all its cases in one process: a wine program starts in seconds
+# under emulation, not in a fraction of one.
 WIN32_CONFIGURE = cmake -S . -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake \
-                  -DVELMORA_GTEST_SOURCE_DIR=$(GTEST_SOURCES) $(CMAKE_FLAGS)
+                  -DVELMORA_GTEST_SOURCE_DIR=$(GTEST_SOURCES) -DVELMORA_ONE_TEST_PER_RUNNER=ON $(CMAKE_FLAGS)
 test-windows: deps-windows
 	@Failed=; \
 	{ cmake -S . -B $(WIN64_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake \
