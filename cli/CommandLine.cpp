@@ -15,6 +15,7 @@
 #include "TerminalHost.h"
 #include "Verdict.h"
 #include "devices/Devices.h"
+#include "devices/Libraries.h"
 #include "devices/Probes.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
@@ -100,6 +101,7 @@ TDeviceSetup SetUpAskedDevices(const TCliOptions& Options) {
   TSerialLink* Link = nullptr;
   const std::string PortProblem = SetUpDevices(Setup, Link);
   if (!PortProblem.empty()) Say(ExitMeasured, PortProblem + ".");
+  if (!Libraries.Refusals.empty()) std::fprintf(stderr, "velmora-run: %s", Libraries.Refusals.c_str());
   return Setup;
 }
 
