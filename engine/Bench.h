@@ -64,6 +64,13 @@ struct TbufType {
   std::vector<uint32_t> Results;
 };
 
+// The record's three arrays have one entry per pass. A run that ended early can leave them apart:
+// a reader then takes the record as having no passes (summarised as empty, exported without rows)
+// rather than read out of bounds.
+inline bool Consistent(const TbufType& Rec) noexcept {
+  return Rec.SortedPasses.size() == Rec.Passes.size() && Rec.Results.size() == Rec.Passes.size();
+}
+
 // Texts of the record are cut to this many characters.
 inline constexpr std::size_t MaxNameLength = 255;
 
