@@ -283,8 +283,14 @@ TBaselineFigure TRunDetails::BaselineFigure(const TBaseline& B, std::size_t I) c
   return {B.Summary.All.Percentiles[I], B.Summary.All.Intervals[I], 0};
 }
 
+const TbufType* TRunDetails::RecordOnShow() const {
+  const std::vector<TbufType>& Records = Source_.Records();
+  return Index_ >= 0 && Index_ < static_cast<int>(Records.size()) ? &Records[static_cast<std::size_t>(Index_)]
+                                                                  : nullptr;
+}
+
 bool TRunDetails::RefuseWhenBusy() {
-  if (!Engine.RunActive && !(Source_.Busy && Source_.Busy())) return false;
+  if (!Source_.RunActive() && !(Source_.Busy && Source_.Busy())) return false;
   if (Source_.Beep) Source_.Beep();
   return true;
 }
@@ -302,7 +308,7 @@ void TRunDetails::Refresh() {
   const QString Name = Index >= 0 && Source_.BenchmarkName ? Source_.BenchmarkName(Index) : QString();
   setWindowTitle(tr("Run Details - %1").arg(Name));
   // A run owns the records from its start to its end; the window shows its copies until then.
-  if (Engine.RunActive) {
+  if (Source_.RunActive()) {
     Stale_ = true;
     const QString Note = tr("A run is in progress: the details are refreshed when it ends.");
     Message_->setText(Note);
@@ -324,16 +330,17 @@ void TRunDetails::Refresh() {
 }
 
 void TRunDetails::ReadRecords(const QString& Name) {
-  Rows_ = BenchmarkRows(Source_.BenchmarkName, Source_.StatusKind);
+  Rows_ = BenchmarkRows(Source_.Records(), Source_.LastSweep(), Source_.BenchmarkName, Source_.StatusKind);
   Summary_ = {};
   Summary_.Name = Name.toStdString();
   CurrentCurve_ = {};
   Conditions_.clear();
-  if (Index_ < 0 || Index_ >= static_cast<int>(Engine.BenchRecords.size())) return;
+  const TbufType* Shown = RecordOnShow();
+  if (Shown == nullptr) return;
   const auto Row =
       std::find_if(Rows_.begin(), Rows_.end(), [this](const TBenchmarkRow& R) { return R.Index == Index_; });
   if (Row == Rows_.end() || Row->Summary.All.Passes == 0) return;
-  const TbufType& Rec = Engine.BenchRecords[static_cast<std::size_t>(Index_)];
+  const TbufType& Rec = *Shown;
   Summary_ = Row->Summary;
   CurrentCurve_ = SampleCurve(
       Summary_.All.Passes, [&Rec](int64_t Rank) { return DurationAtRank(Rec, Rank); }, true);
@@ -523,16 +530,16 @@ void TRunDetails::FillAllBenchmarks() {
       AllTable_->setItem(R, C, Item);
     }
   }
-  AllTable_->setColumnHidden(8, Engine.LastSweep.empty());
+  AllTable_->setColumnHidden(8, Source_.LastSweep().empty());
 }
 
 void TRunDetails::UseAsBaseline() {
-  if (Engine.RunActive || Index_ < 0 || Index_ >= static_cast<int>(Engine.BenchRecords.size())) {
+  const TbufType* Shown = Source_.RunActive() ? nullptr : RecordOnShow();
+  if (Shown == nullptr) {
     if (Source_.Beep) Source_.Beep();
     return;
   }
-  TBaseline B =
-      MakeBaseline(Engine.BenchRecords[static_cast<std::size_t>(Index_)], Source_.StatusKind(Index_), System_.Host);
+  TBaseline B = MakeBaseline(*Shown, Source_.StatusKind(Index_), System_.Host);
   if (B.Summary.All.Passes == 0) {
     if (Source_.Beep) Source_.Beep();
     return;
@@ -564,7 +571,7 @@ void TRunDetails::LoadBaseline() {
 
 void TRunDetails::Export() {
   if (RefuseWhenBusy()) return;
-  if (Index_ < 0 || Index_ >= static_cast<int>(Engine.BenchRecords.size()) || Summary_.All.Passes == 0) {
+  if (RecordOnShow() == nullptr || Summary_.All.Passes == 0) {
     if (Source_.Beep) Source_.Beep();
     return;
   }
@@ -578,13 +585,13 @@ void TRunDetails::Export() {
   // The dialogs' loops may have let a run start and end: export what the record holds now.
   if (!Base || RefuseWhenBusy()) return;
   Refresh();
-  if (Summary_.All.Passes == 0 || Index_ < 0) {
+  const TbufType* Shown = RecordOnShow();
+  if (Summary_.All.Passes == 0 || Shown == nullptr) {
     if (Source_.Beep) Source_.Beep();
     return;
   }
-  const TbufType& Rec = Engine.BenchRecords[static_cast<std::size_t>(Index_)];
   try {
-    const TExportedRun Run{&Rec, Summary_};
+    const TExportedRun Run{Shown, Summary_};
     WriteExportFiles(ExportPathsOf(QFile::encodeName(*Base).toStdString()), Run, {},
                      ExportJson(Run, {}, Clock_, System_, ShownBaseline()));
     Message_->setText(tr("Exported to %1.csv and %1.json").arg(*Base));
@@ -627,12 +634,13 @@ void TRunDetails::ExportAll() {
     if (!Source_.ConfirmReplace(this, Unasked) || RefuseWhenBusy()) return;
     Asked << Unasked;
   }
+  const std::vector<TbufType>& Records = Source_.Records();
+  const std::vector<TSweepStep>& LastSweep = Source_.LastSweep();
   TSweepExport Sweep;
   for (const TBenchmarkRow& Row : Rows_) {
-    if (Row.Summary.All.Passes > 0)
-      Sweep.Ran.push_back({&Engine.BenchRecords[static_cast<std::size_t>(Row.Index)], Row.Summary});
-    const bool LeftOut = Row.Index < static_cast<int>(Engine.LastSweep.size()) &&
-                         Engine.LastSweep[static_cast<std::size_t>(Row.Index)] != TSweepStep::Ran;
+    if (Row.Summary.All.Passes > 0) Sweep.Ran.push_back({&Records[static_cast<std::size_t>(Row.Index)], Row.Summary});
+    const bool LeftOut = Row.Index < static_cast<int>(LastSweep.size()) &&
+                         LastSweep[static_cast<std::size_t>(Row.Index)] != TSweepStep::Ran;
     if (LeftOut) Sweep.LeftOut.push_back({Row.Name.toStdString(), Row.LastSweep.toStdString()});
   }
   if (Sweep.Ran.empty() && Sweep.LeftOut.empty()) {

@@ -75,6 +75,8 @@ class TRunDetails : public QWidget {
   void FillStatuses();
   void FillPlot();
   void FillAllBenchmarks();
+  // The record of the benchmark on show, or null when none is; read only while no run is active.
+  const TbufType* RecordOnShow() const;
   // The baseline when one with passes is kept, else null.
   const TBaseline* ShownBaseline() const;
   // What the baseline's percentile I is compared by: its value, or the median and range of repeats.
