@@ -1,5 +1,7 @@
 #pragma once
-// The benchmark catalogue and the per-benchmark record.
+// The per-benchmark record (what the latest run measured, its statistics, and the chart layout
+// that the graph layout writes into it), the probe contract and what a run measured of itself.
+// The catalogue of the seventeen benchmarks is in devices/Probes.cpp.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -20,14 +20,14 @@
 #include <exception>
 
 #include "ExportDefaults.h"
-#include "RunConditions.h"
+#include "RunConditionLines.h"
 #include "SaveTarget.h"
-#include "engine/stats/Comparison.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
+#include "engine/TickText.h"
 #include "engine/files/ExportReader.h"
 #include "engine/files/RunExport.h"
-#include "engine/TickText.h"
+#include "engine/stats/Comparison.h"
 
 namespace {
 
