@@ -125,12 +125,31 @@ QPushButton* TRunDetails::AddButton(QLayout* Row, const QString& Caption, const 
 }
 
 // The benchmark on show: a message, its figures, its conditions, its plot and the buttons below,
-// scrolled as a whole where the window is smaller than they need.
+// scrolled as a whole where the window is smaller than they need. Tab visits the controls in the
+// order they are made: the steps keep that order.
 QWidget* TRunDetails::BuildSummaryPage() {
   auto* Page = new QWidget;
   Message_ = new QLabel(Page);
   Message_->setObjectName("DetailsMessage");
   Message_->setWordWrap(true);
+  BuildSummaryTable(Page);
+  QHBoxLayout* Below = BuildConditionsAndStatuses(Page);
+  Plot_ = new TPercentilePlot(Page);
+  QHBoxLayout* Buttons = BuildSummaryButtons();
+
+  auto* Layout = new QVBoxLayout(Page);
+  Layout->addWidget(Message_);
+  Layout->addWidget(new QLabel(tr("Times in \u00B5s; percentiles by nearest rank, each with the 95 % interval "
+                                  "of the percentile of the calls the passes were drawn from."),
+                               Page));
+  Layout->addWidget(Table_);
+  Layout->addLayout(Below);
+  Layout->addWidget(Plot_, 1);
+  Layout->addLayout(Buttons);
+  return ScrolledSummary(Page);
+}
+
+void TRunDetails::BuildSummaryTable(QWidget* Page) {
   Table_ = new QTableWidget(Page);
   Table_->setObjectName("SummaryTable");
   Table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -143,7 +162,9 @@ QWidget* TRunDetails::BuildSummaryPage() {
   Table_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   Table_->setTabKeyNavigation(false);
   Table_->installEventFilter(this);
+}
 
+QHBoxLayout* TRunDetails::BuildConditionsAndStatuses(QWidget* Page) {
   auto* Conditions = new QGroupBox(tr("Conditions of the run"), Page);
   ConditionsLabel_ = new QLabel(Conditions);
   ConditionsLabel_->setObjectName("RunConditions");
@@ -163,25 +184,20 @@ QWidget* TRunDetails::BuildSummaryPage() {
   Below->addWidget(Conditions, 0, Qt::AlignTop);
   Below->addWidget(Statuses, 0, Qt::AlignTop);
   Below->addStretch(1);
+  return Below;
+}
 
-  Plot_ = new TPercentilePlot(Page);
+QHBoxLayout* TRunDetails::BuildSummaryButtons() {
   auto* Buttons = new QHBoxLayout;
   BaselineButton_ = AddButton(Buttons, tr("Use as &Baseline"), "BaselineButton", &TRunDetails::UseAsBaseline);
   LoadBaselineButton_ = AddButton(Buttons, tr("&Load Baseline..."), "LoadBaselineButton", &TRunDetails::LoadBaseline);
   ExportButton_ = AddButton(Buttons, tr("&Export..."), "ExportButton", &TRunDetails::Export);
   CopyButton_ = AddButton(Buttons, tr("&Copy"), "CopyButton", &TRunDetails::CopyTable);
   Buttons->addStretch(1);
+  return Buttons;
+}
 
-  auto* Layout = new QVBoxLayout(Page);
-  Layout->addWidget(Message_);
-  Layout->addWidget(new QLabel(tr("Times in \u00B5s; percentiles by nearest rank, each with the 95 % interval "
-                                  "of the percentile of the calls the passes were drawn from."),
-                               Page));
-  Layout->addWidget(Table_);
-  Layout->addLayout(Below);
-  Layout->addWidget(Plot_, 1);
-  Layout->addLayout(Buttons);
-
+QScrollArea* TRunDetails::ScrolledSummary(QWidget* Page) {
   Scroll_ = new QScrollArea;
   Scroll_->setObjectName("DetailsScroll");
   Scroll_->setWidgetResizable(true);

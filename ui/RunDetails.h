@@ -4,6 +4,7 @@
 // and of every benchmark. It lives beside the main window and changes nothing of it: it only reads
 // the records when no run is active, and keeps copies of what it shows.
 #include <QColor>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -55,6 +56,12 @@ class TRunDetails : public QWidget {
 
  private:
   QWidget* BuildSummaryPage();
+  // The steps of the summary page: the table of figures, the run's conditions beside the statuses
+  // seen, the buttons, and the scroll area that holds the page.
+  void BuildSummaryTable(QWidget* Page);
+  QHBoxLayout* BuildConditionsAndStatuses(QWidget* Page);
+  QHBoxLayout* BuildSummaryButtons();
+  QScrollArea* ScrolledSummary(QWidget* Page);
   QWidget* BuildAllBenchmarksPage();
   QPushButton* AddButton(QLayout* Row, const QString& Caption, const char* Name, void (TRunDetails::*Action)());
   // A size that fits the screen the window opens on.
