@@ -33,7 +33,10 @@ TRunDetailsLink::TRunDetailsLink(TForm1& Form) : QObject(&Form), Form_(Form) {
   };
   Source.ErrorBox = [this](const QString& Text) { Form_.ErrorBox(Text); };
   Source.Beep = [this] { Form_.Beep(); };
-  Source.Busy = [this] { return Engine.RunActive || Form_.RunHost().RenderActive(); };
+  Source.RunActive = [] { return Engine.RunActive; };
+  Source.Records = []() -> const std::vector<TbufType>& { return Engine.BenchRecords; };
+  Source.LastSweep = []() -> const std::vector<TSweepStep>& { return Engine.LastSweep; };
+  Source.Busy = [this] { return Source.RunActive() || Form_.RunHost().RenderActive(); };
   Source.AskSavePath = [](QWidget* Parent, const QString& Title, const QString& Suggested, const QString& Filter) {
     return QFileDialog::getSaveFileName(Parent, Title, Suggested, Filter, nullptr, QFileDialog::DontConfirmOverwrite);
   };

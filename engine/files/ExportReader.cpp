@@ -14,6 +14,7 @@
 
 #include "engine/Error.h"
 #include "engine/TickText.h"
+#include "engine/files/TypedExtension.h"
 
 namespace {
 
@@ -196,15 +197,7 @@ void CheckAgainstJson(const std::string& CsvPath, const TBaseline& B, const TSum
 
 }  // namespace
 
-std::string CsvBeside(const std::string& JsonPath) {
-  std::string Base = JsonPath;
-  if (Base.size() >= 5) {
-    std::string Tail = Base.substr(Base.size() - 5);
-    std::transform(Tail.begin(), Tail.end(), Tail.begin(), [](unsigned char C) { return std::tolower(C); });
-    if (Tail == ".json") Base.resize(Base.size() - 5);
-  }
-  return Base + ".csv";
-}
+std::string CsvBeside(const std::string& JsonPath) { return WithoutTypedExtension(JsonPath, {"json"}) + ".csv"; }
 
 TBaseline ReadBaseline(const std::string& JsonPath) {
   const std::string Text = ReadWhole(JsonPath);

@@ -51,12 +51,6 @@ TSummary Summarize(int64_t N, const TAt& At, const TEach& Each) {
   return S;
 }
 
-// A record whose arrays disagree (a run that ended early) is summarised as empty rather than read
-// out of bounds.
-bool Consistent(const TbufType& Rec) {
-  return Rec.SortedPasses.size() == Rec.Passes.size() && Rec.Results.size() == Rec.Passes.size();
-}
-
 // The successful passes' durations at the given ascending ranks (ascending, 1-based), read from the
 // sorted passes by skipping the failed passes' durations (equal durations are interchangeable). Only
 // the failed passes' durations are sorted; nothing is copied.

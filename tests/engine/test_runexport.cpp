@@ -204,6 +204,15 @@ class ExportFilesTest : public ::testing::Test {
     std::ifstream(P, std::ios::binary).read(Text.data(), static_cast<std::streamsize>(Text.size()));
     return Text;
   }
+  // Exports Rec as Dir/run: the error's text, empty when there is none.
+  std::string ExportError(const TbufType& Rec) const {
+    try {
+      WriteExportFiles(ExportPathsOf((Dir / "run").string()), ExportedRun(Rec), {}, "{}");
+    } catch (const std::runtime_error& E) {
+      return E.what();
+    }
+    return {};
+  }
   std::vector<std::string> Names() const {
     std::vector<std::string> N;
     for (const auto& E : std::filesystem::directory_iterator(Dir)) N.push_back(E.path().filename().string());
@@ -244,12 +253,7 @@ TEST_F(ExportFilesTest, AFailedWriteLeavesTheOldFilesAndNoTemporaryOne) {
   rlimit Small = Old;
   Small.rlim_cur = 64 * 1024;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
-  std::string Error;
-  try {
-    WriteExportFiles(ExportPathsOf((Dir / "run").string()), ExportedRun(Rec), {}, "{}");
-  } catch (const std::runtime_error& E) {
-    Error = E.what();
-  }
+  const std::string Error = ExportError(Rec);
   setrlimit(RLIMIT_FSIZE, &Old);
   std::signal(SIGXFSZ, OldHandler);
   EXPECT_NE(Error.find((Dir / "run.csv").string()), std::string::npos) << Error;
@@ -263,13 +267,7 @@ TEST_F(ExportFilesTest, AFailedWriteLeavesTheOldFilesAndNoTemporaryOne) {
 TEST_F(ExportFilesTest, AFolderAtOneNameLeavesNeitherFile) {
   std::ofstream(Dir / "run.csv") << "old csv";
   std::filesystem::create_directory(Dir / "run.json");
-  std::string Error;
-  try {
-    const TbufType Rec = RecordOf({1, 2, 3});
-    WriteExportFiles(ExportPathsOf((Dir / "run").string()), ExportedRun(Rec), {}, "{}");
-  } catch (const std::runtime_error& E) {
-    Error = E.what();
-  }
+  const std::string Error = ExportError(RecordOf({1, 2, 3}));
   EXPECT_NE(Error.find((Dir / "run.json").string()), std::string::npos) << Error;
   EXPECT_EQ(Names(), (std::vector<std::string>{"run.csv", "run.json"}));
   EXPECT_EQ(Read(Dir / "run.csv"), "old csv");
@@ -291,13 +289,7 @@ TEST_F(ExportFilesTest, AFailedPlacementTakesBackTheFileAlreadyPlaced) {
     ::close(Fd);
     GTEST_SKIP() << "this file system or user cannot make a file immutable: " << std::strerror(errno);
   }
-  std::string Error;
-  try {
-    const TbufType Rec = RecordOf({1, 2, 3});
-    WriteExportFiles(ExportPathsOf((Dir / "run").string()), ExportedRun(Rec), {}, "{}");
-  } catch (const std::runtime_error& E) {
-    Error = E.what();
-  }
+  const std::string Error = ExportError(RecordOf({1, 2, 3}));
   Flags &= ~FS_IMMUTABLE_FL;
   ::ioctl(Fd, FS_IOC_SETFLAGS, &Flags);
   ::close(Fd);
