@@ -16,8 +16,10 @@ std::string NowDateTimeNumber(char DecimalSeparator);
 
 // Writes Folder/Velmora_<number>.sortedlog from SortedPasses, then Folder/Velmora_<number>.rawlog
 // from Passes, reading the clock for each name. Does nothing for a record without sorted passes.
-// A file that cannot be written throws EVelmoraError naming it; after a failed sorted log the raw
-// log is not attempted.
+// Each log is written whole under a temporary name and then renamed into place, so a full disk or a
+// kill never leaves a part of a log under its final name. A file that cannot be written throws
+// EVelmoraError naming it and saying what failed; after a failed sorted log the raw log is not
+// attempted.
 void SaveLogFiles(
     const TbufType& Rec, const std::string& Folder,
     const std::function<std::string()>& DateTimeText = [] { return NowDateTimeNumber(Engine.DecimalSeparator); });

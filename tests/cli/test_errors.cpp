@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "does not open: No such file or directory"},
         TErrorCase{"JsonInAMissingFolder", {"NOP", "-n", "10", "--json", "@/no/run.json"}, 2, "Cannot write file"},
         TErrorCase{"CsvInAMissingFolder", {"NOP", "-n", "10", "--csv", "@/no/run.csv"}, 2, "Cannot write file"},
-        TErrorCase{"LogsInAMissingFolder", {"NOP", "-n", "10", "--logs", "@/no"}, 2, "Cannot create file"},
+        TErrorCase{"LogsInAMissingFolder", {"NOP", "-n", "10", "--logs", "@/no"}, 2, "It cannot be created"},
         TErrorCase{"BaselineMissing", {"NOP", "-n", "10", "--baseline", "@/old.json"}, 2, "as a baseline"},
         TErrorCase{"GateWithoutBaseline",
                    {"NOP", "-n", "10", "--fail-if-slower", "p99"},
