@@ -114,11 +114,11 @@ int RunCommandLine(const TCliOptions& Options) {
   std::optional<TBaseline> Baseline;
   try {
     const int32_t N = ParsePassCount(Options.Passes);
-    CheckPassCount(N, 0);
     if (static_cast<int64_t>(N) * Options.Repeat > INT32_MAX)
       throw EVelmoraError(std::to_string(Options.Repeat) + " repeats of " + std::to_string(N) +
                           " passes are more passes together than one record holds (" + std::to_string(INT32_MAX) +
                           ").");
+    CheckPassCount(N, 0, Options.Repeat);
     for (const int Index : Indices) {
       const std::string Missing = MissingDeviceText(Registrations[static_cast<std::size_t>(Index)].Name, Setup);
       if (!Missing.empty())
