@@ -52,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "does not open: No such file or directory"},
         TErrorCase{"JsonInAMissingFolder", {"NOP", "-n", "10", "--json", "@/no/run.json"}, 2, "Cannot write file"},
         TErrorCase{"CsvInAMissingFolder", {"NOP", "-n", "10", "--csv", "@/no/run.csv"}, 2, "Cannot write file"},
+        TErrorCase{"ZeroPasses", {"NOP", "-n", "0"}, 1, "-n 0 runs no pass: give 1 or more passes"},
         TErrorCase{"LogsInAMissingFolder", {"NOP", "-n", "10", "--logs", "@/no"}, 2, "It cannot be created"},
         TErrorCase{"BaselineMissing", {"NOP", "-n", "10", "--baseline", "@/old.json"}, 2, "as a baseline"},
         TErrorCase{"GateWithoutBaseline",
