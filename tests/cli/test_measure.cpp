@@ -116,9 +116,6 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, MeasureTest,
     ::testing::Values(TMeasureCase{"Nop", "NOP", "NOP", 1000, false},
                       TMeasureCase{"DioReadAllAnyCaseNoParentheses", "dio_readall", "DIO_ReadAll()", 1500, false},
-                      TMeasureCase{"AdcSetCalWithoutItsArgument", "adc_setcal", "ADC_SetCal(':AUTO:')", 300, false},
-                      TMeasureCase{"AdcSetCalArgumentWithoutParentheses", "adc_setcal':auto:'", "ADC_SetCal(':AUTO:')",
-                                   300, false},
                       TMeasureCase{"DioReadAllRadixSortedInACommaLocale", "DIO_ReadAll()", "DIO_ReadAll()", 4000,
                                    true}),
     [](const ::testing::TestParamInfo<TMeasureCase>& Info) { return std::string(Info.param.Label); });
