@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <optional>
 
 #include "BenchmarkNames.h"
@@ -144,6 +145,7 @@ int RunCommandLine(const TCliOptions& Options) {
   const bool Sweep = Options.All || Indices.size() > 1;
   const TOutputPaths Paths{Options.Json, Options.Csv, Options.Logs};
   TMeasurement M;
+  std::vector<std::string> Written;
   const TBenchmarkResult* Compared = nullptr;
   try {
     M = Measure(Host, Indices, Options.All, Options.Repeat, Setup);
@@ -151,8 +153,8 @@ int RunCommandLine(const TCliOptions& Options) {
     if (Baseline) Compared = ComparedWith(M, *Baseline);
     if (Engine.StopRequested)
       throw EVelmoraError("The run was stopped after its passes, before its files were written.");
-    WriteExports(Paths, M, Sweep, Compared, Baseline ? &*Baseline : nullptr);
-    WriteLogs(Paths, M);
+    Written = WriteExports(Paths, M, Sweep, Compared, Baseline ? &*Baseline : nullptr);
+    for (std::string& Path : WriteLogs(Paths, M)) Written.push_back(std::move(Path));
   } catch (const EVelmoraError& E) {
     Host.Finished();
     if (Engine.StopRequested) return Say(ExitInterrupted, std::string("interrupted: ") + E.what());
@@ -162,6 +164,14 @@ int RunCommandLine(const TCliOptions& Options) {
     return Say(ExitCouldNotRun, E.what());
   }
   PrintTables(Options, M, Compared, Baseline ? &*Baseline : nullptr);
+  // Where the files went, as the system finds them from here (a relative path is not enough for a
+  // log named by the clock).
+  if (!Options.Quiet)
+    for (const std::string& Path : Written) {
+      std::error_code Error;
+      const std::filesystem::path Full = std::filesystem::absolute(Path, Error);
+      Say(ExitMeasured, "wrote " + (Error ? Path : Full.string()));
+    }
   if (Engine.StopRequested) return Say(ExitInterrupted, "interrupted after the files were written.");
   if (GateAsked) return Gate(*GateAsked, Compared, *Baseline);
   return ExitMeasured;

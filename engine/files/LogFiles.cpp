@@ -65,8 +65,13 @@ void WriteLog(const std::vector<TTimedPass>& Passes, const std::string& Path) {
 
 }  // namespace
 
-void SaveLogFiles(const TbufType& Rec, const std::string& Folder, const std::function<std::string()>& DateTimeText) {
-  if (Rec.SortedPasses.empty()) return;
-  WriteLog(Rec.SortedPasses, Folder + platform::PathSeparator + "Velmora_" + DateTimeText() + ".sortedlog");
-  WriteLog(Rec.Passes, Folder + platform::PathSeparator + "Velmora_" + DateTimeText() + ".rawlog");
+std::vector<std::string> SaveLogFiles(const TbufType& Rec, const std::string& Folder,
+                                      const std::function<std::string()>& DateTimeText) {
+  if (Rec.SortedPasses.empty()) return {};
+  std::vector<std::string> Written;
+  Written.push_back(Folder + platform::PathSeparator + "Velmora_" + DateTimeText() + ".sortedlog");
+  WriteLog(Rec.SortedPasses, Written.back());
+  Written.push_back(Folder + platform::PathSeparator + "Velmora_" + DateTimeText() + ".rawlog");
+  WriteLog(Rec.Passes, Written.back());
+  return Written;
 }

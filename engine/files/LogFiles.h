@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 
@@ -20,6 +21,7 @@ std::string NowDateTimeNumber(char DecimalSeparator);
 // kill never leaves a part of a log under its final name. A file that cannot be written throws
 // EVelmoraError naming it and saying what failed; after a failed sorted log the raw log is not
 // attempted.
-void SaveLogFiles(
+// Returns the paths written, sorted log first.
+std::vector<std::string> SaveLogFiles(
     const TbufType& Rec, const std::string& Folder,
     const std::function<std::string()>& DateTimeText = [] { return NowDateTimeNumber(Engine.DecimalSeparator); });
