@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <optional>
 
 #include "BenchmarkNames.h"
@@ -109,11 +110,11 @@ TDeviceSetup SetUpAskedDevices(const TCliOptions& Options) {
 // whose device is not here. Throws EVelmoraError.
 void CheckRunnable(const TCliOptions& Options, const std::vector<int>& Indices, const TDeviceSetup& Setup) {
   const int32_t N = ParsePassCount(Options.Passes);
-  CheckPassCount(N, 0);
   if (static_cast<int64_t>(N) * Options.Repeat > INT32_MAX)
     throw EVelmoraError(std::to_string(Options.Repeat) + " repeats of " + std::to_string(N) +
                         " passes are more passes together than one record holds (" + std::to_string(INT32_MAX) +
                         ").");
+  CheckPassCount(N, 0, Options.Repeat);
   for (const int Index : Indices) {
     const std::string Missing = MissingDeviceText(Registrations[static_cast<std::size_t>(Index)].Name, Setup);
     if (!Missing.empty())
@@ -146,6 +147,7 @@ void SetRunOptions(TTerminalHost& Host, const TCliOptions& Options) {
 struct TMeasured {
   TMeasurement M;
   const TBenchmarkResult* Compared = nullptr;  // the result the baseline is compared with
+  std::vector<std::string> Written;            // the files written
 };
 
 // Runs the benchmarks and writes the files asked for. Gives the exit status of a run or a file
@@ -160,8 +162,8 @@ std::optional<int> MeasureAndWrite(TTerminalHost& Host, const TCliOptions& Optio
     if (Baseline != nullptr) Out.Compared = ComparedWith(Out.M, *Baseline);
     if (Engine.StopRequested)
       throw EVelmoraError("The run was stopped after its passes, before its files were written.");
-    WriteExports(Paths, Out.M, Sweep, Out.Compared, Baseline);
-    WriteLogs(Paths, Out.M);
+    Out.Written = WriteExports(Paths, Out.M, Sweep, Out.Compared, Baseline);
+    for (std::string& Path : WriteLogs(Paths, Out.M)) Out.Written.push_back(std::move(Path));
   } catch (const EVelmoraError& E) {
     Host.Finished();
     if (Engine.StopRequested) return Say(ExitInterrupted, std::string("interrupted: ") + E.what());
@@ -207,6 +209,14 @@ int RunCommandLine(const TCliOptions& Options) {
   if (const std::optional<int> Failed = MeasureAndWrite(Host, Options, Indices, Setup, Against, Measured))
     return *Failed;
   PrintTables(Options, Measured.M, Measured.Compared, Against);
+  // Where the files went, as the system finds them from here (a relative path is not enough for a
+  // log named by the clock).
+  if (!Options.Quiet)
+    for (const std::string& Path : Measured.Written) {
+      std::error_code Error;
+      const std::filesystem::path Full = std::filesystem::absolute(Path, Error);
+      Say(ExitMeasured, "wrote " + (Error ? Path : Full.string()));
+    }
   if (Engine.StopRequested) return Say(ExitInterrupted, "interrupted after the files were written.");
   if (GateAsked) return Gate(*GateAsked, Measured.Compared, *Baseline);
   return ExitMeasured;

@@ -20,7 +20,8 @@ struct TDetailsSource {
   std::function<int()> IndexOnShow;            // the benchmark on show in the chart, -1 for none
   std::function<QString(int)> BenchmarkName;   // the list's name of a benchmark
   std::function<TStatusKind(int)> StatusKind;  // where a benchmark's statuses come from
-  std::function<void(const QString&)> ErrorBox;
+  // The error box over the window the error belongs to, so that it stays in front after the box.
+  std::function<void(QWidget* Over, const QString&)> ErrorBox;
   std::function<void()> Beep;
   // A run or a chart render is under way: a modal save dialog opened now would hold it up.
   std::function<bool()> Busy;

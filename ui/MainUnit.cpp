@@ -38,13 +38,24 @@ TForm1::TForm1(const QString& SerialFolder, QWidget* Parent)
     : QWidget(Parent), SerialLink_(SerialFolder.toStdString()) {
   setObjectName("Form1");
   setWindowTitle("Velmora");
-  ErrorBox = [this](const QString& Text) { QMessageBox::critical(this, "Velmora", Text); };
+  ErrorBox = [this](const QString& Text) { QMessageBox::critical(ErrorOver(), "Velmora", Text); };
   BeepSound = [] { QApplication::beep(); };
   BuildControls();
   ConnectHandlers();
   qApp->installEventFilter(this);
   FormCreate();
   DetailsLink = new TRunDetailsLink(*this);
+}
+
+void TForm1::ErrorBoxOver(QWidget* Over, const QString& Text) {
+  ErrorOver_ = Over;
+  try {
+    ErrorBox(Text);
+  } catch (...) {
+    ErrorOver_ = nullptr;
+    throw;
+  }
+  ErrorOver_ = nullptr;
 }
 
 TForm1::~TForm1() {

@@ -377,6 +377,12 @@ void TRunDetails::ShowMessage(const QString& Name) {
   else
     Message_->setText(S.All.Passes == 1 ? tr("One pass: every percentile is that pass.") : QString());
   AllMessage_->setText(Rows_.empty() ? tr("No benchmark has passes yet.") : QString());
+  // The baseline's column header names its benchmark; a comparison across benchmarks is said plainly.
+  if (const TBaseline* B = ShownBaseline(); B != nullptr && Index_ >= 0 && B->Summary.Name != Name.toStdString()) {
+    const QString Other = tr("The baseline is a run of %1, not of %2: the comparison is between two benchmarks.")
+                              .arg(QString::fromStdString(B->Summary.Name), Name);
+    Message_->setText(Message_->text().isEmpty() ? Other : Message_->text() + "\n" + Other);
+  }
 }
 
 void TRunDetails::FillTable() {
@@ -579,7 +585,7 @@ void TRunDetails::LoadBaseline() {
                           "\" as a baseline: it has no passes.");
     Baseline_ = std::move(B);
   } catch (const std::exception& E) {
-    if (Source_.ErrorBox) Source_.ErrorBox(QString::fromLocal8Bit(E.what()));
+    if (Source_.ErrorBox) Source_.ErrorBox(this, QString::fromLocal8Bit(E.what()));
     return;
   }
   Refresh();
@@ -612,7 +618,7 @@ void TRunDetails::Export() {
                      ExportJson(Run, {}, Clock_, System_, ShownBaseline()));
     Message_->setText(tr("Exported to %1.csv and %1.json").arg(*Base));
   } catch (const std::exception& E) {
-    if (Source_.ErrorBox) Source_.ErrorBox(QString::fromLocal8Bit(E.what()));
+    if (Source_.ErrorBox) Source_.ErrorBox(this, QString::fromLocal8Bit(E.what()));
   }
 }
 
@@ -668,7 +674,7 @@ void TRunDetails::ExportAll() {
                     ExportSweepJson(Sweep, Clock_, System_));
     AllMessage_->setText(tr("Exported to %1.json and %2 CSV files beside it").arg(*Base).arg(Sweep.Ran.size()));
   } catch (const std::exception& E) {
-    if (Source_.ErrorBox) Source_.ErrorBox(QString::fromLocal8Bit(E.what()));
+    if (Source_.ErrorBox) Source_.ErrorBox(this, QString::fromLocal8Bit(E.what()));
   }
 }
 

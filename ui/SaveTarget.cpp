@@ -22,7 +22,7 @@ std::optional<QString> AskSaveBase(const TDetailsSource& Source, QWidget* Parent
   if (Chosen.isEmpty()) return std::nullopt;
   const QString Base = SaveBase(Chosen, Extensions);
   if (Base.isEmpty()) {
-    Source.ErrorBox(QString("Cannot save to \"%1\": it names no file.").arg(Chosen));
+    Source.ErrorBox(Parent, QString("Cannot save to \"%1\": it names no file.").arg(Chosen));
     return std::nullopt;
   }
   QStringList Existing;

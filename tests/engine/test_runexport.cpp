@@ -6,6 +6,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDateTime>
@@ -24,6 +25,7 @@
 #include "FakeRunHost.h"
 #include "Records.h"
 #include "engine/Engine.h"
+#include "engine/files/FileSet.h"
 #include "engine/files/RunExport.h"
 #include "platform/SystemInfo.h"
 
@@ -275,8 +277,9 @@ TEST_F(ExportFilesTest, AFolderAtOneNameLeavesNeitherFile) {
 }
 
 // A file that cannot be replaced (immutable: not even root may rename over it) fails the second
-// placement after the first file went in: the first is taken back, the earlier file restored.
-TEST_F(ExportFilesTest, AFailedPlacementTakesBackTheFileAlreadyPlaced) {
+// rename after the first file went in: each name holds a whole file, the error says which one is
+// new, and no temporary file stays.
+TEST_F(ExportFilesTest, AFailedRenameLeavesEachNameWholeAndSaysWhichIsNew) {
   std::ofstream(Dir / "run.csv") << "old csv";
   std::ofstream(Dir / "run.json") << "old json";
   const std::string Json = (Dir / "run.json").string();
@@ -293,10 +296,42 @@ TEST_F(ExportFilesTest, AFailedPlacementTakesBackTheFileAlreadyPlaced) {
   Flags &= ~FS_IMMUTABLE_FL;
   ::ioctl(Fd, FS_IOC_SETFLAGS, &Flags);
   ::close(Fd);
-  EXPECT_NE(Error.find(Json), std::string::npos) << Error;
+  EXPECT_EQ(Error.rfind("Cannot write file \"" + Json + "\"", 0), 0u) << Error;
+  EXPECT_NE(Error.find("\"" + (Dir / "run.csv").string() + "\" was replaced already."), std::string::npos) << Error;
   EXPECT_EQ(Names(), (std::vector<std::string>{"run.csv", "run.json"}));
-  EXPECT_EQ(Read(Dir / "run.csv"), "old csv");
+  EXPECT_EQ(Read(Dir / "run.csv"), CsvText(RecordOf({1, 2, 3})));
   EXPECT_EQ(Read(Dir / "run.json"), "old json");
+}
+
+// A save killed while writing leaves its temporary file; the next save in that folder removes it,
+// but never the temporary file of a save that is still writing.
+TEST_F(ExportFilesTest, TheNextSaveRemovesTheTemporaryFileOfAKilledOne) {
+  const pid_t Child = fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    WriteFilesTogether({{(Dir / "killed.csv").string(), [](const auto& Sink) {
+                           Sink("part of a file");
+                           std::raise(SIGKILL);
+                         }}});
+    _exit(0);
+  }
+  int Status = 0;
+  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+  ASSERT_TRUE(WIFSIGNALED(Status));
+  ASSERT_EQ(Names().size(), 1u);
+  EXPECT_TRUE(IsTemporaryName(Names().front())) << Names().front();
+  std::vector<std::string> WhileWriting;
+  WriteFilesTogether({{(Dir / "outer.csv").string(), [this, &WhileWriting](const auto& Sink) {
+                         Sink("outer");
+                         WriteFilesTogether({{(Dir / "inner.csv").string(), [](const auto& S) { S("inner"); }}});
+                         WhileWriting = Names();
+                       }}});
+  // The killed save's file went with the inner save; the outer one's own file stayed until placed.
+  ASSERT_EQ(WhileWriting.size(), 2u);
+  EXPECT_EQ(WhileWriting[1], "inner.csv");
+  EXPECT_TRUE(IsTemporaryName(WhileWriting[0])) << WhileWriting[0];
+  EXPECT_EQ(Names(), (std::vector<std::string>{"inner.csv", "outer.csv"}));
+  EXPECT_EQ(Read(Dir / "outer.csv"), "outer");
 }
 
 // A sweep's export: one JSON holding each benchmark's export and those left out, and a CSV per
