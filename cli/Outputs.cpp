@@ -25,12 +25,19 @@ std::string FilePath(const std::string& Path) { return Path == "-" ? std::string
 
 }  // namespace
 
+<<<<<<< HEAD
 void WriteExports(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep, const TBenchmarkResult* Compared,
                   const TBaseline* Baseline, const TComparisonFiles& Comparison) {
   if (Paths.Json.empty() && Paths.Csv.empty() && Paths.Summary.empty()) return;
   std::vector<TFileToWrite> Beside;
   if (!Paths.Summary.empty())
     Beside.push_back({Paths.Summary, [&Comparison](const auto& Sink) { Sink(Comparison.Markdown); }});
+=======
+std::vector<std::string> WriteExports(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep,
+                                      const TBenchmarkResult* Compared, const TBaseline* Baseline) {
+  std::vector<std::string> Written;
+  if (Paths.Json.empty() && Paths.Csv.empty()) return Written;
+>>>>>>> main
   const platform::TClockInfo Clock = platform::MeasureClock();
   const platform::TSystemInfo System = platform::ReadSystemInfo();
   std::string Json;
@@ -42,7 +49,12 @@ void WriteExports(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep, 
     if (!Json.empty() && !Comparison.Json.empty()) Json = WithComparison(Json, Comparison.Json);
     if (Paths.Csv == "-") WriteCsv(Run, Repeats, ToStandardOutput);
     if (Paths.Json == "-") ToStandardOutput(Json);
+<<<<<<< HEAD
     WriteExportFiles({FilePath(Paths.Csv), FilePath(Paths.Json)}, Run, Repeats, Json, Beside);
+=======
+    WriteExportFiles({FilePath(Paths.Csv), FilePath(Paths.Json)}, Run, Repeats, Json);
+    if (!FilePath(Paths.Csv).empty()) Written.push_back(Paths.Csv);
+>>>>>>> main
   } else {
     TSweepExport Ran;
     for (const TBenchmarkResult& R : M.Results)
@@ -51,13 +63,24 @@ void WriteExports(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep, 
     if (!Paths.Json.empty()) Json = ExportSweepJson(Ran, Clock, System);
     if (!Json.empty() && !Comparison.Json.empty()) Json = WithComparison(Json, Comparison.Json);
     if (Paths.Json == "-") ToStandardOutput(Json);
+<<<<<<< HEAD
     WriteSweepFiles({FilePath(Paths.Csv), FilePath(Paths.Json)}, Ran, Json, Beside);
+=======
+    WriteSweepFiles({FilePath(Paths.Csv), FilePath(Paths.Json)}, Ran, Json);
+    if (!FilePath(Paths.Csv).empty())
+      for (const TSweepExport::TRan& R : Ran.Ran) Written.push_back(SweepCsvPath(Paths.Csv, R.Summary.Name));
+>>>>>>> main
   }
+  if (!FilePath(Paths.Json).empty()) Written.push_back(Paths.Json);
   std::fflush(stdout);
+  return Written;
 }
 
-void WriteLogs(const TOutputPaths& Paths, const TMeasurement& M) {
-  if (Paths.Logs.empty()) return;
+std::vector<std::string> WriteLogs(const TOutputPaths& Paths, const TMeasurement& M) {
+  std::vector<std::string> Written;
+  if (Paths.Logs.empty()) return Written;
   for (const TBenchmarkResult& R : M.Results)
-    for (const TbufType& Rec : R.Runs) SaveLogFiles(Rec, Paths.Logs);
+    for (const TbufType& Rec : R.Runs)
+      for (std::string& Path : SaveLogFiles(Rec, Paths.Logs)) Written.push_back(std::move(Path));
+  return Written;
 }

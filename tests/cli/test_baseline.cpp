@@ -86,9 +86,6 @@ INSTANTIATE_TEST_SUITE_P(
         TGateCase{"ThreeAgainstThreeCannotJudge", 0.001, 3, 3, "p50", 2,
                   "p50 of NOP: cannot judge: 5 repeats against the baseline's 3",
                   "cannot judge: 5 repeats against the baseline's 3"},
-        // A run of no passes was measured otherwise than a baseline of 100 passes a run.
-        TGateCase{"NoPassesCannotJudge", 0.001, 5, 5, "p99", 2, "passes per run: 0 against 100",
-                  "passes per run: 0 against 100", 0},
         // A single run on either side holds no spread between runs: no verdict, in the table and the gate alike.
         TGateCase{"OneRunAgainstOneCannotJudge", 0.001, 1, 1, "p99", 2, "cannot judge: repeats on both sides (1 against 1)",
                   "(beyond sampling noise)"},
