@@ -3,11 +3,8 @@
 #include <climits>
 #include <cstdio>
 #include <exception>
-<<<<<<< HEAD
-#include <memory>
-=======
 #include <filesystem>
->>>>>>> main
+#include <memory>
 #include <optional>
 
 #include "BenchmarkNames.h"
@@ -97,6 +94,9 @@ TDeviceSetup SetUpAskedDevices(const TCliOptions& Options) {
 // Refuses, before anything runs, a count or a number of repeats that cannot run, and a benchmark
 // whose device is not here. Throws EVelmoraError.
 void CheckRunnable(const TCliOptions& Options, const std::vector<int>& Indices, const TDeviceSetup& Setup) {
+  // Every file and folder the run will write is tried first, so that no run is wasted on them.
+  const std::string Unwritable = OutputProblem({Options.Json, Options.Csv, Options.Summary}, {Options.Logs});
+  if (!Unwritable.empty()) throw EVelmoraError(Unwritable + ".");
   const int32_t N = ParsePassCount(Options.Passes);
   if (static_cast<int64_t>(N) * Options.Repeat > INT32_MAX)
     throw EVelmoraError(std::to_string(Options.Repeat) + " repeats of " + std::to_string(N) +
@@ -115,8 +115,10 @@ void CheckRunnable(const TCliOptions& Options, const std::vector<int>& Indices, 
 std::optional<TBaseline> AskedBaseline(const TCliOptions& Options, bool GateAsked) {
   std::optional<TBaseline> Baseline;
   if (!Options.Baseline.empty()) Baseline = ReadBaseline(Options.Baseline);
-  if (GateAsked && !Baseline)
-    throw EVelmoraError("--fail-if-slower " + Options.Gate + " cannot judge: there is no --baseline to compare with.");
+  if (GateAsked && !Options.Comparing())
+    throw EVelmoraError("--fail-if-slower " + Options.Gate +
+                        " cannot judge: there is nothing to compare with (--baseline, --versus, --versus-library or "
+                        "--history).");
   return Baseline;
 }
 
@@ -134,23 +136,100 @@ void SetRunOptions(TTerminalHost& Host, const TCliOptions& Options) {
 // What the runs left for the tables and the gate.
 struct TMeasured {
   TMeasurement M;
-  const TBenchmarkResult* Compared = nullptr;  // the result the baseline is compared with
+  const TBenchmarkResult* Compared = nullptr;  // the result the baseline (or the history) is compared with
   std::vector<std::string> Written;            // the files written
+  std::optional<TComparisonRecord> Comparison;
+  int Status = 0;  // the gates' exit status
 };
+
+// What the run is compared with, read before anything runs. Throws EVelmoraError.
+struct TOtherSide {
+  std::optional<TBaseline> Baseline;
+  TMeasureSetup BaselineSetup;
+  std::optional<THistory> History;
+  int VersusIndex = -1;
+  std::unique_ptr<TVersusLibrary> Library;
+};
+
+void ReadOtherSide(const TCliOptions& Options, const std::vector<int>& Indices, const TDeviceSetup& Setup,
+                   TOtherSide& Other) {
+  if (Other.VersusIndex >= 0) {
+    const std::string Missing = MissingDeviceText(Registrations[static_cast<std::size_t>(Other.VersusIndex)].Name, Setup);
+    if (!Missing.empty())
+      throw EVelmoraError(std::string(Registrations[static_cast<std::size_t>(Other.VersusIndex)].Name) +
+                          " cannot run here: it " + Missing + ".");
+  }
+  const std::string Name = Indices.empty() ? std::string() : Registrations[static_cast<std::size_t>(Indices.front())].Name;
+  if (!Options.VersusLibrary.empty()) Other.Library = std::make_unique<TVersusLibrary>(DeviceOf(Name), Options.VersusLibrary);
+  if (!Options.Baseline.empty()) Other.BaselineSetup = ReadExportSetup(Options.Baseline);
+  if (!Options.History.empty()) Other.History = ReadHistory(Options.History, Name);
+}
+
+// The comparison of what ran with the other side, and the gates' exit status.
+void Compare(const TCliOptions& Options, const std::optional<TGate>& Gate, const TOtherSide& Other, TMeasured& Out) {
+  TMeasurement& M = Out.M;
+  if (Options.Interleaved()) {
+    const std::string Then = Other.Library ? M.Results[1].PooledSummary.Name + " with " + Other.Library->Path()
+                                           : M.Results[1].PooledSummary.Name;
+    Out.Comparison = CompareVersus(M.Results[0], M.Results[1], Then, Options.AllowDifferent);
+  } else if (Other.Baseline && Out.Compared != nullptr) {
+    Out.Comparison = CompareBaseline(*Out.Compared, *Other.Baseline, Other.BaselineSetup, Options.AllowDifferent);
+  } else if (Other.History) {
+    Out.Compared = &M.Results.front();
+    Out.Comparison = CompareHistory(*Out.Compared, *Other.History, Options.History, Options.AllowDifferent);
+  }
+  std::vector<const TBenchmarkResult*> Sides;
+  if (Options.Interleaved())
+    Sides = {&M.Results[0], &M.Results[1]};
+  else if (Out.Compared != nullptr)
+    Sides = {Out.Compared};
+  else
+    for (const TBenchmarkResult& R : M.Results) Sides.push_back(&R);
+  if (Out.Comparison) {
+    Out.Status = ApplyGates(*Out.Comparison, Gate, Options.MaxFailed, Sides);
+    return;
+  }
+  if (!Options.MaxFailed && !Gate) return;
+  TComparisonRecord None;
+  Out.Status = ApplyGates(None, std::nullopt, Options.MaxFailed, Sides);
+  if (Gate) {
+    None.Gates.push_back({"--fail-if-slower " + Gate->Text, "cannot judge",
+                          "no benchmark that ran is the baseline's " +
+                              (Other.Baseline ? Other.Baseline->Summary.Name : std::string()),
+                          ExitCouldNotRun});
+    if (Out.Status != ExitSlower) Out.Status = ExitCouldNotRun;
+  }
+  for (const TGateRecord& G : None.Gates) Say(ExitMeasured, G.Rule + ": " + G.Outcome + ", " + G.Reason + ".");
+}
 
 // Runs the benchmarks and writes the files asked for. Gives the exit status of a run or a file
 // that failed, or of an interrupt; nothing when every file is written.
 std::optional<int> MeasureAndWrite(TTerminalHost& Host, const TCliOptions& Options, const std::vector<int>& Indices,
-                                   const TDeviceSetup& Setup, const TBaseline* Baseline, TMeasured& Out) {
-  const bool Sweep = Options.All || Indices.size() > 1;
-  const TOutputPaths Paths{Options.Json, Options.Csv, Options.Logs};
+                                   const TDeviceSetup& Setup, const std::optional<TGate>& Gate, const TOtherSide& Other,
+                                   TMeasured& Out) {
+  // The two sides of an interleaved run are exported as a sweep of two.
+  const bool Sweep = Options.All || Indices.size() > 1 || Options.Interleaved();
+  const TOutputPaths Paths{Options.Json, Options.Csv, Options.Logs, Options.Summary};
+  const TBaseline* const Baseline = Other.Baseline ? &*Other.Baseline : nullptr;
   try {
-    Out.M = Measure(Host, Indices, Options.All, Options.Repeat, Setup);
+    if (Options.Interleaved()) {
+      TVersusMeasurement V =
+          MeasureVersus(Host, Indices.front(), Other.VersusIndex >= 0 ? Other.VersusIndex : Indices.front(),
+                        Other.Library.get(), ParsePassCount(Options.Passes), Options.BlockPasses);
+      Out.M.Results.push_back(std::move(V.A));
+      Out.M.Results.push_back(std::move(V.B));
+    } else {
+      Out.M = Measure(Host, Indices, Options.All, Options.Repeat, Setup);
+    }
     Host.Finished();
     if (Baseline != nullptr) Out.Compared = ComparedWith(Out.M, *Baseline);
     if (Engine.StopRequested)
       throw EVelmoraError("The run was stopped after its passes, before its files were written.");
-    Out.Written = WriteExports(Paths, Out.M, Sweep, Out.Compared, Baseline);
+    Compare(Options, Gate, Other, Out);
+    TComparisonFiles Files;
+    if (Out.Comparison)
+      Files = {ComparisonJson(*Out.Comparison), ComparisonMarkdown(*Out.Comparison, Engine.DecimalSeparator)};
+    Out.Written = WriteExports(Paths, Out.M, Sweep, Out.Compared, Baseline, Files);
     for (std::string& Path : WriteLogs(Paths, Out.M)) Out.Written.push_back(std::move(Path));
   } catch (const EVelmoraError& E) {
     Host.Finished();
@@ -169,11 +248,11 @@ int RunCommandLine(const TCliOptions& Options) {
   StartEngine();
   std::optional<TGate> GateAsked;
   std::vector<int> Indices;
-  int VersusIndex = -1;
+  TOtherSide Other;
   try {
     if (!Options.Gate.empty()) GateAsked = ParseGate(Options.Gate);
     Indices = FindBenchmarks(Options.Names, CatalogueNames());
-    if (!Options.Versus.empty()) VersusIndex = FindBenchmarks({Options.Versus}, CatalogueNames()).front();
+    if (!Options.Versus.empty()) Other.VersusIndex = FindBenchmarks({Options.Versus}, CatalogueNames()).front();
   } catch (const EVelmoraError& E) {
     return Say(ExitBadUsage, E.what());
   }
@@ -187,133 +266,21 @@ int RunCommandLine(const TCliOptions& Options) {
     return ExitMeasured;
   }
 
-  std::optional<TBaseline> Baseline;
-  TMeasureSetup BaselineSetup;
-  std::optional<THistory> History;
-  std::unique_ptr<TVersusLibrary> VersusLibrary;
   try {
-<<<<<<< HEAD
-    const std::string Unwritable = OutputProblem({Options.Json, Options.Csv, Options.Summary}, {Options.Logs});
-    if (!Unwritable.empty()) throw EVelmoraError(Unwritable + ".");
-    const int32_t N = ParsePassCount(Options.Passes);
-    CheckPassCount(N, 0);
-    if (static_cast<int64_t>(N) * Options.Repeat > INT32_MAX)
-      throw EVelmoraError(std::to_string(Options.Repeat) + " repeats of " + std::to_string(N) +
-                          " passes are more passes together than one record holds (" + std::to_string(INT32_MAX) +
-                          ").");
-    for (const int Index : Indices) {
-      const std::string Missing = MissingDeviceText(Registrations[static_cast<std::size_t>(Index)].Name, Setup);
-      if (!Missing.empty())
-        throw EVelmoraError(std::string(Registrations[static_cast<std::size_t>(Index)].Name) + " cannot run here: it " +
-                            Missing + ".");
-    }
-    if (VersusIndex >= 0) {
-      const std::string Missing = MissingDeviceText(Registrations[static_cast<std::size_t>(VersusIndex)].Name, Setup);
-      if (!Missing.empty())
-        throw EVelmoraError(std::string(Registrations[static_cast<std::size_t>(VersusIndex)].Name) +
-                            " cannot run here: it " + Missing + ".");
-    }
-    if (!Options.VersusLibrary.empty())
-      VersusLibrary = std::make_unique<TVersusLibrary>(
-          DeviceOf(Registrations[static_cast<std::size_t>(Indices.front())].Name), Options.VersusLibrary);
-    if (!Options.Baseline.empty()) {
-      Baseline = ReadBaseline(Options.Baseline);
-      BaselineSetup = ReadExportSetup(Options.Baseline);
-    }
-    if (!Options.History.empty())
-      History = ReadHistory(Options.History, Registrations[static_cast<std::size_t>(Indices.front())].Name);
-    if (GateAsked && !Options.Comparing())
-      throw EVelmoraError("--fail-if-slower " + Options.Gate +
-                          " cannot judge: there is nothing to compare with (--baseline, --versus, --versus-library or "
-                          "--history).");
-=======
     CheckRunnable(Options, Indices, Setup);
-    Baseline = AskedBaseline(Options, GateAsked.has_value());
->>>>>>> main
+    Other.Baseline = AskedBaseline(Options, GateAsked.has_value());
+    ReadOtherSide(Options, Indices, Setup, Other);
   } catch (const EVelmoraError& E) {
     return Say(ExitCouldNotRun, E.what());
   }
 
   TTerminalHost Host(Options.Quiet, platform::StandardErrorIsTerminal());
-<<<<<<< HEAD
-  Host.PassCount = Options.Passes;
-  Host.RandomDelays = Options.RandomDelays;
-  Host.HighPriority = Options.HighPriority;
-  Host.Conditions.Cpu = Options.Cpu;
-  Host.Conditions.Fifo = Options.Fifo;
-  Host.Conditions.Mlock = Options.Mlock;
-  Host.Conditions.Warmup = Options.Warmup;
-  const bool Sweep = Options.All || Indices.size() > 1;
-  const TOutputPaths Paths{Options.Json, Options.Csv, Options.Logs, Options.Summary};
-  TMeasurement M;
-  const TBenchmarkResult* Compared = nullptr;
-  std::optional<TComparisonRecord> Comparison;
-  int Status = ExitMeasured;
-  try {
-    if (Options.Interleaved()) {
-      TVersusMeasurement V = MeasureVersus(Host, Indices.front(), VersusIndex >= 0 ? VersusIndex : Indices.front(),
-                                           VersusLibrary.get(), ParsePassCount(Options.Passes), Options.BlockPasses);
-      M.Results.push_back(std::move(V.A));
-      M.Results.push_back(std::move(V.B));
-    } else {
-      M = Measure(Host, Indices, Options.All, Options.Repeat, Setup);
-    }
-    Host.Finished();
-    if (Baseline) Compared = ComparedWith(M, *Baseline);
-    if (Engine.StopRequested)
-      throw EVelmoraError("The run was stopped after its passes, before its files were written.");
-    if (Options.Interleaved()) {
-      const std::string Then = VersusLibrary ? M.Results[1].PooledSummary.Name + " with " + VersusLibrary->Path()
-                                             : M.Results[1].PooledSummary.Name;
-      Comparison = CompareVersus(M.Results[0], M.Results[1], Then, Options.AllowDifferent);
-    } else if (Baseline && Compared != nullptr) {
-      Comparison = CompareBaseline(*Compared, *Baseline, BaselineSetup, Options.AllowDifferent);
-    } else if (History) {
-      Compared = &M.Results.front();
-      Comparison = CompareHistory(*Compared, *History, Options.History, Options.AllowDifferent);
-    }
-    std::vector<const TBenchmarkResult*> Sides;
-    if (Comparison && Options.Interleaved()) Sides = {&M.Results[0], &M.Results[1]};
-    else if (Compared != nullptr) Sides = {Compared};
-    else for (const TBenchmarkResult& R : M.Results) Sides.push_back(&R);
-    if (Comparison) {
-      Status = ApplyGates(*Comparison, GateAsked, Options.MaxFailed, Sides);
-    } else if (Options.MaxFailed || GateAsked) {
-      TComparisonRecord None;
-      Status = ApplyGates(None, std::nullopt, Options.MaxFailed, Sides);
-      if (GateAsked) {
-        None.Gates.push_back({"--fail-if-slower " + GateAsked->Text, "cannot judge",
-                              "no benchmark that ran is the baseline's " + (Baseline ? Baseline->Summary.Name : std::string()),
-                              ExitCouldNotRun});
-        if (Status != ExitSlower) Status = ExitCouldNotRun;
-      }
-      for (const TGateRecord& G : None.Gates) Say(ExitMeasured, G.Rule + ": " + G.Outcome + ", " + G.Reason + ".");
-    }
-    TComparisonFiles Files;
-    if (Comparison) Files = {ComparisonJson(*Comparison), ComparisonMarkdown(*Comparison, Engine.DecimalSeparator)};
-    WriteExports(Paths, M, Sweep || Options.Interleaved(), Compared, Baseline ? &*Baseline : nullptr, Files);
-    WriteLogs(Paths, M);
-  } catch (const EVelmoraError& E) {
-    Host.Finished();
-    if (Engine.StopRequested) return Say(ExitInterrupted, std::string("interrupted: ") + E.what());
-    return Say(ExitCouldNotRun, E.what());
-  } catch (const std::exception& E) {
-    Host.Finished();
-    return Say(ExitCouldNotRun, E.what());
-  }
-  PrintTables(Options, M, Compared, Baseline ? &*Baseline : nullptr, Comparison);
-  if (Engine.StopRequested) return Say(ExitInterrupted, "interrupted after the files were written.");
-  if (Comparison)
-    for (const TGateRecord& G : Comparison->Gates)
-      Say(ExitMeasured, G.Rule + ": " + G.Outcome + ", " + G.Reason + ".");
-  return Status;
-=======
   SetRunOptions(Host, Options);
-  const TBaseline* const Against = Baseline ? &*Baseline : nullptr;
+  const TBaseline* const Against = Other.Baseline ? &*Other.Baseline : nullptr;
   TMeasured Measured;
-  if (const std::optional<int> Failed = MeasureAndWrite(Host, Options, Indices, Setup, Against, Measured))
+  if (const std::optional<int> Failed = MeasureAndWrite(Host, Options, Indices, Setup, GateAsked, Other, Measured))
     return *Failed;
-  PrintTables(Options, Measured.M, Measured.Compared, Against);
+  PrintTables(Options, Measured.M, Measured.Compared, Against, Measured.Comparison);
   // Where the files went, as the system finds them from here (a relative path is not enough for a
   // log named by the clock).
   if (!Options.Quiet)
@@ -323,7 +290,8 @@ int RunCommandLine(const TCliOptions& Options) {
       Say(ExitMeasured, "wrote " + (Error ? Path : Full.string()));
     }
   if (Engine.StopRequested) return Say(ExitInterrupted, "interrupted after the files were written.");
-  if (GateAsked) return Gate(*GateAsked, Measured.Compared, *Baseline);
-  return ExitMeasured;
->>>>>>> main
+  if (Measured.Comparison)
+    for (const TGateRecord& G : Measured.Comparison->Gates)
+      Say(ExitMeasured, G.Rule + ": " + G.Outcome + ", " + G.Reason + ".");
+  return Measured.Status;
 }

@@ -1,5 +1,6 @@
 #include "Outputs.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/files/FileSet.h"
@@ -25,19 +26,16 @@ std::string FilePath(const std::string& Path) { return Path == "-" ? std::string
 
 }  // namespace
 
-<<<<<<< HEAD
-void WriteExports(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep, const TBenchmarkResult* Compared,
-                  const TBaseline* Baseline, const TComparisonFiles& Comparison) {
-  if (Paths.Json.empty() && Paths.Csv.empty() && Paths.Summary.empty()) return;
-  std::vector<TFileToWrite> Beside;
-  if (!Paths.Summary.empty())
-    Beside.push_back({Paths.Summary, [&Comparison](const auto& Sink) { Sink(Comparison.Markdown); }});
-=======
 std::vector<std::string> WriteExports(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep,
-                                      const TBenchmarkResult* Compared, const TBaseline* Baseline) {
+                                      const TBenchmarkResult* Compared, const TBaseline* Baseline,
+                                      const TComparisonFiles& Comparison) {
   std::vector<std::string> Written;
-  if (Paths.Json.empty() && Paths.Csv.empty()) return Written;
->>>>>>> main
+  if (Paths.Json.empty() && Paths.Csv.empty() && Paths.Summary.empty()) return Written;
+  std::vector<TFileToWrite> Beside;
+  if (!Paths.Summary.empty()) {
+    Beside.push_back({Paths.Summary, [&Comparison](const auto& Sink) { Sink(Comparison.Markdown); }});
+    Written.push_back(Paths.Summary);
+  }
   const platform::TClockInfo Clock = platform::MeasureClock();
   const platform::TSystemInfo System = platform::ReadSystemInfo();
   std::string Json;
@@ -49,12 +47,8 @@ std::vector<std::string> WriteExports(const TOutputPaths& Paths, const TMeasurem
     if (!Json.empty() && !Comparison.Json.empty()) Json = WithComparison(Json, Comparison.Json);
     if (Paths.Csv == "-") WriteCsv(Run, Repeats, ToStandardOutput);
     if (Paths.Json == "-") ToStandardOutput(Json);
-<<<<<<< HEAD
     WriteExportFiles({FilePath(Paths.Csv), FilePath(Paths.Json)}, Run, Repeats, Json, Beside);
-=======
-    WriteExportFiles({FilePath(Paths.Csv), FilePath(Paths.Json)}, Run, Repeats, Json);
     if (!FilePath(Paths.Csv).empty()) Written.push_back(Paths.Csv);
->>>>>>> main
   } else {
     TSweepExport Ran;
     for (const TBenchmarkResult& R : M.Results)
@@ -63,13 +57,15 @@ std::vector<std::string> WriteExports(const TOutputPaths& Paths, const TMeasurem
     if (!Paths.Json.empty()) Json = ExportSweepJson(Ran, Clock, System);
     if (!Json.empty() && !Comparison.Json.empty()) Json = WithComparison(Json, Comparison.Json);
     if (Paths.Json == "-") ToStandardOutput(Json);
-<<<<<<< HEAD
     WriteSweepFiles({FilePath(Paths.Csv), FilePath(Paths.Json)}, Ran, Json, Beside);
-=======
-    WriteSweepFiles({FilePath(Paths.Csv), FilePath(Paths.Json)}, Ran, Json);
+    std::vector<std::string> Csvs;
     if (!FilePath(Paths.Csv).empty())
-      for (const TSweepExport::TRan& R : Ran.Ran) Written.push_back(SweepCsvPath(Paths.Csv, R.Summary.Name));
->>>>>>> main
+      for (const TSweepExport::TRan& R : Ran.Ran) {
+        std::string Path = SweepCsvPath(Paths.Csv, R.Summary.Name);
+        if (std::find(Csvs.begin(), Csvs.end(), Path) != Csvs.end()) Path = SweepCsvPath(Paths.Csv, R.Summary.Name + " B");
+        Csvs.push_back(Path);
+        Written.push_back(Path);
+      }
   }
   if (!FilePath(Paths.Json).empty()) Written.push_back(Paths.Json);
   std::fflush(stdout);
