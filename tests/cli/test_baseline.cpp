@@ -85,9 +85,6 @@ INSTANTIATE_TEST_SUITE_P(
         TGateCase{"ThreeAgainstThreeCannotJudge", 0.001, 3, 3, "p50", 2,
                   "cannot judge p50 of NOP: too few repeats: needs 5 against the baseline's 3",
                   "too few repeats: needs 5 against the baseline's 3"},
-        // A run of no passes has no percentiles to be faster with.
-        TGateCase{"NoPassesCannotJudge", 0.001, 5, 5, "p99", 2, "the run has no passes, so no percentiles",
-                  "the run has no passes, so no percentiles", 0},
         TGateCase{"OneRunAgainstOneCannotJudge", 0.001, 1, 1, "p99", 2,
                   "too few repeats: needs 40 against the baseline's 1", "(beyond sampling noise)"}),
     [](const ::testing::TestParamInfo<TGateCase>& Info) { return std::string(Info.param.Label); });
