@@ -12,6 +12,8 @@ struct TDetailsSource {
   std::function<int()> IndexOnShow;            // the benchmark on show in the chart, -1 for none
   std::function<QString(int)> BenchmarkName;   // the list's name of a benchmark
   std::function<TStatusKind(int)> StatusKind;  // where a benchmark's statuses come from
+  // Lines the window adds to a benchmark's conditions (what it noted of its last run).
+  std::function<QStringList(int)> WindowConditionLines;
   std::function<void(const QString&)> ErrorBox;
   std::function<void()> Beep;
   // A run or a chart render is under way: a modal save dialog opened now would hold it up.

@@ -75,6 +75,21 @@ bool TFormRunHost::DeviceAvailable(const std::string& Name) { return ::DeviceAva
 void TFormRunHost::RunStarting(int64_t RunStart) { DevicesRunStarting(RunStart); }
 void TFormRunHost::RunEnded() { DevicesRunEnded(); }
 
+void TFormRunHost::PassesStarting(TbufType& Rec) {
+  PassesIndex_ = static_cast<int>(&Rec - Engine.BenchRecords.data());
+  Form_.PassNotes[PassesIndex_] = {};
+  Form_.pbProgressBar->StartCounting();
+}
+
+void TFormRunHost::PassesEnded() noexcept {
+  const auto Notes = Form_.PassNotes.find(PassesIndex_);
+  if (Notes == Form_.PassNotes.end()) return;
+  Notes->second.StripCounted = true;
+  Notes->second.StripFills = Form_.pbProgressBar->Fills();
+  Notes->second.StripPaints = Form_.pbProgressBar->Paints();
+  Notes->second.StripNanoseconds = Form_.pbProgressBar->Nanoseconds();
+}
+
 void TFormGraphHost::ShowStage(const std::string& Text, TColor Color, float Fraction) {
   Form_.ShowStage(Text, Color, Fraction);
 }

@@ -11,10 +11,12 @@
 #include <QSplitter>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "Controls.h"
 #include "FormHosts.h"
+#include "PassNotes.h"
 #include "devices/SerialLink.h"
 
 class TRunDetailsLink;
@@ -72,6 +74,7 @@ class TForm1 : public QWidget {
   TFormRunHost& RunHost() { return RunHost_; }
 
   TRunDetailsLink* DetailsLink = nullptr;  // the Run Details window's ties to this one
+  std::map<int, TPassNotes> PassNotes;     // by benchmark index: what the window noted of its last run
 
  protected:
   void keyPressEvent(QKeyEvent* Event) override;

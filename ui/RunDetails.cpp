@@ -338,6 +338,7 @@ void TRunDetails::ReadRecords(const QString& Name) {
   CurrentCurve_ = SampleCurve(
       Summary_.All.Passes, [&Rec](int64_t Rank) { return DurationAtRank(Rec, Rank); }, true);
   Conditions_ = RunConditionLines(Rec.Usage, Rec.HighPriority, Rec.PriorityObtained);
+  if (Source_.WindowConditionLines) Conditions_ += Source_.WindowConditionLines(Index_);
 }
 
 void TRunDetails::ShowMessage(const QString& Name) {

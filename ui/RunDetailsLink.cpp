@@ -31,6 +31,10 @@ TRunDetailsLink::TRunDetailsLink(TForm1& Form) : QObject(&Form), Form_(Form) {
                ? Registrations[static_cast<std::size_t>(Index)].Kind
                : TStatusKind::DeviceCall;
   };
+  Source.WindowConditionLines = [this](int Index) {
+    const auto Notes = Form_.PassNotes.find(Index);
+    return Notes == Form_.PassNotes.end() ? QStringList() : PassNoteLines(Notes->second);
+  };
   Source.ErrorBox = [this](const QString& Text) { Form_.ErrorBox(Text); };
   Source.Beep = [this] { Form_.Beep(); };
   Source.Busy = [this] { return Engine.RunActive || Form_.RunHost().RenderActive(); };
