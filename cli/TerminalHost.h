@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Conditions.h"
 #include "ProgressBar.h"
+#include "engine/Conditions.h"
 #include "engine/Host.h"
 
 class TTerminalHost : public TRunHost {
