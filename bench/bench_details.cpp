@@ -88,7 +88,9 @@ int main(int Argc, char** Argv) {
   std::filesystem::create_directories(Folder);
   const std::string Base = (Folder / "earlier").string();
   T0 = std::chrono::steady_clock::now();
-  WriteExportFiles(Base, Rec, ExportJson(Rec, S, platform::MeasureClock(), platform::ReadSystemInfo(), nullptr));
+  const TExportedRun Run{&Rec, S};
+  WriteExportFiles(ExportPathsOf(Base), Run, {},
+                   ExportJson(Run, {}, platform::MeasureClock(), platform::ReadSystemInfo(), nullptr));
   const double ExportSeconds = Since(T0);
   T0 = std::chrono::steady_clock::now();
   Baseline = ReadBaseline(Base + ".json");

@@ -21,16 +21,24 @@ constexpr int Runs = 100;
 
 class TSoakHost : public TBenchHost {
  public:
-  int Beeps = 0;
   std::map<std::string, int> FinalErrors;  // "<benchmark>: Error <status>" -> runs that ended so
   std::string Current;
 
   void AppendResult(const std::string& Line) override {
     if (Line.rfind("Error ", 0) == 0) ++FinalErrors[Current + ": " + Line];
   }
-  void Beep() override { ++Beeps; }
-  void SelectTab(int Index) override { Current = ItemName(Index); }
+  // Each benchmark of the sweep is tested for its device first, by name.
+  bool DeviceAvailable(const std::string& Name) override {
+    Current = Name;
+    return TBenchHost::DeviceAvailable(Name);
+  }
 };
+
+int Refusals() {
+  int Count = 0;
+  for (const TSweepStep Step : Engine.LastSweep) Count += Step == TSweepStep::Refused ? 1 : 0;
+  return Count;
+}
 
 long VmRssKb() {
   std::ifstream Status("/proc/self/status");
@@ -69,6 +77,7 @@ int main() {
               "run s");
   long AfterFirst = 0;
   int Failures = 0;
+  int Refused = 0;
   for (int Run = 1; Run <= Runs; ++Run) {
     const auto T0 = std::chrono::steady_clock::now();
     try {
@@ -76,6 +85,7 @@ int main() {
     } catch (const EVelmoraError& E) {
       if (Failures++ == 0) std::printf("run %d ended with an error: %s\n", Run, E.what());
     }
+    Refused += Refusals();
     const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
     const long Rss = VmRssKb();
     if (Run == 1) AfterFirst = Rss;
@@ -84,7 +94,7 @@ int main() {
                   Rss - AfterFirst, Seconds);
   }
 
-  std::printf("runs ended by an error: %d; benchmarks refused (no device): %d per run\n", Failures, Host.Beeps / Runs);
+  std::printf("runs ended by an error: %d; benchmarks refused (no device): %d per run\n", Failures, Refused / Runs);
   for (const auto& [What, Count] : Host.FinalErrors) std::printf("final status %s in %d runs\n", What.c_str(), Count);
   DisconnectEth();
   ReleaseDeviceLibraries();

@@ -1,10 +1,7 @@
 #include "Outputs.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 
-#include "engine/files/FileSet.h"
 #include "engine/files/LogFiles.h"
 #include "engine/files/RunExport.h"
 #include "platform/SystemInfo.h"
@@ -22,13 +19,8 @@ TExportedRun RunOf(const TBenchmarkResult& R) { return {&R.Record(), R.PooledSum
 
 void ToStandardOutput(std::string_view Text) { std::fwrite(Text.data(), 1, Text.size(), stdout); }
 
-// The CSV's name without ".csv" in any case, as a sweep's base.
-std::string CsvBase(const std::string& Path) {
-  if (Path.size() < 4) return Path;
-  std::string Tail = Path.substr(Path.size() - 4);
-  std::transform(Tail.begin(), Tail.end(), Tail.begin(), [](unsigned char C) { return std::tolower(C); });
-  return Tail == ".csv" ? Path.substr(0, Path.size() - 4) : Path;
-}
+// A path that goes to a file: "-" (standard output) and "" (none) write no file.
+std::string FilePath(const std::string& Path) { return Path == "-" ? std::string() : Path; }
 
 }  // namespace
 
@@ -37,33 +29,24 @@ void WriteExports(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep, 
   if (Paths.Json.empty() && Paths.Csv.empty()) return;
   const platform::TClockInfo Clock = platform::MeasureClock();
   const platform::TSystemInfo System = platform::ReadSystemInfo();
-  std::vector<TFileToWrite> Files;
   std::string Json;
   if (!Sweep) {
     const TBenchmarkResult& R = M.Results.front();
     const TExportedRun Run = RunOf(R);
     const std::vector<TExportedRun> Repeats = RepeatsOf(R);
-    if (!Paths.Json.empty()) Json = ExportRunJson(Run, Repeats, Clock, System, Compared == &R ? Baseline : nullptr);
-    if (Paths.Csv == "-") WriteRunCsv(Run, Repeats, ToStandardOutput);
-    if (!Paths.Csv.empty() && Paths.Csv != "-")
-      Files.push_back({Paths.Csv, [Run, Repeats](const auto& Sink) { WriteRunCsv(Run, Repeats, Sink); }});
+    if (!Paths.Json.empty()) Json = ExportJson(Run, Repeats, Clock, System, Compared == &R ? Baseline : nullptr);
+    if (Paths.Csv == "-") WriteCsv(Run, Repeats, ToStandardOutput);
+    if (Paths.Json == "-") ToStandardOutput(Json);
+    WriteExportFiles({FilePath(Paths.Csv), FilePath(Paths.Json)}, Run, Repeats, Json);
   } else {
     TSweepExport Ran;
     for (const TBenchmarkResult& R : M.Results)
       Ran.Ran.push_back({&R.Record(), R.PooledSummary, R.PooledConditions, RepeatsOf(R)});
     Ran.LeftOut = M.LeftOut;
     if (!Paths.Json.empty()) Json = ExportSweepJson(Ran, Clock, System);
-    if (!Paths.Csv.empty())
-      for (const TSweepExport::TRan& R : Ran.Ran) {
-        const TExportedRun Run{R.Rec, R.Summary, R.Conditions};
-        Files.push_back({SweepCsvPath(CsvBase(Paths.Csv), R.Summary.Name),
-                         [Run, Repeats = R.Repeats](const auto& Sink) { WriteRunCsv(Run, Repeats, Sink); }});
-      }
+    if (Paths.Json == "-") ToStandardOutput(Json);
+    WriteSweepFiles({FilePath(Paths.Csv), FilePath(Paths.Json)}, Ran, Json);
   }
-  if (Paths.Json == "-") ToStandardOutput(Json);
-  if (!Paths.Json.empty() && Paths.Json != "-")
-    Files.push_back({Paths.Json, [&Json](const auto& Sink) { Sink(Json); }});
-  if (!Files.empty()) WriteFilesTogether(Files);
   std::fflush(stdout);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
-// What the engine and the chart need of the window: panes, stage reports, message pumping and
-// the controls a run reads. The window implements it; tests implement it with a recorder.
+// What the engine and the chart need of whoever runs them: stage reports and panes (both), and
+// for a run message pumping, the list and options it reads and the devices' edges. The window,
+// velmora-run and the benches implement it; tests implement it with a recorder.
 #include <cstdint>
 #include <string>
 
 #include "Bench.h"
 #include "Colors.h"
+#include "RunWindow.h"
 
 class TStageHost {
  public:
@@ -22,37 +24,26 @@ class TStageHost {
 
 class TRunHost : public TStageHost {
  public:
+  // The window's own hooks. A run without a window implements none: it gets hooks that do nothing.
+  virtual TRunWindow& Window() {
+    static TRunWindow None;
+    return None;
+  }
+
   virtual void ProcessMessages() = 0;
   virtual std::string LongTimeText() = 0;
-  virtual void Beep() = 0;
 
-  // The benchmark list: an item's text and its probe.
+  // The benchmark list: an item's text and its probe, and the item chosen.
   virtual int ItemCount() const = 0;
   virtual std::string ItemName(int Index) const = 0;
   virtual TProbeProc ItemProbe(int Index) const = 0;
   virtual int SelectedListIndex() const = 0;
-  virtual int SelectedTabIndex() const = 0;
-  virtual void SelectTab(int Index) = 0;  // in code: not a user's tab change
 
+  // The options a run reads.
   virtual std::string PassCountText() const = 0;
   virtual bool RandomDelaysChecked() const = 0;
   virtual bool MessageChecked() const = 0;
   virtual bool HighPriorityChecked() const = 0;
-
-  virtual void SetRunButtonsEnabled(bool Enabled) = 0;
-  // A run handler has started: the run flag is set and the run buttons are disabled.
-  virtual void RunHandlerStarted() = 0;
-  // A run handler has ended, however it ended: the run flag is clear and the run buttons are
-  // enabled, so the records may be read again. Called during unwinding: must not throw.
-  virtual void RunHandlerEnded() noexcept = 0;
-  virtual void SetHighContrastVisible(bool Visible) = 0;
-  // Called as a run starts, before the run buttons are disabled: a run button that holds the
-  // focus hands it to the window.
-  virtual void FocusWindow() = 0;
-
-  virtual void PaintBackground(TbufType& Rec) = 0;
-  virtual void ChartStale() = 0;          // mark the chart stale and repaint its pane
-  virtual bool RenderActive() const = 0;  // a chart render is between its start and "Done"
 
   // Devices: availability by name, and the run's start and end for their per-run state.
   virtual bool DeviceAvailable(const std::string& Name) = 0;

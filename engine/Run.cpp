@@ -63,7 +63,7 @@ class TRunEnd {
     Host_.RunEnded();
     if (std::uncaught_exceptions() > Unwinding_) {
       ReleaseArrays(Rec_);
-      Host_.ChartStale();
+      Host_.Window().ChartStale();
     }
   }
   TRunEnd(const TRunEnd&) = delete;
@@ -179,20 +179,21 @@ bool RunBenchmark(TRunHost& Host, int Index) {
   Host.AppendResult(Host.LongTimeText());
   const std::string Name = Host.ItemName(Index);
   const TProbeProc Probe = Host.ItemProbe(Index);
+  TRunWindow& Window = Host.Window();
   if (!Host.DeviceAvailable(Name) || Probe == nullptr) {
-    Host.Beep();
+    Window.Beep();
     return false;
   }
-  Host.SelectTab(Index);
+  Window.SelectTab(Index);
   TbufType& Rec = Engine.BenchRecords.at(static_cast<std::size_t>(Index));
-  Host.PaintBackground(Rec);
+  Window.PaintBackground(Rec);
   Rec.Name = Name.substr(0, MaxNameLength);
   int32_t N = 0;
   try {
     N = ParsePassCount(Host.PassCountText());
     SizeArrays(Rec, N);
   } catch (...) {
-    Host.ChartStale();  // the background was painted over the last chart: draw it again
+    Window.ChartStale();  // the background was painted over the last chart: draw it again
     throw;
   }
   Host.AppendResult(Rec.Name + " benchmark started, " + std::to_string(N) + " passes");
@@ -240,7 +241,7 @@ bool RunBenchmark(TRunHost& Host, int Index) {
   }
   if (LastStatus != 0) Host.AppendResult(StatusText(LastStatus));
   ComputeStatistics(Host, Rec);
-  Host.ChartStale();
+  Window.ChartStale();
   Host.AppendResult(Host.LongTimeText() + " Ended");
   return true;
 }
@@ -250,41 +251,41 @@ namespace {
 // Holds the run buttons disabled and the run flag set for one handler, whatever way it ends.
 class TRunScope {
  public:
-  explicit TRunScope(TRunHost& Host) : Host_(Host) {
+  explicit TRunScope(TRunWindow& Window) : Window_(Window) {
     Engine.RunActive = true;
-    Host_.FocusWindow();  // first: the button that holds the focus is still enabled
-    Host_.SetRunButtonsEnabled(false);
-    Host_.RunHandlerStarted();
+    Window_.FocusWindow();  // first: the button that holds the focus is still enabled
+    Window_.SetRunButtonsEnabled(false);
+    Window_.RunHandlerStarted();
   }
   ~TRunScope() {
     Engine.RunActive = false;
-    Host_.SetRunButtonsEnabled(true);
-    Host_.RunHandlerEnded();
+    Window_.SetRunButtonsEnabled(true);
+    Window_.RunHandlerEnded();
   }
   TRunScope(const TRunScope&) = delete;
   TRunScope& operator=(const TRunScope&) = delete;
 
  private:
-  TRunHost& Host_;
+  TRunWindow& Window_;
 };
 
-bool Refused(TRunHost& Host) {
-  if (!Engine.RunActive && !Host.RenderActive()) return false;
-  Host.Beep();
+bool Refused(TRunWindow& Window) {
+  if (!Engine.RunActive && !Window.RenderActive()) return false;
+  Window.Beep();
   return true;
 }
 
 }  // namespace
 
 void BenchButtonClick(TRunHost& Host) {
-  if (Refused(Host)) return;
-  TRunScope Scope(Host);
+  if (Refused(Host.Window())) return;
+  TRunScope Scope(Host.Window());
   RunBenchmark(Host, Host.SelectedListIndex());
 }
 
 void BenchAllButtonClick(TRunHost& Host) {
-  if (Refused(Host)) return;
-  TRunScope Scope(Host);
+  if (Refused(Host.Window())) return;
+  TRunScope Scope(Host.Window());
   Engine.LastSweep.assign(static_cast<std::size_t>(Host.ItemCount()), TSweepStep::NotReached);
   for (int I = 0; I < Host.ItemCount(); ++I) {
     TSweepStep& Step = Engine.LastSweep[static_cast<std::size_t>(I)];
@@ -294,12 +295,13 @@ void BenchAllButtonClick(TRunHost& Host) {
 }
 
 void ButtonRunThisOneClick(TRunHost& Host) {
-  if (Refused(Host)) return;
-  Host.SetHighContrastVisible(false);
+  TRunWindow& Window = Host.Window();
+  if (Refused(Window)) return;
+  Window.SetHighContrastVisible(false);
   struct TShowAgain {
-    TRunHost& H;
-    ~TShowAgain() { H.SetHighContrastVisible(true); }
-  } ShowAgain{Host};
-  TRunScope Scope(Host);
-  RunBenchmark(Host, Host.SelectedTabIndex());
+    TRunWindow& W;
+    ~TShowAgain() { W.SetHighContrastVisible(true); }
+  } ShowAgain{Window};
+  TRunScope Scope(Window);
+  RunBenchmark(Host, Window.SelectedTabIndex());
 }

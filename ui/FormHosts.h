@@ -10,10 +10,11 @@
 
 class TForm1;
 
-// The run's view of the window.
-class TFormRunHost : public TRunHost {
+// The run's view of the window, the window's own hooks in a run included.
+class TFormRunHost : public TRunHost, public TRunWindow {
  public:
   explicit TFormRunHost(TForm1& Form) : Form_(Form) {}
+  TRunWindow& Window() override { return *this; }
   void ShowStage(const std::string& Text, TColor Color, float Fraction) override;
   void ShowProgress(double Fraction) override;
   int ProgressWidth() const override;

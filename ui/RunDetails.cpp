@@ -585,8 +585,9 @@ void TRunDetails::Export() {
   }
   const TbufType& Rec = Engine.BenchRecords[static_cast<std::size_t>(Index_)];
   try {
-    WriteExportFiles(QFile::encodeName(*Base).toStdString(), Rec,
-                     ExportJson(Rec, Summary_, Clock_, System_, ShownBaseline()));
+    const TExportedRun Run{&Rec, Summary_};
+    WriteExportFiles(ExportPathsOf(QFile::encodeName(*Base).toStdString()), Run, {},
+                     ExportJson(Run, {}, Clock_, System_, ShownBaseline()));
     Message_->setText(tr("Exported to %1.csv and %1.json").arg(*Base));
   } catch (const std::exception& E) {
     if (Source_.ErrorBox) Source_.ErrorBox(QString::fromLocal8Bit(E.what()));
@@ -605,7 +606,8 @@ void TRunDetails::ExportAll() {
     QStringList Files = {Base + ".json"};
     for (const TBenchmarkRow& Row : Rows_)
       if (Row.Summary.All.Passes > 0)
-        Files << QFile::decodeName(SweepCsvPath(QFile::encodeName(Base).toStdString(), Row.Summary.Name).c_str());
+        Files << QFile::decodeName(
+            SweepCsvPath(ExportPathsOf(QFile::encodeName(Base).toStdString()).Csv, Row.Summary.Name).c_str());
     return Files;
   };
   const QString Suggested =
@@ -639,7 +641,8 @@ void TRunDetails::ExportAll() {
     return;
   }
   try {
-    WriteSweepFiles(QFile::encodeName(*Base).toStdString(), Sweep, ExportSweepJson(Sweep, Clock_, System_));
+    WriteSweepFiles(ExportPathsOf(QFile::encodeName(*Base).toStdString()), Sweep,
+                    ExportSweepJson(Sweep, Clock_, System_));
     AllMessage_->setText(tr("Exported to %1.json and %2 CSV files beside it").arg(*Base).arg(Sweep.Ran.size()));
   } catch (const std::exception& E) {
     if (Source_.ErrorBox) Source_.ErrorBox(QString::fromLocal8Bit(E.what()));

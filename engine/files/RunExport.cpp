@@ -5,11 +5,11 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "engine/Engine.h"
 #include "engine/files/FileSet.h"
 #include "engine/FloatText.h"
 #include "engine/TickText.h"
 #include "engine/IsoTime.h"
+#include "engine/files/TypedExtension.h"
 
 namespace {
 
@@ -39,11 +39,12 @@ double Thousandths(double Value) {
   return Rounded;
 }
 
-// The rows of one record, each after Prefix (empty, or "<repeat>,"), into Chunk, handed to Out
-// whenever it nears a megabyte.
-void AppendCsvRows(const TbufType& Rec, std::string_view Prefix, std::string& Chunk,
+// The rows of one run's record, each after Prefix (empty, or "<repeat>,"), into Chunk, handed to
+// Out whenever it nears a megabyte.
+void AppendCsvRows(const TExportedRun& Run, std::string_view Prefix, std::string& Chunk,
                    const std::function<void(std::string_view)>& Out) {
-  const int64_t PerSecond = Engine.PerfFrequency;
+  const TbufType& Rec = *Run.Rec;
+  const int64_t PerSecond = Run.Summary.TicksPerSecond;
   const std::size_t N = Consistent(Rec) ? Rec.Passes.size() : 0;
   for (std::size_t I = 0; I < N; ++I) {
     const TTimedPass& Pass = Rec.Passes[I];
@@ -73,21 +74,17 @@ void AppendCsvRows(const TbufType& Rec, std::string_view Prefix, std::string& Ch
 
 }  // namespace
 
-void WriteCsv(const TbufType& Rec, const std::function<void(std::string_view)>& Out) {
-  std::string Chunk = "pass,start_us,end_us,duration_ns,status\n";
+void WriteCsv(const TExportedRun& Run, const std::vector<TExportedRun>& Repeats,
+              const std::function<void(std::string_view)>& Out) {
+  std::string Chunk = Repeats.empty() ? "pass,start_us,end_us,duration_ns,status\n"
+                                      : "repeat,pass,start_us,end_us,duration_ns,status\n";
   Chunk.reserve(1 << 20);
-  AppendCsvRows(Rec, {}, Chunk, Out);
-  if (!Chunk.empty()) Out(Chunk);
-}
-
-void WriteRepeatsCsv(const std::vector<const TbufType*>& Repeats, const std::function<void(std::string_view)>& Out) {
-  std::string Chunk = "repeat,pass,start_us,end_us,duration_ns,status\n";
-  Chunk.reserve(1 << 20);
+  if (Repeats.empty()) AppendCsvRows(Run, {}, Chunk, Out);
   for (std::size_t R = 0; R < Repeats.size(); ++R) {
     std::string Prefix;
     AppendInt(Prefix, static_cast<int64_t>(R));
     Prefix += ',';
-    AppendCsvRows(*Repeats[R], Prefix, Chunk, Out);
+    AppendCsvRows(Repeats[R], Prefix, Chunk, Out);
   }
   if (!Chunk.empty()) Out(Chunk);
 }
@@ -132,7 +129,8 @@ void AddSummary(TJson& J, const TRunSummary& S) {
   J["status_meanings"] = std::move(Meanings);
 }
 
-TJson RunConditions(const TRunUsage& Usage) {
+// What the run measured about itself outside the timed region: its processors, switches and faults.
+TJson UsageObject(const TRunUsage& Usage) {
   if (!Usage.Measured) return nullptr;
   auto Cpu = [](int C) { return C < 0 ? TJson(nullptr) : TJson(C); };
   auto Count = [&Usage](int64_t V) { return Usage.CountsKnown ? TJson(V) : TJson(nullptr); };
@@ -144,10 +142,6 @@ TJson RunConditions(const TRunUsage& Usage) {
   Run["minor_page_faults"] = Count(Usage.MinorFaults);
   return Run;
 }
-
-}  // namespace
-
-namespace {
 
 TJson Options(const TbufType& Rec) {
   return {{"high_priority_requested", Rec.HighPriority},
@@ -169,7 +163,7 @@ TJson ExportObject(const TbufType& Rec, const TRunSummary& Summary, const platfo
                  {"kernel", System.Kernel},
                  {"cpu_model", System.CpuModel},
                  {"logical_cpus", System.LogicalCpus}};
-  J["run"] = RunConditions(Rec.Usage);
+  J["run"] = UsageObject(Rec.Usage);
   if (Baseline != nullptr) {
     TJson B = TJson::object();
     AddSummary(B, Baseline->Summary);
@@ -202,25 +196,12 @@ TJson RunObject(const TExportedRun& Run, const std::vector<TExportedRun>& Repeat
     TJson One = TJson::object();
     AddSummary(One, R.Summary);
     One["options"] = Options(*R.Rec);
-    One["run"] = RunConditions(R.Rec->Usage);
+    One["run"] = UsageObject(R.Rec->Usage);
     if (!R.Conditions.empty()) One["conditions"] = Conditions(R.Conditions);
     List.push_back(std::move(One));
   }
   J["repeats"] = std::move(List);
   return J;
-}
-
-std::vector<const TbufType*> RecordsOf(const std::vector<TExportedRun>& Repeats) {
-  std::vector<const TbufType*> Records;
-  for (const TExportedRun& R : Repeats) Records.push_back(R.Rec);
-  return Records;
-}
-
-// A run's CSV: the repeats' for a series, else its own.
-std::function<void(const std::function<void(std::string_view)>&)> CsvOf(const TbufType& Rec,
-                                                                        const std::vector<TExportedRun>& Repeats) {
-  if (Repeats.empty()) return [&Rec](const auto& Sink) { WriteCsv(Rec, Sink); };
-  return [Records = RecordsOf(Repeats)](const auto& Sink) { WriteRepeatsCsv(Records, Sink); };
 }
 
 // Names are whatever bytes the system gave (a host name, a processor model): replaced, not refused,
@@ -229,31 +210,21 @@ std::string Text(const TJson& J) { return J.dump(2, ' ', false, nlohmann::json::
 
 }  // namespace
 
-std::string ExportJson(const TbufType& Rec, const TRunSummary& Summary, const platform::TClockInfo& Clock,
-                       const platform::TSystemInfo& System, const TBaseline* Baseline) {
-  return Text(ExportObject(Rec, Summary, Clock, System, Baseline));
-}
-
-void WriteRunCsv(const TExportedRun& Run, const std::vector<TExportedRun>& Repeats,
-                 const std::function<void(std::string_view)>& Out) {
-  CsvOf(*Run.Rec, Repeats)(Out);
-}
-
-std::string ExportRunJson(const TExportedRun& Run, const std::vector<TExportedRun>& Repeats,
-                          const platform::TClockInfo& Clock, const platform::TSystemInfo& System,
-                          const TBaseline* Baseline) {
+std::string ExportJson(const TExportedRun& Run, const std::vector<TExportedRun>& Repeats,
+                       const platform::TClockInfo& Clock, const platform::TSystemInfo& System,
+                       const TBaseline* Baseline) {
   return Text(RunObject(Run, Repeats, Clock, System, Baseline));
 }
 
-void WriteRunFiles(const std::string& Base, const TExportedRun& Run, const std::vector<TExportedRun>& Repeats,
-                   const std::string& Json) {
-  WriteFilesTogether(
-      {{Base + ".csv", CsvOf(*Run.Rec, Repeats)}, {Base + ".json", [&Json](const auto& Sink) { Sink(Json); }}});
-}
+TExportPaths ExportPathsOf(const std::string& Base) { return {Base + ".csv", Base + ".json"}; }
 
-void WriteExportFiles(const std::string& Base, const TbufType& Rec, const std::string& Json) {
-  WriteFilesTogether({{Base + ".csv", [&Rec](const auto& Sink) { WriteCsv(Rec, Sink); }},
-                      {Base + ".json", [&Json](const auto& Sink) { Sink(Json); }}});
+void WriteExportFiles(const TExportPaths& Paths, const TExportedRun& Run, const std::vector<TExportedRun>& Repeats,
+                      const std::string& Json) {
+  std::vector<TFileToWrite> Files;
+  if (!Paths.Csv.empty())
+    Files.push_back({Paths.Csv, [&Run, &Repeats](const auto& Sink) { WriteCsv(Run, Repeats, Sink); }});
+  if (!Paths.Json.empty()) Files.push_back({Paths.Json, [&Json](const auto& Sink) { Sink(Json); }});
+  if (!Files.empty()) WriteFilesTogether(Files);
 }
 
 std::string SafeFileName(const std::string& Name) {
@@ -279,13 +250,17 @@ std::string ExportSweepJson(const TSweepExport& Sweep, const platform::TClockInf
   return Text(J);
 }
 
-std::string SweepCsvPath(const std::string& Base, const std::string& Benchmark) {
-  return Base + "_" + SafeFileName(Benchmark) + ".csv";
+std::string SweepCsvPath(const std::string& CsvPath, const std::string& Benchmark) {
+  return WithoutTypedExtension(CsvPath, {"csv"}) + "_" + SafeFileName(Benchmark) + ".csv";
 }
 
-void WriteSweepFiles(const std::string& Base, const TSweepExport& Sweep, const std::string& Json) {
-  std::vector<TFileToWrite> Files = {{Base + ".json", [&Json](const auto& Sink) { Sink(Json); }}};
-  for (const TSweepExport::TRan& R : Sweep.Ran)
-    Files.push_back({SweepCsvPath(Base, R.Summary.Name), CsvOf(*R.Rec, R.Repeats)});
-  WriteFilesTogether(Files);
+void WriteSweepFiles(const TExportPaths& Paths, const TSweepExport& Sweep, const std::string& Json) {
+  std::vector<TFileToWrite> Files;
+  if (!Paths.Json.empty()) Files.push_back({Paths.Json, [&Json](const auto& Sink) { Sink(Json); }});
+  if (!Paths.Csv.empty())
+    for (const TSweepExport::TRan& R : Sweep.Ran)
+      Files.push_back({SweepCsvPath(Paths.Csv, R.Summary.Name), [&R](const auto& Sink) {
+                         WriteCsv({R.Rec, R.Summary, R.Conditions}, R.Repeats, Sink);
+                       }});
+  if (!Files.empty()) WriteFilesTogether(Files);
 }

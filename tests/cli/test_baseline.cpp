@@ -38,8 +38,8 @@ void WriteBaseline(const std::string& Base, double DurationUs, int Repeats) {
   for (const TbufType& Rec : Runs) Each.push_back({&Rec, SummarizeRecord(Rec, TStatusKind::None), {}});
   if (Repeats == 1) Each.clear();
   const TExportedRun Pooled{&All, SummarizeRecord(All, TStatusKind::None), {}};
-  const std::string Json = ExportRunJson(Pooled, Each, platform::MeasureClock(11), platform::ReadSystemInfo(), nullptr);
-  WriteRunFiles(Base, Pooled, Each, Json);
+  const std::string Json = ExportJson(Pooled, Each, platform::MeasureClock(11), platform::ReadSystemInfo(), nullptr);
+  WriteExportFiles(ExportPathsOf(Base), Pooled, Each, Json);
 }
 
 struct TGateCase {

@@ -14,7 +14,7 @@ struct TStageCall {
   float Fraction;
 };
 
-class TFakeRunHost : public TRunHost {
+class TFakeRunHost : public TRunHost, public TRunWindow {
  public:
   std::vector<std::string> ResultLines, StatusLines;
   std::vector<TStageCall> Stages;
@@ -39,6 +39,7 @@ class TFakeRunHost : public TRunHost {
   // The order of the run's edges: "passes starting", "run starting", "passes ended", "run ended".
   std::vector<std::string> Edges;
 
+  TRunWindow& Window() override { return *this; }
   void ShowStage(const std::string& Text, TColor Color, float Fraction) override {
     Stages.push_back({Text, Color, Fraction});
     StatusLines.push_back(Text);

@@ -1,10 +1,11 @@
 #pragma once
-// Finished records built from durations, for the summary and export tests.
+// Finished records built from durations, and runs to export of them, for the summary and export tests.
 #include <cstdint>
 #include <vector>
 
 #include "engine/Bench.h"
 #include "engine/SortPasses.h"
+#include "engine/files/RunExport.h"
 
 namespace velmora_test {
 
@@ -21,6 +22,11 @@ inline TbufType RecordOf(const std::vector<double>& Durations, const std::vector
   Rec.SortedPasses = Rec.Passes;
   ShellSortPasses(Rec);
   return Rec;
+}
+
+// A run to export: the record with its summary, timed by this process's counter as calibrated now.
+inline TExportedRun ExportedRun(const TbufType& Rec, TStatusKind Kind = TStatusKind::None) {
+  return {&Rec, SummarizeRecord(Rec, Kind)};
 }
 
 }  // namespace velmora_test

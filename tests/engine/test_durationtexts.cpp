@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FakeRunHost.h"
+#include "Records.h"
 #include "engine/files/LogFiles.h"
 #include "engine/files/RunExport.h"
 #include "platform/Counter.h"
@@ -113,7 +114,7 @@ TEST_F(DurationTexts, PanesLogsAndExportAgreeOnTheExactValue) {
 
   Engine.DecimalSeparator = '.';
   std::string Csv;
-  WriteCsv(Engine.BenchRecords[0], [&Csv](std::string_view Chunk) { Csv += Chunk; });
+  WriteCsv(velmora_test::ExportedRun(Engine.BenchRecords[0]), {}, [&Csv](std::string_view Chunk) { Csv += Chunk; });
   std::istringstream In(Csv);
   std::string Row;
   std::getline(In, Row);

@@ -39,7 +39,8 @@ class ExportReader : public ::testing::Test {
     const platform::TClockInfo Clock{"CLOCK_MONOTONIC", 1'000'000'000, 1, 21.5};
     const platform::TSystemInfo System{"lab-7", "Linux 6.1", "Some CPU", 2};
     const std::string Base = (Dir / Name).string();
-    WriteExportFiles(Base, Rec, ExportJson(Rec, Summary, Clock, System, nullptr));
+    const TExportedRun Run{&Rec, Summary};
+    WriteExportFiles(ExportPathsOf(Base), Run, {}, ExportJson(Run, {}, Clock, System, nullptr));
     return Base + ".json";
   }
   static std::string Read(const std::string& Path) {

@@ -52,8 +52,8 @@ TEST_F(RepeatExport, ASeriesReadsBackWithEveryRepeatAndThePooledPasses) {
   EXPECT_FALSE(Pooled.PriorityObtained);  // one repeat ran without it
   const TRunSummary All = SummarizeRecord(Pooled, TStatusKind::DeviceCall);
   const TExportedRun Run{&Pooled, All, {{"cpu", 1, true, {}}, {"mlock", std::nullopt, false, "no room"}}};
-  const std::string Json = ExportRunJson(Run, Each, platform::MeasureClock(11), platform::ReadSystemInfo(), nullptr);
-  WriteRunFiles(Base(), Run, Each, Json);
+  const std::string Json = ExportJson(Run, Each, platform::MeasureClock(11), platform::ReadSystemInfo(), nullptr);
+  WriteExportFiles(ExportPathsOf(Base()), Run, Each, Json);
 
   const std::string Csv = velmora_test::FileText(Base() + ".csv");
   EXPECT_EQ(Csv.substr(0, Csv.find('\n')), "repeat,pass,start_us,end_us,duration_ns,status");
@@ -87,13 +87,13 @@ TEST_F(RepeatExport, ASingleRunIsTheWindowsExportWithItsConditions) {
   const TRunSummary S = SummarizeRecord(Rec, TStatusKind::None);
   const platform::TClockInfo Clock = platform::MeasureClock(11);
   const platform::TSystemInfo System = platform::ReadSystemInfo();
-  const std::string Plain = ExportRunJson({&Rec, S, {}}, {}, Clock, System, nullptr);
-  EXPECT_EQ(Plain, ExportJson(Rec, S, Clock, System, nullptr));
-  const std::string With = ExportRunJson({&Rec, S, {{"warmup_passes", 20, true, {}}}}, {}, Clock, System, nullptr);
+  const std::string Plain = ExportJson({&Rec, S, {}}, {}, Clock, System, nullptr);
+  EXPECT_EQ(Plain.find("\"conditions\""), std::string::npos) << Plain;
+  const std::string With = ExportJson({&Rec, S, {{"warmup_passes", 20, true, {}}}}, {}, Clock, System, nullptr);
   EXPECT_NE(With.find("\"conditions\": {\n    \"warmup_passes\": {\n      \"requested\": 20"), std::string::npos)
       << With;
   std::string Csv;
-  WriteRunCsv({&Rec, S, {}}, {}, [&Csv](std::string_view Chunk) { Csv += Chunk; });
+  WriteCsv({&Rec, S, {}}, {}, [&Csv](std::string_view Chunk) { Csv += Chunk; });
   EXPECT_EQ(Csv.substr(0, Csv.find('\n')), "pass,start_us,end_us,duration_ns,status");
 }
 
@@ -108,7 +108,7 @@ TEST_F(RepeatExport, ASweepKeepsEachBenchmarksRepeats) {
                        {{&Runs[0], SummarizeRecord(Runs[0], TStatusKind::None), {}},
                         {&Runs[1], SummarizeRecord(Runs[1], TStatusKind::None), {}}}});
   const std::string Json = ExportSweepJson(Sweep, platform::MeasureClock(11), platform::ReadSystemInfo());
-  WriteSweepFiles(Base(), Sweep, Json);
+  WriteSweepFiles(ExportPathsOf(Base()), Sweep, Json);
   EXPECT_NE(Json.find("\"repeats\": ["), std::string::npos);
   const std::string Csv = velmora_test::FileText(SweepCsvPath(Base(), "Fake"));
   EXPECT_EQ(Csv.substr(0, Csv.find('\n')), "repeat,pass,start_us,end_us,duration_ns,status");

@@ -29,13 +29,15 @@
 
 namespace {
 
+using velmora_test::ExportedRun;
 using velmora_test::RecordOf;
 
-std::string CsvText(const TbufType& Rec) {
+std::string CsvText(const TExportedRun& Run) {
   std::string Text;
-  WriteCsv(Rec, [&Text](std::string_view Chunk) { Text += Chunk; });
+  WriteCsv(Run, {}, [&Text](std::string_view Chunk) { Text += Chunk; });
   return Text;
 }
+std::string CsvText(const TbufType& Rec) { return CsvText(ExportedRun(Rec)); }
 
 class RunExport : public ::testing::Test {
  protected:
@@ -76,6 +78,18 @@ TEST_F(RunExport, CsvReadsBackAsTheRecord) {
   }
 }
 
+// A run timed by another counter than the one this process calibrated (summarised elsewhere, or
+// before a recalibration) is written in its own counter's ticks, as its JSON is.
+TEST_F(RunExport, CsvIsTimedByTheRunsOwnCounter) {
+  const TbufType Rec = RecordOf({1.25, 0.33});
+  TExportedRun Run = ExportedRun(Rec);
+  Run.Summary.TicksPerSecond = 10'000'000;  // 100 ns a tick
+  const auto Rows = ParseCsv(CsvText(Run));
+  ASSERT_EQ(Rows.size(), 3u);
+  EXPECT_EQ(Rows[1], (std::vector<std::string>{"0", "3.300", "4.500", "1300", "0"}));
+  EXPECT_EQ(Rows[2][3], "300");
+}
+
 // The echo prober that cannot open fails every pass before its first counter reading: such a pass
 // was never timed, and its row says so instead of giving a start long before the run.
 uint32_t FailsBeforeStart(int64_t&, int64_t&) { return 1203; }
@@ -108,7 +122,7 @@ TEST_F(RunExport, JsonReadsBackAsTheRecord) {
   for (const TBaseline* B : {static_cast<const TBaseline*>(nullptr), &Base}) {
     QJsonParseError Error{};
     const QJsonDocument Doc =
-        QJsonDocument::fromJson(QByteArray::fromStdString(ExportJson(Rec, S, Clock, System, B)), &Error);
+        QJsonDocument::fromJson(QByteArray::fromStdString(ExportJson({&Rec, S}, {}, Clock, System, B)), &Error);
     ASSERT_EQ(Error.error, QJsonParseError::NoError) << Error.errorString().toStdString();
     const QJsonObject O = Doc.object();
     EXPECT_EQ(O["benchmark"].toString().toStdString(), Rec.Name);
@@ -157,8 +171,8 @@ TEST_F(RunExport, JsonReadsBackAsTheRecord) {
   // Counts the system could not tell are unknown, not zero; the processors are still given.
   Rec.Usage = {true, 1, 0, 0, 0, 0, false};
   const QJsonObject Unknown =
-      QJsonDocument::fromJson(QByteArray::fromStdString(ExportJson(Rec, SummarizeRecord(Rec, TStatusKind::DeviceCall),
-                                                                   Clock, System, nullptr)))
+      QJsonDocument::fromJson(
+          QByteArray::fromStdString(ExportJson(ExportedRun(Rec, TStatusKind::DeviceCall), {}, Clock, System, nullptr)))
           .object()["run"]
           .toObject();
   EXPECT_EQ(Unknown["cpu_last"].toInteger(-1), 0);
@@ -168,8 +182,8 @@ TEST_F(RunExport, JsonReadsBackAsTheRecord) {
   Rec.Usage = {};
   Rec.StartedUnixMs = 0;
   const QJsonObject O =
-      QJsonDocument::fromJson(QByteArray::fromStdString(ExportJson(Rec, SummarizeRecord(Rec, TStatusKind::DeviceCall),
-                                                                   Clock, System, nullptr)))
+      QJsonDocument::fromJson(
+          QByteArray::fromStdString(ExportJson(ExportedRun(Rec, TStatusKind::DeviceCall), {}, Clock, System, nullptr)))
           .object();
   EXPECT_TRUE(O["run"].isNull());
   EXPECT_TRUE(O["started"].isNull());
@@ -201,7 +215,7 @@ class ExportFilesTest : public ::testing::Test {
 
 TEST_F(ExportFilesTest, WritesBothFilesUnderTheirNames) {
   const TbufType Rec = RecordOf({1, 2, 3});
-  WriteExportFiles((Dir / "run").string(), Rec, "{}\n");
+  WriteExportFiles(ExportPathsOf((Dir / "run").string()), ExportedRun(Rec), {}, "{}\n");
   EXPECT_EQ(Names(), (std::vector<std::string>{"run.csv", "run.json"}));
   EXPECT_EQ(Read(Dir / "run.csv"), CsvText(Rec));
   EXPECT_EQ(Read(Dir / "run.json"), "{}\n");
@@ -210,7 +224,8 @@ TEST_F(ExportFilesTest, WritesBothFilesUnderTheirNames) {
 TEST_F(ExportFilesTest, AMissingFolderNamesThePath) {
   const std::string Base = (Dir / "gone" / "run").string();
   try {
-    WriteExportFiles(Base, RecordOf({1}), "{}");
+    const TbufType Rec = RecordOf({1});
+    WriteExportFiles(ExportPathsOf(Base), ExportedRun(Rec), {}, "{}");
     FAIL() << "no error";
   } catch (const std::runtime_error& E) {
     EXPECT_NE(std::string(E.what()).find(Base + ".csv"), std::string::npos) << E.what();
@@ -231,7 +246,7 @@ TEST_F(ExportFilesTest, AFailedWriteLeavesTheOldFilesAndNoTemporaryOne) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
   std::string Error;
   try {
-    WriteExportFiles((Dir / "run").string(), Rec, "{}");
+    WriteExportFiles(ExportPathsOf((Dir / "run").string()), ExportedRun(Rec), {}, "{}");
   } catch (const std::runtime_error& E) {
     Error = E.what();
   }
@@ -250,7 +265,8 @@ TEST_F(ExportFilesTest, AFolderAtOneNameLeavesNeitherFile) {
   std::filesystem::create_directory(Dir / "run.json");
   std::string Error;
   try {
-    WriteExportFiles((Dir / "run").string(), RecordOf({1, 2, 3}), "{}");
+    const TbufType Rec = RecordOf({1, 2, 3});
+    WriteExportFiles(ExportPathsOf((Dir / "run").string()), ExportedRun(Rec), {}, "{}");
   } catch (const std::runtime_error& E) {
     Error = E.what();
   }
@@ -277,7 +293,8 @@ TEST_F(ExportFilesTest, AFailedPlacementTakesBackTheFileAlreadyPlaced) {
   }
   std::string Error;
   try {
-    WriteExportFiles((Dir / "run").string(), RecordOf({1, 2, 3}), "{}");
+    const TbufType Rec = RecordOf({1, 2, 3});
+    WriteExportFiles(ExportPathsOf((Dir / "run").string()), ExportedRun(Rec), {}, "{}");
   } catch (const std::runtime_error& E) {
     Error = E.what();
   }
@@ -303,7 +320,7 @@ TEST_F(ExportFilesTest, ASweepWritesOneJsonAndACsvPerBenchmark) {
   const platform::TClockInfo Clock{"CLOCK_MONOTONIC", 1'000'000'000, 1, 21.5};
   const platform::TSystemInfo System{"box", "Linux 6.1", "Some CPU", 2};
   const std::string Json = ExportSweepJson(Sweep, Clock, System);
-  WriteSweepFiles((Dir / "sweep").string(), Sweep, Json);
+  WriteSweepFiles(ExportPathsOf((Dir / "sweep").string()), Sweep, Json);
   EXPECT_EQ(Names(), (std::vector<std::string>{"sweep.json", "sweep_DIO_ReadAll__.csv", "sweep_NOP.csv"}));
   EXPECT_EQ(Read(Dir / "sweep_NOP.csv"), CsvText(Nop));
   const QJsonObject O = QJsonDocument::fromJson(QByteArray::fromStdString(Read(Dir / "sweep.json"))).object();

@@ -35,9 +35,11 @@ TbufType RecordOf(const std::vector<double>& Durations) {
   return Rec;
 }
 
+TExportedRun ExportedRun(const TbufType& Rec) { return {&Rec, SummarizeRecord(Rec, TStatusKind::None)}; }
+
 std::string CsvText(const TbufType& Rec) {
   std::string Text;
-  WriteCsv(Rec, [&Text](std::string_view Chunk) { Text += Chunk; });
+  WriteCsv(ExportedRun(Rec), {}, [&Text](std::string_view Chunk) { Text += Chunk; });
   return Text;
 }
 
@@ -66,7 +68,7 @@ TEST_F(WinExportFiles, NewFilesReplaceOldOnesAndNoTemporaryIsLeft) {
   Put(Dir / "run.csv", "old csv");
   Put(Dir / "run.json", "old json");
   const TbufType Rec = RecordOf({1, 2, 3});
-  WriteExportFiles((Dir / "run").string(), Rec, "{}\n");
+  WriteExportFiles(ExportPathsOf((Dir / "run").string()), ExportedRun(Rec), {}, "{}\n");
   EXPECT_EQ(Names(), (std::vector<std::string>{"run.csv", "run.json"}));
   EXPECT_EQ(Read(Dir / "run.csv"), CsvText(Rec));
   EXPECT_EQ(Read(Dir / "run.json"), "{}\n");  // binary: no carriage return added
@@ -75,7 +77,8 @@ TEST_F(WinExportFiles, NewFilesReplaceOldOnesAndNoTemporaryIsLeft) {
 TEST_F(WinExportFiles, AMissingFolderNamesThePath) {
   const std::string Base = (Dir / "gone" / "run").string();
   try {
-    WriteExportFiles(Base, RecordOf({1}), "{}");
+    const TbufType Rec = RecordOf({1});
+    WriteExportFiles(ExportPathsOf(Base), ExportedRun(Rec), {}, "{}");
     FAIL() << "no error";
   } catch (const std::runtime_error& E) {
     EXPECT_NE(std::string(E.what()).find(Base + ".csv"), std::string::npos) << E.what();
@@ -93,7 +96,8 @@ TEST_F(WinExportFiles, ATargetHeldOpenFailsAndKeepsTheOldFile) {
   ASSERT_NE(Held, INVALID_HANDLE_VALUE);
   std::string Error;
   try {
-    WriteExportFiles((Dir / "run").string(), RecordOf({1, 2}), "{}");
+    const TbufType Rec = RecordOf({1, 2});
+    WriteExportFiles(ExportPathsOf((Dir / "run").string()), ExportedRun(Rec), {}, "{}");
   } catch (const std::runtime_error& E) {
     Error = E.what();
   }
