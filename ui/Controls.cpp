@@ -114,6 +114,11 @@ void TChartPane::paintEvent(QPaintEvent*) {
   if (OnPaint) OnPaint();
 }
 
+void TClientArea::resizeEvent(QResizeEvent* Event) {
+  QWidget::resizeEvent(Event);
+  if (OnResize) OnResize();
+}
+
 TTabControl::TTabControl(QWidget* Parent)
     : QWidget(Parent), Tabs_(new QTabBar(this)), Pane_(new TChartPane(this)), RunButton_(new QPushButton(this)) {
   Tabs_->setObjectName("TabControl1Tabs");

@@ -96,6 +96,18 @@ class TChartPane : public QWidget {
   QImage Image_;
 };
 
+// The window's client area, inside a scroll area: the design's layout, which scrolls where the
+// screen is smaller than it. OnResize runs after each of its resizes.
+class TClientArea : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TClientArea(QWidget* Parent = nullptr) : QWidget(Parent) {}
+  std::function<void()> OnResize;
+
+ protected:
+  void resizeEvent(QResizeEvent* Event) override;
+};
+
 // The tab control: a row of tabs over one page that holds the chart pane and the page's button.
 class TTabControl : public QWidget {
   Q_OBJECT

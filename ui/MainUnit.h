@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QWidget>
 #include <functional>
@@ -85,7 +86,11 @@ class TForm1 : public QWidget {
 
  private:
   void BuildControls();
+  // Opens at the design's size at the centre of the screen's available area; where that area is
+  // smaller, within it, the client area keeping the design's size and scrolling.
+  void FitToScreen(const QSize& LeastClient);
   void ConnectHandlers();
+  void ClientResized();
   // Runs a handler; an error that leaves it goes to the error box.
   void Guarded(const std::function<void()>& Handler);
   // True when Handler was kept to run after the render in progress.
@@ -104,6 +109,9 @@ class TForm1 : public QWidget {
 
  public:
   // Controls, named as in the design (object names too).
+  // The client area that holds the design's layout, and the scroll area that shows it.
+  QScrollArea* ClientScroll;
+  TClientArea* ClientArea;
   QFrame* Panel1;
   QFrame* Panel2;
   QFrame* Panel3;
