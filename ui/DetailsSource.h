@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "engine/RunConditions.h"
 #include "engine/StatusMeanings.h"
 
 struct TDetailsSource {
@@ -14,6 +15,9 @@ struct TDetailsSource {
   std::function<TStatusKind(int)> StatusKind;  // where a benchmark's statuses come from
   // Lines the window adds to a benchmark's conditions (what it noted of its last run).
   std::function<QStringList(int)> WindowConditionLines;
+  // The conditions a benchmark's last run asked for beyond the design's options, for its export.
+  std::function<TRunConditions(int)> ConditionsOf;
+  std::function<void()> OpenConditions;  // opens the Run Conditions window
   std::function<void(const QString&)> ErrorBox;
   std::function<void()> Beep;
   // A run or a chart render is under way: a modal save dialog opened now would hold it up.

@@ -77,11 +77,17 @@ void TFormRunHost::RunEnded() { DevicesRunEnded(); }
 
 void TFormRunHost::PassesStarting(TbufType& Rec) {
   PassesIndex_ = static_cast<int>(&Rec - Engine.BenchRecords.data());
-  Form_.PassNotes[PassesIndex_] = {};
+  TPassNotes& Notes = Form_.PassNotes[PassesIndex_];
+  Notes = {};
+  Form_.Conditions.Take();
+  Notes.Conditions = Form_.Conditions.Last();
   Form_.pbProgressBar->StartCounting();
 }
 
+int32_t TFormRunHost::WarmupPasses() const { return Form_.Conditions.Warmup; }
+
 void TFormRunHost::PassesEnded() noexcept {
+  Form_.Conditions.GiveBack();
   const auto Notes = Form_.PassNotes.find(PassesIndex_);
   if (Notes == Form_.PassNotes.end()) return;
   Notes->second.StripCounted = true;

@@ -46,6 +46,7 @@ class TFormRunHost : public TRunHost, public TRunWindow {
   void RunEnded() override;
   void PassesStarting(TbufType& Rec) override;
   void PassesEnded() noexcept override;
+  int32_t WarmupPasses() const override;
 
  private:
   TForm1& Form_;

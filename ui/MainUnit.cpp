@@ -294,6 +294,8 @@ void TForm1::FormCreate() {
   SetButtonFaceRGB(static_cast<TColor>(palette().color(QPalette::Button).rgb() & 0xFFFFFF));
   AppendStatus("tps=" + std::to_string(Engine.PerfFrequency) +
                " max res = " + FloatText(Engine.TickSeconds * 1000000.0) + " usec");
+  // A refused condition is said as a refused priority is; the run goes on.
+  Conditions.Refused = [this](const std::string& Line) { AppendStatus(Line); };
   Devices.SerialPort = platform::NoSerialPort;
   Devices.ProcessMessages = [this] { ProcessMessages(); };
   Devices.XmitBinary = [this] { return rgXmitMode->ItemIndex() == 0; };

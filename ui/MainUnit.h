@@ -18,6 +18,7 @@
 #include "Controls.h"
 #include "FormHosts.h"
 #include "PassNotes.h"
+#include "engine/Conditions.h"
 #include "devices/SerialLink.h"
 
 class TRunDetailsLink;
@@ -76,6 +77,7 @@ class TForm1 : public QWidget {
 
   TRunDetailsLink* DetailsLink = nullptr;  // the Run Details window's ties to this one
   std::map<int, TPassNotes> PassNotes;     // by benchmark index: what the window noted of its last run
+  TConditions Conditions;                  // beyond the design's options, set in the Run Conditions window
 
  protected:
   void keyPressEvent(QKeyEvent* Event) override;

@@ -170,6 +170,12 @@ QWidget* TRunDetails::BuildSummaryPage() {
   LoadBaselineButton_ = AddButton(Buttons, tr("&Load Baseline..."), "LoadBaselineButton", &TRunDetails::LoadBaseline);
   ExportButton_ = AddButton(Buttons, tr("&Export..."), "ExportButton", &TRunDetails::Export);
   CopyButton_ = AddButton(Buttons, tr("&Copy"), "CopyButton", &TRunDetails::CopyTable);
+  auto* ConditionsButton = new QPushButton(tr("Run C&onditions..."), Page);
+  ConditionsButton->setObjectName("ConditionsButton");
+  Buttons->addWidget(ConditionsButton);
+  connect(ConditionsButton, &QPushButton::clicked, this, [this] {
+    if (Source_.OpenConditions) Source_.OpenConditions();
+  });
   Buttons->addStretch(1);
 
   auto* Layout = new QVBoxLayout(Page);
@@ -585,7 +591,7 @@ void TRunDetails::Export() {
   }
   const TbufType& Rec = Engine.BenchRecords[static_cast<std::size_t>(Index_)];
   try {
-    const TExportedRun Run{&Rec, Summary_};
+    const TExportedRun Run{&Rec, Summary_, Source_.ConditionsOf ? Source_.ConditionsOf(Index_) : TRunConditions{}};
     WriteExportFiles(ExportPathsOf(QFile::encodeName(*Base).toStdString()), Run, {},
                      ExportJson(Run, {}, Clock_, System_, ShownBaseline()));
     Message_->setText(tr("Exported to %1.csv and %1.json").arg(*Base));
@@ -631,7 +637,8 @@ void TRunDetails::ExportAll() {
   TSweepExport Sweep;
   for (const TBenchmarkRow& Row : Rows_) {
     if (Row.Summary.All.Passes > 0)
-      Sweep.Ran.push_back({&Engine.BenchRecords[static_cast<std::size_t>(Row.Index)], Row.Summary});
+      Sweep.Ran.push_back({&Engine.BenchRecords[static_cast<std::size_t>(Row.Index)], Row.Summary,
+                           Source_.ConditionsOf ? Source_.ConditionsOf(Row.Index) : TRunConditions{}});
     const bool LeftOut = Row.Index < static_cast<int>(Engine.LastSweep.size()) &&
                          Engine.LastSweep[static_cast<std::size_t>(Row.Index)] != TSweepStep::Ran;
     if (LeftOut) Sweep.LeftOut.push_back({Row.Name.toStdString(), Row.LastSweep.toStdString()});
