@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "devices/ZARETHW.h"
+#include "devices/Probes.h"
 #include "devices/ZARUSB.h"
 #include "engine/Engine.h"
 #include "engine/files/RunExport.h"
@@ -251,7 +252,8 @@ int main(int argc, char** argv) {
       Form->WaitForDone();
       const TbufType& Rec = Engine.BenchRecords.at(static_cast<std::size_t>(Index));
       std::string Csv;
-      WriteCsv(Rec, [&Csv](std::string_view Chunk) { Csv += Chunk; });
+      WriteCsv({&Rec, SummarizeRecord(Rec, Registrations.at(static_cast<std::size_t>(Index)).Kind)}, {},
+               [&Csv](std::string_view Chunk) { Csv += Chunk; });
       TFigures F = Figures("window " + std::to_string(R), ParseCsv(Csv));
       const TPassNotes& Notes = Form->PassNotes[Index];
       F.StripFills = Notes.StripFills;
