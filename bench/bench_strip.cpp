@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "devices/ZARETHW.h"
 #include "devices/Probes.h"
+#include "devices/ZARETHW.h"
 #include "devices/ZARUSB.h"
 #include "engine/Engine.h"
 #include "engine/files/RunExport.h"
@@ -185,9 +185,9 @@ void Settle(int Ms) {
 
 void PrintRow(const TFigures& F) {
   const auto& P = F.Summary.Percentiles;  // 0, 50, 90, 99, ...
-  std::printf("| %-18s | %6zu | %8.1f | %5zu | %8.2f | %5.1f %% | %7.1f | %7.1f | %8.3f | %8.3f | %8.3f |", F.Who.c_str(),
-              F.Passes, F.PassesMs, F.Gaps, F.GapMs, 100.0 * F.GapMs / F.PassesMs, F.GapMedianUs, F.GapMaxUs, P[1], P[2],
-              P[3]);
+  std::printf("| %-18s | %6zu | %8.1f | %5zu | %8.2f | %5.1f %% | %7.1f | %7.1f | %8.3f | %8.3f | %8.3f |",
+              F.Who.c_str(), F.Passes, F.PassesMs, F.Gaps, F.GapMs, 100.0 * F.GapMs / F.PassesMs, F.GapMedianUs,
+              F.GapMaxUs, P[1], P[2], P[3]);
   if (F.StripFills >= 0)
     std::printf(" %lld steps, %lld paints, %.2f ms", static_cast<long long>(F.StripFills),
                 static_cast<long long>(F.StripPaints), F.StripMs);

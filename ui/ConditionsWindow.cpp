@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-
 TConditionsWindow::TConditionsWindow(TConditions& Conditions, QWidget* Parent)
     : QWidget(Parent, Qt::Window), Conditions_(Conditions) {
   setObjectName("ConditionsWindow");
@@ -47,9 +46,9 @@ TConditionsWindow::TConditionsWindow(TConditions& Conditions, QWidget* Parent)
   Buttons->addWidget(Close);
   Layout->addLayout(Buttons);
   connect(Close, &QPushButton::clicked, this, &QWidget::close);
-  for (QCheckBox* Check : {CpuCheck, FifoCheck, MlockCheck}) connect(Check, &QCheckBox::toggled, this, [this] { Apply(); });
-  for (QSpinBox* Box : {CpuBox, FifoBox, WarmupBox})
-    connect(Box, &QSpinBox::valueChanged, this, [this] { Apply(); });
+  for (QCheckBox* Check : {CpuCheck, FifoCheck, MlockCheck})
+    connect(Check, &QCheckBox::toggled, this, [this] { Apply(); });
+  for (QSpinBox* Box : {CpuBox, FifoBox, WarmupBox}) connect(Box, &QSpinBox::valueChanged, this, [this] { Apply(); });
   ShowConditions();
 }
 

@@ -18,8 +18,8 @@
 #include "Controls.h"
 #include "FormHosts.h"
 #include "PassNotes.h"
-#include "engine/Conditions.h"
 #include "devices/SerialLink.h"
+#include "engine/Conditions.h"
 
 class TRunDetailsLink;
 

@@ -101,9 +101,10 @@ TEST_F(StripTest, RunDetailsSaysWhatTheStripCostDuringThePasses) {
   velmora_test::RunUntil([this] { return Form->StatusMemo->toPlainText().endsWith("Done"); });
   TRunDetails* Details = Form->DetailsLink->Open();
   const QString Conditions = Details->findChild<QLabel*>("RunConditions")->text();
-  EXPECT_TRUE(Conditions.contains(QString("Progress strip during the passes: %1 steps painted, %2 paints on the window, ")
-                                      .arg(Notes.StripFills)
-                                      .arg(Notes.StripPaints)))
+  EXPECT_TRUE(
+      Conditions.contains(QString("Progress strip during the passes: %1 steps painted, %2 paints on the window, ")
+                              .arg(Notes.StripFills)
+                              .arg(Notes.StripPaints)))
       << Conditions.toStdString();
   Details->close();
 }
