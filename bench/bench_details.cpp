@@ -10,6 +10,7 @@
 #include <string>
 
 #include "BenchHost.h"
+#include "devices/Probes.h"
 #include "engine/stats/Baseline.h"
 #include "engine/Engine.h"
 #include "engine/files/ExportReader.h"
@@ -63,6 +64,9 @@ int main(int Argc, char** Argv) {
     return QString::fromStdString(Registrations.at(static_cast<std::size_t>(I)).Name);
   };
   Source.StatusKind = [](int I) { return Registrations.at(static_cast<std::size_t>(I)).Kind; };
+  Source.RunActive = [] { return false; };
+  Source.Records = []() -> const std::vector<TbufType>& { return Engine.BenchRecords; };
+  Source.LastSweep = []() -> const std::vector<TSweepStep>& { return Engine.LastSweep; };
   std::optional<TBaseline> Baseline;
 
   auto T0 = std::chrono::steady_clock::now();

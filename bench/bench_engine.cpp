@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BenchHost.h"
+#include "devices/Probes.h"
 #include "engine/Engine.h"
 #include "engine/Run.h"
 #include "engine/Statistics.h"

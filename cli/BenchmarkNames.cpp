@@ -15,6 +15,32 @@ std::string ComparableName(const std::string& Name) {
 
 namespace {
 
+// The forms a catalogue name is known by, compared without quotes: the whole name, the name without
+// its argument list, and the name with the argument text but without the parentheses.
+std::vector<std::string> NameForms(const std::string& CatalogueName) {
+  auto Unquoted = [](std::string Text) {
+    std::erase(Text, '\'');
+    std::erase(Text, '"');
+    return Text;
+  };
+  const std::string Name = Unquoted(ComparableName(CatalogueName));
+  std::vector<std::string> Forms = {Name};
+  const std::size_t Open = Name.find('(');
+  if (Open != std::string::npos && Name.back() == ')') {
+    Forms.push_back(Name.substr(0, Open));
+    Forms.push_back(Name.substr(0, Open) + Name.substr(Open + 1, Name.size() - Open - 2));
+  }
+  return Forms;
+}
+
+bool Matches(const std::string& Wanted, const std::string& CatalogueName) {
+  std::string Text = Wanted;
+  std::erase(Text, '\'');
+  std::erase(Text, '"');
+  const std::vector<std::string> Forms = NameForms(CatalogueName);
+  return std::find(Forms.begin(), Forms.end(), Text) != Forms.end();
+}
+
 // The number of single-character edits from A to B.
 std::size_t EditDistance(const std::string& A, const std::string& B) {
   std::vector<std::size_t> Row(B.size() + 1);
@@ -55,14 +81,14 @@ std::vector<int> FindBenchmarks(const std::vector<std::string>& Names, const std
   std::vector<int> Indices;
   for (const std::string& Name : Names) {
     const std::string Wanted = ComparableName(Name);
-    std::vector<int> Matches;
+    std::vector<int> Found;
     for (std::size_t I = 0; I < Catalogue.size(); ++I)
-      if (ComparableName(Catalogue[I]) == Wanted) Matches.push_back(static_cast<int>(I));
-    if (Matches.size() == 1) {
-      Indices.push_back(Matches.front());
+      if (Matches(Wanted, Catalogue[I])) Found.push_back(static_cast<int>(I));
+    if (Found.size() == 1) {
+      Indices.push_back(Found.front());
       continue;
     }
-    const std::string Kind = Matches.empty() ? "No benchmark is named" : "More than one benchmark is named";
+    const std::string Kind = Found.empty() ? "No benchmark is named" : "More than one benchmark is named";
     throw EVelmoraError(Kind + " \"" + Name + "\". The closest: " + Closest(Wanted, Catalogue) + ".");
   }
   return Indices;

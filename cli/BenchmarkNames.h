@@ -1,5 +1,7 @@
 #pragma once
-// Benchmarks named on the command line: a name matches without regard to case and without its "()".
+// Benchmarks named on the command line: a name matches without regard to case, without its "()",
+// and with or without its argument text: ADC_SetCal(':AUTO:') is also adc_setcal, adc_setcal':auto:'
+// and, as a shell leaves it unquoted, adc_setcal(:auto:).
 #include <string>
 #include <vector>
 

@@ -82,6 +82,13 @@ std::optional<int> ParseCommandLine(int Argc, const char* const* Argv, TCliOptio
   if (Options.All && !Options.Names.empty()) return Usage("--all runs every benchmark: name none with it");
   if (!Options.List && !Options.All && Options.Names.empty())
     return Usage("name a benchmark to run, or give --all or --list");
+  // A count of 0 measures nothing: a table of dashes and status 0 would let a typo in a CI job pass.
+  // The window's box keeps its own rule for 0; here it is bad usage.
+  try {
+    if (ParsePassCount(Options.Passes) == 0) return Usage("-n 0 runs no pass: give 1 or more passes");
+  } catch (const std::exception&) {
+    // A count that is no number is refused later, with the window's own message.
+  }
   if (Options.Json == "-" && Options.Csv == "-") return Usage("--json and --csv cannot both go to standard output");
   const bool Several = Options.All || Options.Names.size() > 1;
   if (Several && Options.Csv == "-") return Usage("several benchmarks write a CSV each: give --csv a file name, not -");

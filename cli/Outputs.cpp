@@ -24,9 +24,10 @@ std::string FilePath(const std::string& Path) { return Path == "-" ? std::string
 
 }  // namespace
 
-void WriteExports(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep, const TBenchmarkResult* Compared,
-                  const TBaseline* Baseline) {
-  if (Paths.Json.empty() && Paths.Csv.empty()) return;
+std::vector<std::string> WriteExports(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep,
+                                      const TBenchmarkResult* Compared, const TBaseline* Baseline) {
+  std::vector<std::string> Written;
+  if (Paths.Json.empty() && Paths.Csv.empty()) return Written;
   const platform::TClockInfo Clock = platform::MeasureClock();
   const platform::TSystemInfo System = platform::ReadSystemInfo();
   std::string Json;
@@ -38,6 +39,7 @@ void WriteExports(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep, 
     if (Paths.Csv == "-") WriteCsv(Run, Repeats, ToStandardOutput);
     if (Paths.Json == "-") ToStandardOutput(Json);
     WriteExportFiles({FilePath(Paths.Csv), FilePath(Paths.Json)}, Run, Repeats, Json);
+    if (!FilePath(Paths.Csv).empty()) Written.push_back(Paths.Csv);
   } else {
     TSweepExport Ran;
     for (const TBenchmarkResult& R : M.Results)
@@ -46,12 +48,19 @@ void WriteExports(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep, 
     if (!Paths.Json.empty()) Json = ExportSweepJson(Ran, Clock, System);
     if (Paths.Json == "-") ToStandardOutput(Json);
     WriteSweepFiles({FilePath(Paths.Csv), FilePath(Paths.Json)}, Ran, Json);
+    if (!FilePath(Paths.Csv).empty())
+      for (const TSweepExport::TRan& R : Ran.Ran) Written.push_back(SweepCsvPath(Paths.Csv, R.Summary.Name));
   }
+  if (!FilePath(Paths.Json).empty()) Written.push_back(Paths.Json);
   std::fflush(stdout);
+  return Written;
 }
 
-void WriteLogs(const TOutputPaths& Paths, const TMeasurement& M) {
-  if (Paths.Logs.empty()) return;
+std::vector<std::string> WriteLogs(const TOutputPaths& Paths, const TMeasurement& M) {
+  std::vector<std::string> Written;
+  if (Paths.Logs.empty()) return Written;
   for (const TBenchmarkResult& R : M.Results)
-    for (const TbufType& Rec : R.Runs) SaveLogFiles(Rec, Paths.Logs);
+    for (const TbufType& Rec : R.Runs)
+      for (std::string& Path : SaveLogFiles(Rec, Paths.Logs)) Written.push_back(std::move(Path));
+  return Written;
 }

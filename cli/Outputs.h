@@ -2,6 +2,7 @@
 // The files of the command line: the export (JSON and CSV, files written all or none, or standard
 // output for "-") and the window's two logs of each run.
 #include <string>
+#include <vector>
 
 #include "Measurement.h"
 #include "engine/stats/Baseline.h"
@@ -16,9 +17,9 @@ struct TOutputPaths {
 // with repeats where it ran more than once. Several, or a sweep, give the sweep's JSON and a CSV
 // per benchmark (the CSV's name with "_<benchmark>" before its extension). Compared is the
 // result the baseline was compared with (nullptr for none). Throws std::runtime_error naming the
-// file that could not be written.
-void WriteExports(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep, const TBenchmarkResult* Compared,
+// file that could not be written. Returns the files written.
+std::vector<std::string> WriteExports(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep, const TBenchmarkResult* Compared,
                   const TBaseline* Baseline);
 
-// The logs of every run, as "Save Log Files" writes them, into Paths.Logs.
-void WriteLogs(const TOutputPaths& Paths, const TMeasurement& M);
+// The logs of every run, as "Save Log Files" writes them, into Paths.Logs. Returns the files written.
+std::vector<std::string> WriteLogs(const TOutputPaths& Paths, const TMeasurement& M);

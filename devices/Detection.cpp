@@ -1,16 +1,42 @@
 #include "Detection.h"
 
 #include <cstdint>
+#include <optional>
 
+#include "ConventionCheck.h"
 #include "Devices.h"
 #include "Libraries.h"
 #include "ZARWDM.h"
 
+namespace {
+
+// A library whose entry points use another calling convention would corrupt the stack on every call:
+// it is released, and the reason kept for the program to show.
+void Refuse(const char* FileName, const char* EntryPoint, void (*Release)()) {
+  Libraries.Refusals += std::string(FileName) + " is not used: its " + EntryPoint + "() does not follow the " +
+                        ZAR_CALL_NAME + " calling convention that this program was built for" +
+                        " (VELMORA_ZAR_CALLING_CONVENTION)\n";
+  Release();
+}
+
+}  // namespace
+
 void DetectUsb(const TSetLabel& SetLabel) {
   SetLabel("");
+  // The first call that takes arguments also checks the calling convention; nothing follows a refusal.
+  bool Checked = false;
+  const auto Call = [&Checked](const char* Name, auto Function, auto... Args) -> std::optional<uint32_t> {
+    if (Checked) return Function(Args...);
+    Checked = true;
+    uint32_t Status = 0;
+    if (CallKeepsTheStack(Function, Status, Args...)) return Status;
+    Refuse(ZarUsbFileName, Name, ReleaseZarUsb);
+    return std::nullopt;
+  };
   // Every detection starts from closed devices, whatever the mask will say.
   if (Libraries.UsbLoaded && Libraries.ZarUsb.ZARUSB_CloseDevice != nullptr) {
-    for (int32_t Index = 0; Index < 32; ++Index) Libraries.ZarUsb.ZARUSB_CloseDevice(Index);
+    for (int32_t Index = 0; Index < 32; ++Index)
+      if (!Call("ZARUSB_CloseDevice", Libraries.ZarUsb.ZARUSB_CloseDevice, Index)) break;
   }
   Devices.UsbDeviceIndex = -1;
   // A library without the device list or the query cannot name a usable device.
@@ -19,7 +45,10 @@ void DetectUsb(const TSetLabel& SetLabel) {
     for (int32_t Index = 0; Index < 32; ++Index) {
       if ((Mask & (uint32_t{1} << Index)) == 0) continue;
       uint32_t Pid = 0;
-      if (Libraries.ZarUsb.QueryDeviceInfo(Index, &Pid, nullptr, nullptr, nullptr, nullptr) == 0) {
+      const std::optional<uint32_t> Status =
+          Call("QueryDeviceInfo", Libraries.ZarUsb.QueryDeviceInfo, Index, &Pid, nullptr, nullptr, nullptr, nullptr);
+      if (!Status) break;
+      if (*Status == 0) {
         Devices.UsbDeviceIndex = Index;
         break;
       }
@@ -35,8 +64,14 @@ void DetectEth(bool Include, const TSetLabel& SetLabel) {
   }
   SetLabel("ETH Scanning");
   DisconnectEth();
-  if (Libraries.EthLoaded && Libraries.ZarEth.ZUK_Connect != nullptr)
-    Devices.EthHandle = Libraries.ZarEth.ZUK_Connect(DefaultDeviceAddress, 0);
+  // The connection is the library's first call that takes arguments: it checks the calling convention.
+  uint32_t Handle = 0;
+  if (Libraries.EthLoaded && Libraries.ZarEth.ZUK_Connect != nullptr) {
+    if (CallKeepsTheStack(Libraries.ZarEth.ZUK_Connect, Handle, DefaultDeviceAddress, 0))
+      Devices.EthHandle = Handle;
+    else
+      Refuse(ZarEthFileName, "ZUK_Connect", ReleaseZarEth);
+  }
   SetLabel(Devices.EthHandle == 0 ? std::string("No OPT2 ETH") : std::string(DefaultDeviceAddress));
 }
 

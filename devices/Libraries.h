@@ -2,6 +2,8 @@
 // The two optional device libraries' entry-point slots and whether each loaded. BindDeviceLibraries()
 // fills them at start-up; ReleaseDeviceLibraries() closes the libraries and clears them all, which is
 // also how a test resets them (an assignment would leave the libraries open).
+#include <string>
+
 #include "ZARETHW.h"
 #include "ZARUSB.h"
 
@@ -10,5 +12,6 @@ struct TDeviceLibraries {
   bool UsbLoaded = false;  // the USB library loaded
   TZarEth ZarEth;          // null slots unless the Ethernet library loaded
   bool EthLoaded = false;  // the Ethernet library loaded
+  std::string Refusals;    // why a library that loaded was released again, a line each
 };
 extern TDeviceLibraries Libraries;

@@ -4,6 +4,7 @@
 
 #include "Devices.h"
 #include "engine/Engine.h"
+#include "engine/StatusMeanings.h"
 #include "platform/Counter.h"
 
 namespace {
@@ -106,7 +107,7 @@ uint32_t PingOnce(TPingData& Data) {
 
 uint32_t ProbeEthPing(int64_t& Start, int64_t& End) {
   if (Devices.PingData == nullptr) Devices.PingData = OpenPing(DefaultDeviceAddress);
-  if (Devices.PingData == nullptr) return PingOpenFailed;
+  if (Devices.PingData == nullptr) return StatusNoEchoSocket;
   Start = platform::ReadCounter();
   const uint32_t Status = PingOnce(*Devices.PingData);
   End = platform::ReadCounter();

@@ -35,7 +35,6 @@ struct TPingData {
 };
 
 inline constexpr int PingTimeoutMs = 100;
-inline constexpr uint32_t PingOpenFailed = 1203;  // no path to the network: no socket
 
 // A new prober for Host, or nullptr when no socket can be made (then nothing is drawn from the
 // random generator). An unresolvable host still opens, aimed at INADDR_NONE.
@@ -54,6 +53,6 @@ uint16_t IcmpChecksum(const uint8_t* Buffer, std::size_t Length) noexcept;
 // The echo request for an identifier, checksum filled in.
 void BuildEchoRequest(uint8_t (&Request)[8], uint16_t Identifier) noexcept;
 
-// Probe of "ZUK_ addr ping": opens Devices.PingData on first use (1203 when it cannot, counters
+// Probe of "ZUK_ addr ping": opens Devices.PingData on first use (StatusNoEchoSocket when it cannot, counters
 // untouched), then times one PingOnce.
 uint32_t ProbeEthPing(int64_t& Start, int64_t& End);

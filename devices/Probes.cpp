@@ -37,14 +37,14 @@ std::unique_ptr<T[]> ZeroBuffer(std::size_t Count) {
 // The USB probes that pass one zero-filled buffer: DIO_WriteAll, DIO_ReadAll, ADC_GetScan(V).
 template <typename T, typename TCall>
 uint32_t TimeUsbBuffer(TCall Call, std::size_t Count, int64_t& Start, int64_t& End) {
-  if (Call == nullptr) return ErrorProcNotFound;
+  if (Call == nullptr) return StatusProcNotFound;
   const int32_t Device = Devices.UsbDeviceIndex;
   auto Buffer = ZeroBuffer<T>(Count);
   return TimeCall(Start, End, [&] { return Call(Device, Buffer.get()); });
 }
 
 uint32_t TimeEthDio(TZukDio Call, int64_t& Start, int64_t& End) {
-  if (Call == nullptr) return ErrorProcNotFound;
+  if (Call == nullptr) return StatusProcNotFound;
   const uint32_t Handle = Devices.EthHandle;
   uint32_t Count = 6;
   auto Bytes = ZeroBuffer<uint8_t>(6);
@@ -66,7 +66,7 @@ uint32_t ProbeDioReadAll(int64_t& Start, int64_t& End) {
 
 uint32_t ProbeDacDioWriteAll(int64_t& Start, int64_t& End) {
   const TDacDioWriteAll Call = Libraries.ZarUsb.DACDIO_WriteAll;
-  if (Call == nullptr) return ErrorProcNotFound;
+  if (Call == nullptr) return StatusProcNotFound;
   const int32_t Device = Devices.UsbDeviceIndex;
   auto Words = ZeroBuffer<uint16_t>(2);
   auto Bytes = ZeroBuffer<uint8_t>(2);
@@ -75,7 +75,7 @@ uint32_t ProbeDacDioWriteAll(int64_t& Start, int64_t& End) {
 
 uint32_t ProbeDacMultiDirect(int64_t& Start, int64_t& End) {
   const TDacMultiDirect Call = Libraries.ZarUsb.DACMultiDirect;
-  if (Call == nullptr) return ErrorProcNotFound;
+  if (Call == nullptr) return StatusProcNotFound;
   const int32_t Device = Devices.UsbDeviceIndex;
   // The range set-up's result is ignored, so a library without it only skips the set-up.
   if (Libraries.ZarUsb.DACSetBoardRange != nullptr) Libraries.ZarUsb.DACSetBoardRange(Device, 0);
@@ -88,7 +88,7 @@ uint32_t ProbeDacMultiDirect(int64_t& Start, int64_t& End) {
 
 uint32_t ProbeDacDirect(int64_t& Start, int64_t& End) {
   const TDacDirect Call = Libraries.ZarUsb.DACDirect;
-  if (Call == nullptr) return ErrorProcNotFound;
+  if (Call == nullptr) return StatusProcNotFound;
   const int32_t Device = Devices.UsbDeviceIndex;
   return TimeCall(Start, End, [&] { return Call(Device, 0, 32768); });
 }
@@ -102,9 +102,9 @@ uint32_t ProbeAdcGetScanV(int64_t& Start, int64_t& End) {
 }
 
 uint32_t ProbeAdcFastScanV(int64_t& Start, int64_t& End) {
-  if (Libraries.ZarUsb.ADC_CSA_GetFastScanV == nullptr) return ErrorProcNotFound;
+  if (Libraries.ZarUsb.ADC_CSA_GetFastScanV == nullptr) return StatusProcNotFound;
   if (!Devices.FastScanReady) {
-    if (Libraries.ZarUsb.ADC_CSA_InitFastScanV == nullptr) return ErrorProcNotFound;
+    if (Libraries.ZarUsb.ADC_CSA_InitFastScanV == nullptr) return StatusProcNotFound;
     const uint32_t SetUp = Libraries.ZarUsb.ADC_CSA_InitFastScanV(Devices.UsbDeviceIndex);
     if (SetUp != 0) return SetUp;
     Devices.FastScanReady = true;
@@ -114,14 +114,14 @@ uint32_t ProbeAdcFastScanV(int64_t& Start, int64_t& End) {
 
 uint32_t ProbeAdcSetCalAuto(int64_t& Start, int64_t& End) {
   const TAdcSetCal Call = Libraries.ZarUsb.ADC_SetCal;
-  if (Call == nullptr) return ErrorProcNotFound;
+  if (Call == nullptr) return StatusProcNotFound;
   const int32_t Device = Devices.UsbDeviceIndex;
   return TimeCall(Start, End, [&] { return Call(Device, ":AUTO:"); });
 }
 
 uint32_t ProbeCtrOutputFreq(int64_t& Start, int64_t& End) {
   const TCtrStartOutputFreq Call = Libraries.ZarUsb.CTR_StartOutputFreq;
-  if (Call == nullptr) return ErrorProcNotFound;
+  if (Call == nullptr) return StatusProcNotFound;
   const int32_t Device = Devices.UsbDeviceIndex;
   double Hz = 10000.0;
   return TimeCall(Start, End, [&] { return Call(Device, 0, &Hz); });

@@ -9,9 +9,8 @@
 #include "engine/Bench.h"
 #include "engine/StatusMeanings.h"
 
-// Returned without reading the counter when the loaded library lacks the entry point a probe
-// calls (or the library is not loaded at all): the system's "procedure not found" code.
-inline constexpr uint32_t ErrorProcNotFound = StatusProcNotFound;
+// A probe whose library lacks the entry point it calls (or is not loaded at all) returns
+// StatusProcNotFound without reading the counter.
 
 // The two frames that DACMultiDirect alternates between: channel k with value k, and channel k
 // with value 0xFFFF.

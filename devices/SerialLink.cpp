@@ -5,10 +5,10 @@
 
 #include "Devices.h"
 #include "engine/Engine.h"
+#include "engine/StatusMeanings.h"
 #include "platform/Counter.h"
 
 namespace {
-constexpr uint32_t NoPortStatus = 6;  // the port handle is not valid
 // The driver's queues asked for on opening (SetupComm on Windows; Linux has nothing to set them with).
 constexpr uint32_t InputQueueBytes = 1026;
 constexpr uint32_t OutputQueueBytes = 255;
@@ -55,7 +55,7 @@ void BuildSerialFrame(uint8_t (&Frame)[16], bool Binary) noexcept {
 }
 
 uint32_t ProbeSerialWrite(int64_t& Start, int64_t& End) {
-  if (Devices.SerialPort == platform::NoSerialPort) return NoPortStatus;
+  if (Devices.SerialPort == platform::NoSerialPort) return StatusNoSerialPort;
   uint8_t Frame[16];
   BuildSerialFrame(Frame, Devices.XmitBinary && Devices.XmitBinary());
 
@@ -72,7 +72,7 @@ uint32_t ProbeSerialWrite(int64_t& Start, int64_t& End) {
   const platform::TSerialHandle Port = Devices.SerialPort;
   Start = platform::ReadCounter();
   const uint32_t Status =
-      Port != platform::NoSerialPort ? platform::WriteSerial(Port, Frame, sizeof Frame) : NoPortStatus;
+      Port != platform::NoSerialPort ? platform::WriteSerial(Port, Frame, sizeof Frame) : StatusNoSerialPort;
   End = platform::ReadCounter();
 
   Devices.SerialNextWrite =

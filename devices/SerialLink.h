@@ -36,7 +36,7 @@ class TSerialLink {
 void BuildSerialFrame(uint8_t (&Frame)[16], bool Binary) noexcept;
 
 // Probe of "Serial Write": waits until Devices.SerialNextWrite (pumping messages while more than
-// 1/32 s is left), then times one 16-byte write. Status 6 with no port (counters untouched),
-// else 0 or the write's error (31 when it gives none). The next write may start 3 ms after this
-// one started, whether or not it succeeded.
+// 1/32 s is left), then times one 16-byte write. StatusNoSerialPort with no port (counters
+// untouched), else 0 or the write's error (StatusWriteFailed when it gives none). The next write
+// may start 3 ms after this one started, whether or not it succeeded.
 uint32_t ProbeSerialWrite(int64_t& Start, int64_t& End);

@@ -14,6 +14,22 @@
 #define ZAR_EXTERN_C
 #endif
 
+// The calling convention of every entry point, named once for the types below, the PCI library's
+// declarations and the substitutes' exports. Only 32-bit Windows has two; the build chooses
+// (VELMORA_ZAR_CALLING_CONVENTION: cdecl, the default, or stdcall, which defines ZAR_STDCALL).
+#if defined(_WIN32) && (defined(__i386__) || defined(_M_IX86))
+#if defined(ZAR_STDCALL)
+#define ZAR_CALL __stdcall
+#define ZAR_CALL_NAME "__stdcall"
+#else
+#define ZAR_CALL __cdecl
+#define ZAR_CALL_NAME "__cdecl"
+#endif
+#else
+#define ZAR_CALL
+#define ZAR_CALL_NAME "the system's"
+#endif
+
 // One entry of a DAC frame: channel then value, no gaps (4 bytes).
 struct TDacEntry {
   uint16_t Channel;
@@ -21,28 +37,28 @@ struct TDacEntry {
 };
 static_assert(sizeof(TDacEntry) == 4, "a DAC frame entry is two packed 16-bit words");
 
-typedef uint32_t (*TZarGenericProc)(void);
+typedef uint32_t(ZAR_CALL* TZarGenericProc)(void);
 
 // USB library: the entry points the tool calls.
-typedef uint32_t (*TGetDevices)(void);  // bit i set: a device at index i
-typedef uint32_t (*TQueryDeviceInfo)(int32_t DeviceIndex, uint32_t* Pid, uint32_t* NameSize, char* Name,
-                                     uint32_t* DioBytes, uint32_t* Counters);
-typedef uint32_t (*TZarUsbCloseDevice)(int32_t DeviceIndex);
-typedef uint32_t (*TDeviceOnly)(int32_t DeviceIndex);
-typedef uint32_t (*TDeviceBytes)(int32_t DeviceIndex, uint8_t* Bytes);
-typedef uint32_t (*TDacDioWriteAll)(int32_t DeviceIndex, uint16_t* Words, uint8_t* Bytes);
-typedef uint32_t (*TDacSetBoardRange)(int32_t DeviceIndex, uint32_t RangeCode);
-typedef uint32_t (*TDacMultiDirect)(int32_t DeviceIndex, TDacEntry* Frame, uint32_t EntryCount);
-typedef uint32_t (*TDacDirect)(int32_t DeviceIndex, uint32_t Channel, uint32_t Value);
-typedef uint32_t (*TAdcGetScan)(int32_t DeviceIndex, uint16_t* Counts);
-typedef uint32_t (*TAdcGetScanV)(int32_t DeviceIndex, double* Volts);
-typedef uint32_t (*TAdcSetCal)(int32_t DeviceIndex, const char* CalFileName);
-typedef uint32_t (*TCtrStartOutputFreq)(int32_t DeviceIndex, uint32_t BlockIndex, double* Hz);
+typedef uint32_t(ZAR_CALL* TGetDevices)(void);  // bit i set: a device at index i
+typedef uint32_t(ZAR_CALL* TQueryDeviceInfo)(int32_t DeviceIndex, uint32_t* Pid, uint32_t* NameSize, char* Name,
+                                             uint32_t* DioBytes, uint32_t* Counters);
+typedef uint32_t(ZAR_CALL* TZarUsbCloseDevice)(int32_t DeviceIndex);
+typedef uint32_t(ZAR_CALL* TDeviceOnly)(int32_t DeviceIndex);
+typedef uint32_t(ZAR_CALL* TDeviceBytes)(int32_t DeviceIndex, uint8_t* Bytes);
+typedef uint32_t(ZAR_CALL* TDacDioWriteAll)(int32_t DeviceIndex, uint16_t* Words, uint8_t* Bytes);
+typedef uint32_t(ZAR_CALL* TDacSetBoardRange)(int32_t DeviceIndex, uint32_t RangeCode);
+typedef uint32_t(ZAR_CALL* TDacMultiDirect)(int32_t DeviceIndex, TDacEntry* Frame, uint32_t EntryCount);
+typedef uint32_t(ZAR_CALL* TDacDirect)(int32_t DeviceIndex, uint32_t Channel, uint32_t Value);
+typedef uint32_t(ZAR_CALL* TAdcGetScan)(int32_t DeviceIndex, uint16_t* Counts);
+typedef uint32_t(ZAR_CALL* TAdcGetScanV)(int32_t DeviceIndex, double* Volts);
+typedef uint32_t(ZAR_CALL* TAdcSetCal)(int32_t DeviceIndex, const char* CalFileName);
+typedef uint32_t(ZAR_CALL* TCtrStartOutputFreq)(int32_t DeviceIndex, uint32_t BlockIndex, double* Hz);
 
 // Ethernet library.
-typedef uint32_t (*TZukConnect)(const char* Address, uint32_t Flags);  // handle, 0 on failure
-typedef uint32_t (*TZukDisconnect)(uint32_t Handle);
-typedef uint32_t (*TZukDio)(uint32_t Handle, uint32_t* ByteCount, uint8_t* Bytes);
+typedef uint32_t(ZAR_CALL* TZukConnect)(const char* Address, uint32_t Flags);  // handle, 0 on failure
+typedef uint32_t(ZAR_CALL* TZukDisconnect)(uint32_t Handle);
+typedef uint32_t(ZAR_CALL* TZukDio)(uint32_t Handle, uint32_t* ByteCount, uint8_t* Bytes);
 
 // Binding order of the USB library. CALLED(Name, Type) for entry points the tool calls,
 // GENERIC(Name) for the others.
@@ -164,6 +180,6 @@ typedef uint32_t (*TZukDio)(uint32_t Handle, uint32_t* ByteCount, uint8_t* Bytes
 
 // The PCI port-I/O library is linked at load time. Results are signed 32-bit; callers use only
 // their low 16 bits as a status.
-ZAR_EXTERN_C int32_t RelOutPortB(int32_t Card, uint32_t Port, uint32_t Value);
-ZAR_EXTERN_C int32_t RelInPortB(int32_t Card, uint32_t Port);
-ZAR_EXTERN_C int32_t GetNumCards(void);
+ZAR_EXTERN_C int32_t ZAR_CALL RelOutPortB(int32_t Card, uint32_t Port, uint32_t Value);
+ZAR_EXTERN_C int32_t ZAR_CALL RelInPortB(int32_t Card, uint32_t Port);
+ZAR_EXTERN_C int32_t ZAR_CALL GetNumCards(void);

@@ -1,5 +1,7 @@
 #pragma once
-// The benchmark catalogue and the per-benchmark record.
+// The per-benchmark record (what the latest run measured, its statistics, and the chart layout
+// that the graph layout writes into it), the probe contract and what a run measured of itself.
+// The catalogue of the seventeen benchmarks is in devices/Probes.cpp.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,6 +65,13 @@ struct TbufType {
   std::vector<TTimedPass> SortedPasses;
   std::vector<uint32_t> Results;
 };
+
+// The record's three arrays have one entry per pass. A run that ended early can leave them apart:
+// a reader then takes the record as having no passes (summarised as empty, exported without rows)
+// rather than read out of bounds.
+inline bool Consistent(const TbufType& Rec) noexcept {
+  return Rec.SortedPasses.size() == Rec.Passes.size() && Rec.Results.size() == Rec.Passes.size();
+}
 
 // Texts of the record are cut to this many characters.
 inline constexpr std::size_t MaxNameLength = 255;

@@ -2,14 +2,17 @@
 
 #include <cmath>
 
-#include "Engine.h"
+namespace {
+// The window's button face, which it sets from its palette: a colour of the window, not of a run.
+TColor ButtonFaceRGB = 0xF0F0F0;
+}  // namespace
 
-void SetButtonFaceRGB(TColor Rgb) noexcept { Engine.ButtonFaceRGB = Rgb & 0xFFFFFF; }
+void SetButtonFaceRGB(TColor Rgb) noexcept { ButtonFaceRGB = Rgb & 0xFFFFFF; }
 
 TColor ColorToRGB(TColor Color) noexcept {
   if ((Color & 0xFF000000u) == 0xFF000000u) {
     // Only the button face is used as a system colour.
-    return Engine.ButtonFaceRGB;
+    return ButtonFaceRGB;
   }
   return Color;
 }

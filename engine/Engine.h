@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "Bench.h"
-#include "Colors.h"
 #include "StopFlag.h"
 
 // What "Run All Benchmarks" did with a benchmark.
@@ -22,7 +21,6 @@ struct TEngineState {
   double TickSeconds = 0.0;   // 1 / PerfFrequency
   uint32_t RandomState = 0;   // never seeded from the clock: delays and echo identifiers repeat per start
   char DecimalSeparator = '.';
-  TColor ButtonFaceRGB = 0xF0F0F0;    // the window's button-face colour, set from its palette
   bool RunActive = false;             // a run handler is between its start and its end
   TStopFlag StopRequested;            // the window is closing, or Ctrl-C: a running run stops at its next pass
   std::vector<TSweepStep> LastSweep;  // the last "Run All Benchmarks", by list index; empty before one

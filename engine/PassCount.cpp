@@ -23,13 +23,14 @@ int32_t ParsePassCount(const std::string& Text) {
   return static_cast<int32_t>(Negative ? -Value : Value);
 }
 
-void CheckPassCount(int32_t N, int64_t ReleasableBytes) {
+void CheckPassCount(int32_t N, int64_t ReleasableBytes, int32_t Repeats) {
   if (N < 0) throw EVelmoraError("The pass count " + std::to_string(N) + " is negative: enter 0 or more passes.");
-  const int64_t Needed = PassArrayBytes(N);
+  const int64_t Needed = RepeatArrayBytes(N, Repeats);
   const int64_t Available = platform::AvailableMemoryBytes();
   if (Available >= 0 && Needed > Available + ReleasableBytes) {
     constexpr int64_t Mb = 1024 * 1024;
-    throw EVelmoraError("Not enough memory for " + std::to_string(N) + " passes: they need " +
+    const std::string What = (Repeats > 1 ? std::to_string(Repeats) + " repeats of " : std::string()) + std::to_string(N);
+    throw EVelmoraError("Not enough memory for " + What + " passes: they need " +
                         std::to_string(Needed / Mb) + " MB and " + std::to_string((Available + ReleasableBytes) / Mb) +
                         " MB are available.");
   }

@@ -11,13 +11,20 @@
 // digits. Anything else throws EVelmoraError "'<text>' is not a valid integer value".
 int32_t ParsePassCount(const std::string& Text);
 
-// Throws EVelmoraError when N passes are negative or their three arrays cannot fit in the
-// memory available now (ReleasableBytes: what the run frees before it allocates).
-void CheckPassCount(int32_t N, int64_t ReleasableBytes);
+// Throws EVelmoraError when N passes are negative or the arrays that Repeats runs of them keep
+// (RepeatArrayBytes) cannot fit in the memory available now (ReleasableBytes: what the run frees
+// before it allocates).
+void CheckPassCount(int32_t N, int64_t ReleasableBytes, int32_t Repeats = 1);
 
 // Bytes that the three arrays of N passes take.
 inline int64_t PassArrayBytes(int64_t N) noexcept {
   return N * static_cast<int64_t>(2 * sizeof(TTimedPass) + sizeof(uint32_t));
+}
+
+// Bytes that Repeats runs of N passes keep until they are summarised together: each run's three
+// arrays, and for more than one run their pooled copy.
+inline int64_t RepeatArrayBytes(int64_t N, int64_t Repeats) noexcept {
+  return Repeats * PassArrayBytes(N) + (Repeats > 1 ? PassArrayBytes(N * Repeats) : 0);
 }
 
 // The data area's width for Rec on a pane PaneWidth pixels wide: PaneWidth - ChartMargin - LabelWidth.

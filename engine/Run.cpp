@@ -173,6 +173,69 @@ uint32_t TimedLoop(TRunHost& Host, TbufType& Rec, TProbeProc Probe, int64_t RunS
   return LastStatus;
 }
 
+// The record's arrays sized to the count in the box. A count refused leaves the chart to be
+// drawn again: its background was painted over the last chart.
+int32_t SizeRecord(TRunHost& Host, TbufType& Rec) {
+  try {
+    const int32_t N = ParsePassCount(Host.PassCountText());
+    SizeArrays(Rec, N);
+    return N;
+  } catch (...) {
+    Host.Window().ChartStale();
+    throw;
+  }
+}
+
+// The options the run was made with, kept in the record for its figures and files.
+void ReadRunOptions(TRunHost& Host, TbufType& Rec) {
+  Rec.RandomDelays = Host.RandomDelaysChecked();
+  Rec.ProcessMessages = Host.MessageChecked();
+  Rec.HighPriority = Host.HighPriorityChecked();
+  Rec.PriorityObtained = false;
+}
+
+// What the thread went through between the readings before and after the timed passes.
+TRunUsage UsageOver(int CpuFirst, const platform::TThreadUsage& Before, const platform::TThreadUsage& After) {
+  if (Before.Known && After.Known)
+    return {true,
+            CpuFirst,
+            platform::CurrentCpu(),
+            After.VoluntarySwitches - Before.VoluntarySwitches,
+            After.InvoluntarySwitches - Before.InvoluntarySwitches,
+            After.MinorFaults - Before.MinorFaults};
+  return {true, CpuFirst, platform::CurrentCpu(), 0, 0, 0, false};
+}
+
+// From the priority to the last timed pass; the priority, the host's conditions and the devices'
+// run state are given back however it ends. Gives the last pass's status.
+uint32_t AcquirePasses(TRunHost& Host, TbufType& Rec, TProbeProc Probe, int32_t N) {
+  const int64_t PumpInterval = Engine.PerfFrequency / 10;
+  TRunEnd End(Host, Rec);
+  SetPriority(Host, Rec);
+  const int32_t ProgressEvery = ProgressStep(static_cast<double>(N) - 1.0, Host.ProgressWidth());
+  Host.AppendStatus(Rec.ProcessMessages ? "Message Queue PROCESSED in loop." : "Message Queue IGNORED in loop.");
+  Host.ShowStage("Acquiring...", 0x00FF00, 0.1f);
+  Rec.Usage = {};
+  Rec.StartedUnixMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  End.PassesStarted = true;
+  Host.PassesStarting(Rec);
+  // A warm-up starts the devices' run state (the serial spacing runs on into the timed passes).
+  const int32_t Warmup = std::max(0, Host.WarmupPasses());
+  if (Warmup > 0) {
+    Host.RunStarting(platform::ReadCounter());
+    WarmupLoop(Probe, Warmup, N);
+  }
+  const int CpuFirst = platform::CurrentCpu();
+  const platform::TThreadUsage Before = platform::ReadThreadUsage();
+  const int64_t RunStart = platform::ReadCounter();
+  if (Warmup == 0) Host.RunStarting(RunStart);
+  const uint32_t LastStatus = TimedLoop(Host, Rec, Probe, RunStart, ProgressEvery, PumpInterval);
+  Rec.Usage = UsageOver(CpuFirst, Before, platform::ReadThreadUsage());
+  return LastStatus;
+}
+
 }  // namespace
 
 bool RunBenchmark(TRunHost& Host, int Index) {
@@ -188,57 +251,10 @@ bool RunBenchmark(TRunHost& Host, int Index) {
   TbufType& Rec = Engine.BenchRecords.at(static_cast<std::size_t>(Index));
   Window.PaintBackground(Rec);
   Rec.Name = Name.substr(0, MaxNameLength);
-  int32_t N = 0;
-  try {
-    N = ParsePassCount(Host.PassCountText());
-    SizeArrays(Rec, N);
-  } catch (...) {
-    Window.ChartStale();  // the background was painted over the last chart: draw it again
-    throw;
-  }
+  const int32_t N = SizeRecord(Host, Rec);
   Host.AppendResult(Rec.Name + " benchmark started, " + std::to_string(N) + " passes");
-  const int64_t PumpInterval = Engine.PerfFrequency / 10;
-  Rec.RandomDelays = Host.RandomDelaysChecked();
-  Rec.ProcessMessages = Host.MessageChecked();
-  Rec.HighPriority = Host.HighPriorityChecked();
-  Rec.PriorityObtained = false;
-
-  uint32_t LastStatus = 0;
-  {
-    TRunEnd End(Host, Rec);
-    SetPriority(Host, Rec);
-    const int32_t ProgressEvery = ProgressStep(static_cast<double>(N) - 1.0, Host.ProgressWidth());
-    Host.AppendStatus(Rec.ProcessMessages ? "Message Queue PROCESSED in loop." : "Message Queue IGNORED in loop.");
-    Host.ShowStage("Acquiring...", 0x00FF00, 0.1f);
-    Rec.Usage = {};
-    Rec.StartedUnixMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    End.PassesStarted = true;
-    Host.PassesStarting(Rec);
-    // A warm-up starts the devices' run state (the serial spacing runs on into the timed passes).
-    const int32_t Warmup = std::max(0, Host.WarmupPasses());
-    if (Warmup > 0) {
-      Host.RunStarting(platform::ReadCounter());
-      WarmupLoop(Probe, Warmup, N);
-    }
-    const int CpuFirst = platform::CurrentCpu();
-    const platform::TThreadUsage Before = platform::ReadThreadUsage();
-    const int64_t RunStart = platform::ReadCounter();
-    if (Warmup == 0) Host.RunStarting(RunStart);
-    LastStatus = TimedLoop(Host, Rec, Probe, RunStart, ProgressEvery, PumpInterval);
-    const platform::TThreadUsage After = platform::ReadThreadUsage();
-    if (Before.Known && After.Known) {
-      Rec.Usage = {true,
-                   CpuFirst,
-                   platform::CurrentCpu(),
-                   After.VoluntarySwitches - Before.VoluntarySwitches,
-                   After.InvoluntarySwitches - Before.InvoluntarySwitches,
-                   After.MinorFaults - Before.MinorFaults};
-    } else {
-      Rec.Usage = {true, CpuFirst, platform::CurrentCpu(), 0, 0, 0, false};
-    }
-  }
+  ReadRunOptions(Host, Rec);
+  const uint32_t LastStatus = AcquirePasses(Host, Rec, Probe, N);
   if (LastStatus != 0) Host.AppendResult(StatusText(LastStatus));
   ComputeStatistics(Host, Rec);
   Window.ChartStale();

@@ -4,19 +4,26 @@
 #include <cmath>
 #include <limits>
 
+#include "Engine.h"
 #include "FloatText.h"
 #include "ProgressStep.h"
 #include "SortPasses.h"
+#include "TickMoments.h"
 #include "TickText.h"
 
 void ComputeStatistics(TStageHost& Host, TbufType& Rec) {
   Host.ShowStage("Calculating...", 0x00FF00, 0.2f);
   const std::size_t N = Rec.Passes.size();
   double MaxTime = 0.0, MinTime = std::numeric_limits<double>::infinity(), Sum = 0.0;
+  // The mean and the spread from the passes' whole ticks, exactly; summed in doubles only where
+  // there is no counter rate to count ticks of.
+  const int64_t PerSecond = Engine.PerfFrequency;
+  TTickMoments Moments;
   int32_t MaxIndex = 0, MinIndex = std::numeric_limits<int32_t>::max();
   for (std::size_t I = 0; I < N; ++I) {
     const double D = Duration(Rec.Passes[I]);
     Sum += D;
+    if (PerSecond > 0) Moments.Add(TicksOf(D, PerSecond));
     if (D > MaxTime) {
       MaxTime = D;
       MaxIndex = static_cast<int32_t>(I);
@@ -27,7 +34,10 @@ void ComputeStatistics(TStageHost& Host, TbufType& Rec) {
     }
   }
   double AvgTime = 0.0, StdDev = 0.0;
-  if (N > 0) {
+  if (N > 0 && PerSecond > 0) {
+    AvgTime = Moments.MeanUs(PerSecond);
+    StdDev = Moments.StdDevUs(PerSecond);
+  } else if (N > 0) {
     AvgTime = Sum / static_cast<double>(N);
     double Squares = 0.0;
     for (const TTimedPass& Pass : Rec.Passes) {
@@ -35,7 +45,8 @@ void ComputeStatistics(TStageHost& Host, TbufType& Rec) {
       Squares += Dev * Dev;
     }
     StdDev = std::sqrt(Squares / static_cast<double>(N));
-  } else {
+  }
+  if (N == 0) {
     // No pass, no figures: show zeros rather than an infinite shortest pass.
     MinTime = 0.0;
     MinIndex = 0;

@@ -1,14 +1,13 @@
 #pragma once
 // The chart of one benchmark: layout and scales, decorations, the three plots and the lazy
 // drawing pipeline. Every routine draws into Graph.ChartBitmap and does nothing while it is null.
+#include <cmath>
 #include <string>
 
 #include "GraphHost.h"
 #include "ScanBitmaps.h"
 #include "engine/Bench.h"
 #include "engine/Colors.h"
-
-class TGraphHost;
 
 // Process-wide chart state; tests reset it with `Graph = {};`.
 struct TGraphState {
@@ -42,7 +41,7 @@ inline int RoundInt(long double Value) noexcept {
   constexpr long double Limit = 1073741824.0L;
   if (!(Value > -Limit)) return Value != Value ? 0 : -1073741824;
   if (!(Value < Limit)) return 1073741824;
-  return static_cast<int>(__builtin_llrintl(Value));  // default rounding mode: half to even
+  return static_cast<int>(std::llrint(Value));  // default rounding mode: half to even
 }
 
 // RoundInt of the extended product A x B x C, multiplied left to right, without extended

@@ -1,5 +1,6 @@
 #pragma once
-// Dynamic libraries: dlopen, dlsym, dlclose behind a small handle type.
+// Dynamic libraries behind a small handle type: dlopen, dlsym and dlclose on Linux, LoadLibraryA,
+// GetProcAddress and FreeLibrary on Windows (without the loader's error boxes).
 #include <string>
 
 namespace platform {

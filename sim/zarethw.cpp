@@ -93,7 +93,7 @@ uint32_t DioCall(TEthEntry Entry, const char* Name, uint32_t Handle, uint32_t* B
 
 }  // namespace
 
-SIM_EXPORT uint32_t ZUK_Connect(const char* Address, uint32_t Flags) {
+SIM_EXPORT uint32_t ZAR_CALL ZUK_Connect(const char* Address, uint32_t Flags) {
   const std::size_t Size = Address != nullptr ? std::strlen(Address) + 1 : 0;
   LogCall("ZUK_Connect", {Flag(Address), Flags}, {{Address, Size}});
   if (State.ConnectFails || Address == nullptr || State.Status[E_ZUK_Connect] != 0) return 0;
@@ -114,7 +114,7 @@ SIM_EXPORT uint32_t ZUK_Connect(const char* Address, uint32_t Flags) {
   return static_cast<uint32_t>(Slot + 1);
 }
 
-SIM_EXPORT uint32_t ZUK_Disconnect(uint32_t Handle) {
+SIM_EXPORT uint32_t ZAR_CALL ZUK_Disconnect(uint32_t Handle) {
   LogCall("ZUK_Disconnect", {Handle});
   Busy(State.OtherBusyNs);
   const TSocket Socket = SocketOf(Handle);
@@ -124,19 +124,19 @@ SIM_EXPORT uint32_t ZUK_Disconnect(uint32_t Handle) {
   return State.Status[E_ZUK_Disconnect];
 }
 
-SIM_EXPORT uint32_t ZUK_DIO_WriteAll(uint32_t Handle, uint32_t* ByteCount, uint8_t* Bytes) {
+SIM_EXPORT uint32_t ZAR_CALL ZUK_DIO_WriteAll(uint32_t Handle, uint32_t* ByteCount, uint8_t* Bytes) {
   return DioCall(E_ZUK_DIO_WriteAll, "ZUK_DIO_WriteAll", Handle, ByteCount, Bytes, false);
 }
 
-SIM_EXPORT uint32_t ZUK_DIO_ReadAll(uint32_t Handle, uint32_t* ByteCount, uint8_t* Bytes) {
+SIM_EXPORT uint32_t ZAR_CALL ZUK_DIO_ReadAll(uint32_t Handle, uint32_t* ByteCount, uint8_t* Bytes) {
   return DioCall(E_ZUK_DIO_ReadAll, "ZUK_DIO_ReadAll", Handle, ByteCount, Bytes, true);
 }
 
-#define SIM_GENERIC(Name)          \
-  SIM_EXPORT uint32_t Name(void) { \
-    LogCall(#Name, {});            \
-    Busy(State.OtherBusyNs);       \
-    return 0;                      \
+#define SIM_GENERIC(Name)                   \
+  SIM_EXPORT uint32_t ZAR_CALL Name(void) { \
+    LogCall(#Name, {});                     \
+    Busy(State.OtherBusyNs);                \
+    return 0;                               \
   }
 #define SIM_SKIP_CALLED(Name, Type)
 ZARETHW_ENTRY_POINTS(SIM_SKIP_CALLED, SIM_GENERIC)

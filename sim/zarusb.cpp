@@ -84,14 +84,14 @@ uint32_t Answer(TUsbEntry Entry, int32_t Index) {
 
 }  // namespace
 
-SIM_EXPORT uint32_t GetDevices(void) {
+SIM_EXPORT uint32_t ZAR_CALL GetDevices(void) {
   LogCall("GetDevices", {});
   Busy(State.BusyNs[E_GetDevices]);
   return State.Mask;
 }
 
-SIM_OPTIONAL uint32_t QueryDeviceInfo(int32_t DeviceIndex, uint32_t* Pid, uint32_t* NameSize, char* Name,
-                                      uint32_t* DioBytes, uint32_t* Counters) {
+SIM_OPTIONAL uint32_t ZAR_CALL QueryDeviceInfo(int32_t DeviceIndex, uint32_t* Pid, uint32_t* NameSize, char* Name,
+                                               uint32_t* DioBytes, uint32_t* Counters) {
   LogCall("QueryDeviceInfo", {DeviceIndex, Flag(Pid), Flag(NameSize), Flag(Name), Flag(DioBytes), Flag(Counters)});
   Busy(State.BusyNs[E_QueryDeviceInfo]);
   if (!Present(DeviceIndex)) return ErrorDeviceNotConnected;
@@ -99,45 +99,45 @@ SIM_OPTIONAL uint32_t QueryDeviceInfo(int32_t DeviceIndex, uint32_t* Pid, uint32
   return State.QueryStatus[DeviceIndex];
 }
 
-SIM_EXPORT uint32_t ZARUSB_CloseDevice(int32_t DeviceIndex) {
+SIM_EXPORT uint32_t ZAR_CALL ZARUSB_CloseDevice(int32_t DeviceIndex) {
   LogCall("ZARUSB_CloseDevice", {DeviceIndex});
   return Answer(E_ZARUSB_CloseDevice, DeviceIndex);
 }
 
-SIM_EXPORT uint32_t DIO_WriteAll(int32_t DeviceIndex, uint8_t* Bytes) {
+SIM_EXPORT uint32_t ZAR_CALL DIO_WriteAll(int32_t DeviceIndex, uint8_t* Bytes) {
   LogCall("DIO_WriteAll", {DeviceIndex, Flag(Bytes)}, {{Bytes, 12}});
   return Answer(E_DIO_WriteAll, DeviceIndex);
 }
 
-SIM_OPTIONAL uint32_t DIO_ReadAll(int32_t DeviceIndex, uint8_t* Bytes) {
+SIM_OPTIONAL uint32_t ZAR_CALL DIO_ReadAll(int32_t DeviceIndex, uint8_t* Bytes) {
   LogCall("DIO_ReadAll", {DeviceIndex, Flag(Bytes)}, {{Bytes, 12}});
   const uint32_t Status = Answer(E_DIO_ReadAll, DeviceIndex);
   if (Status == 0 && Bytes != nullptr) std::memset(Bytes, 0xA5, 12);
   return Status;
 }
 
-SIM_EXPORT uint32_t DACDIO_WriteAll(int32_t DeviceIndex, uint16_t* Words, uint8_t* Bytes) {
+SIM_EXPORT uint32_t ZAR_CALL DACDIO_WriteAll(int32_t DeviceIndex, uint16_t* Words, uint8_t* Bytes) {
   LogCall("DACDIO_WriteAll", {DeviceIndex, Flag(Words), Flag(Bytes)}, {{Words, 4}, {Bytes, 2}});
   return Answer(E_DACDIO_WriteAll, DeviceIndex);
 }
 
-SIM_EXPORT uint32_t DACSetBoardRange(int32_t DeviceIndex, uint32_t RangeCode) {
+SIM_EXPORT uint32_t ZAR_CALL DACSetBoardRange(int32_t DeviceIndex, uint32_t RangeCode) {
   LogCall("DACSetBoardRange", {DeviceIndex, RangeCode});
   return Answer(E_DACSetBoardRange, DeviceIndex);
 }
 
-SIM_EXPORT uint32_t DACMultiDirect(int32_t DeviceIndex, TDacEntry* Frame, uint32_t EntryCount) {
+SIM_EXPORT uint32_t ZAR_CALL DACMultiDirect(int32_t DeviceIndex, TDacEntry* Frame, uint32_t EntryCount) {
   const std::size_t Logged = (EntryCount < 16 ? EntryCount : 16) * sizeof(TDacEntry);
   LogCall("DACMultiDirect", {DeviceIndex, Flag(Frame), EntryCount}, {{Frame, Logged}});
   return Answer(E_DACMultiDirect, DeviceIndex);
 }
 
-SIM_EXPORT uint32_t DACDirect(int32_t DeviceIndex, uint32_t Channel, uint32_t Value) {
+SIM_EXPORT uint32_t ZAR_CALL DACDirect(int32_t DeviceIndex, uint32_t Channel, uint32_t Value) {
   LogCall("DACDirect", {DeviceIndex, Channel, Value});
   return Answer(E_DACDirect, DeviceIndex);
 }
 
-SIM_EXPORT uint32_t ADC_GetScan(int32_t DeviceIndex, uint16_t* Counts) {
+SIM_EXPORT uint32_t ZAR_CALL ADC_GetScan(int32_t DeviceIndex, uint16_t* Counts) {
   LogCall("ADC_GetScan", {DeviceIndex, Flag(Counts)}, {{Counts, 128 * sizeof(uint16_t)}});
   const uint32_t Status = Answer(E_ADC_GetScan, DeviceIndex);
   if (Status == 0 && Counts != nullptr) {
@@ -146,7 +146,7 @@ SIM_EXPORT uint32_t ADC_GetScan(int32_t DeviceIndex, uint16_t* Counts) {
   return Status;
 }
 
-SIM_EXPORT uint32_t ADC_GetScanV(int32_t DeviceIndex, double* Volts) {
+SIM_EXPORT uint32_t ZAR_CALL ADC_GetScanV(int32_t DeviceIndex, double* Volts) {
   LogCall("ADC_GetScanV", {DeviceIndex, Flag(Volts)}, {{Volts, 128 * sizeof(double)}});
   const uint32_t Status = Answer(E_ADC_GetScanV, DeviceIndex);
   if (Status == 0 && Volts != nullptr) {
@@ -155,21 +155,21 @@ SIM_EXPORT uint32_t ADC_GetScanV(int32_t DeviceIndex, double* Volts) {
   return Status;
 }
 
-SIM_EXPORT uint32_t ADC_CSA_InitFastScanV(int32_t DeviceIndex) {
+SIM_EXPORT uint32_t ZAR_CALL ADC_CSA_InitFastScanV(int32_t DeviceIndex) {
   LogCall("ADC_CSA_InitFastScanV", {DeviceIndex});
   const uint32_t Status = Answer(E_ADC_CSA_InitFastScanV, DeviceIndex);
   if (Status == 0) State.FastScanActive = true;
   return Status;
 }
 
-SIM_EXPORT uint32_t ADC_CSA_ResetFastScanV(int32_t DeviceIndex) {
+SIM_EXPORT uint32_t ZAR_CALL ADC_CSA_ResetFastScanV(int32_t DeviceIndex) {
   LogCall("ADC_CSA_ResetFastScanV", {DeviceIndex});
   const uint32_t Status = Answer(E_ADC_CSA_ResetFastScanV, DeviceIndex);
   State.FastScanActive = false;
   return Status;
 }
 
-SIM_OPTIONAL uint32_t ADC_CSA_GetFastScanV(int32_t DeviceIndex, double* Volts) {
+SIM_OPTIONAL uint32_t ZAR_CALL ADC_CSA_GetFastScanV(int32_t DeviceIndex, double* Volts) {
   LogCall("ADC_CSA_GetFastScanV", {DeviceIndex, Flag(Volts)}, {{Volts, 128 * sizeof(double)}});
   uint32_t Status = Answer(E_ADC_CSA_GetFastScanV, DeviceIndex);
   if (Status == 0 && !State.FastScanActive) Status = ErrorInvalidFunction;
@@ -179,13 +179,13 @@ SIM_OPTIONAL uint32_t ADC_CSA_GetFastScanV(int32_t DeviceIndex, double* Volts) {
   return Status;
 }
 
-SIM_EXPORT uint32_t ADC_SetCal(int32_t DeviceIndex, const char* CalFileName) {
+SIM_EXPORT uint32_t ZAR_CALL ADC_SetCal(int32_t DeviceIndex, const char* CalFileName) {
   const std::size_t Size = CalFileName != nullptr ? std::strlen(CalFileName) + 1 : 0;
   LogCall("ADC_SetCal", {DeviceIndex, Flag(CalFileName)}, {{CalFileName, Size}});
   return Answer(E_ADC_SetCal, DeviceIndex);
 }
 
-SIM_EXPORT uint32_t CTR_StartOutputFreq(int32_t DeviceIndex, uint32_t BlockIndex, double* Hz) {
+SIM_EXPORT uint32_t ZAR_CALL CTR_StartOutputFreq(int32_t DeviceIndex, uint32_t BlockIndex, double* Hz) {
   LogCall("CTR_StartOutputFreq", {DeviceIndex, BlockIndex, Flag(Hz)}, {{Hz, sizeof(double)}});
   const uint32_t Status = Answer(E_CTR_StartOutputFreq, DeviceIndex);
   // The counter runs at the nearest frequency it can make and reports it back.
@@ -194,11 +194,11 @@ SIM_EXPORT uint32_t CTR_StartOutputFreq(int32_t DeviceIndex, uint32_t BlockIndex
   return Status;
 }
 
-#define SIM_GENERIC(Name)          \
-  SIM_EXPORT uint32_t Name(void) { \
-    LogCall(#Name, {});            \
-    Busy(State.GenericBusyNs);     \
-    return 0;                      \
+#define SIM_GENERIC(Name)                   \
+  SIM_EXPORT uint32_t ZAR_CALL Name(void) { \
+    LogCall(#Name, {});                     \
+    Busy(State.GenericBusyNs);              \
+    return 0;                               \
   }
 #define SIM_SKIP_CALLED(Name, Type)
 ZARUSB_ENTRY_POINTS(SIM_SKIP_CALLED, SIM_GENERIC)

@@ -20,19 +20,19 @@ TWdmState State;
 
 }  // namespace
 
-SIM_EXPORT int32_t RelOutPortB(int32_t Card, uint32_t Port, uint32_t Value) {
+SIM_EXPORT int32_t ZAR_CALL RelOutPortB(int32_t Card, uint32_t Port, uint32_t Value) {
   LogCall("RelOutPortB", {Card, Port, Value});
   Busy(State.PortBusyNs);
   return State.OutPortResult;
 }
 
-SIM_EXPORT int32_t RelInPortB(int32_t Card, uint32_t Port) {
+SIM_EXPORT int32_t ZAR_CALL RelInPortB(int32_t Card, uint32_t Port) {
   LogCall("RelInPortB", {Card, Port});
   Busy(State.PortBusyNs);
   return State.InPortResult;
 }
 
-SIM_EXPORT int32_t GetNumCards(void) {
+SIM_EXPORT int32_t ZAR_CALL GetNumCards(void) {
   LogCall("GetNumCards", {});
   Busy(State.CountBusyNs);
   return State.NumCards;

@@ -20,6 +20,8 @@ struct TBenchmarkRow {
 // benchmark that did not run in the sweep but has passes shows those of an earlier run, and says so.
 QString SweepStepText(TSweepStep Step, const std::string& Name, bool HasPasses);
 
-// In list order, from the records and Engine.LastSweep. Reads the records: never during a run.
-std::vector<TBenchmarkRow> BenchmarkRows(const std::function<QString(int)>& Name,
+// In list order, from the records and what the last sweep did with each (by list index). Reads
+// the records: never during a run.
+std::vector<TBenchmarkRow> BenchmarkRows(const std::vector<TbufType>& Records, const std::vector<TSweepStep>& LastSweep,
+                                         const std::function<QString(int)>& Name,
                                          const std::function<TStatusKind(int)>& Kind);

@@ -5,11 +5,19 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
+#include "engine/Engine.h"
 #include "engine/RunConditions.h"
 #include "engine/StatusMeanings.h"
 
 struct TDetailsSource {
+  // A run handler is between its start and its end: the run owns the records until then.
+  std::function<bool()> RunActive;
+  // The records, one per benchmark in list order; read only while no run is active.
+  std::function<const std::vector<TbufType>&()> Records;
+  // What the last "Run All Benchmarks" did with each benchmark, by list index; empty before one.
+  std::function<const std::vector<TSweepStep>&()> LastSweep;
   std::function<int()> IndexOnShow;            // the benchmark on show in the chart, -1 for none
   std::function<QString(int)> BenchmarkName;   // the list's name of a benchmark
   std::function<TStatusKind(int)> StatusKind;  // where a benchmark's statuses come from
@@ -18,7 +26,8 @@ struct TDetailsSource {
   // The conditions a benchmark's last run asked for beyond the design's options, for its export.
   std::function<TRunConditions(int)> ConditionsOf;
   std::function<void()> OpenConditions;  // opens the Run Conditions window
-  std::function<void(const QString&)> ErrorBox;
+  // The error box over the window the error belongs to, so that it stays in front after the box.
+  std::function<void(QWidget* Over, const QString&)> ErrorBox;
   std::function<void()> Beep;
   // A run or a chart render is under way: a modal save dialog opened now would hold it up.
   std::function<bool()> Busy;

@@ -38,7 +38,7 @@ TForm1::TForm1(const QString& SerialFolder, QWidget* Parent)
     : QWidget(Parent), SerialLink_(SerialFolder.toStdString()) {
   setObjectName("Form1");
   setWindowTitle("Velmora");
-  ErrorBox = [this](const QString& Text) { QMessageBox::critical(this, "Velmora", Text); };
+  ErrorBox = [this](const QString& Text) { QMessageBox::critical(ErrorOver(), "Velmora", Text); };
   BeepSound = [] { QApplication::beep(); };
   BuildControls();
   ConnectHandlers();
@@ -47,16 +47,42 @@ TForm1::TForm1(const QString& SerialFolder, QWidget* Parent)
   DetailsLink = new TRunDetailsLink(*this);
 }
 
+void TForm1::ErrorBoxOver(QWidget* Over, const QString& Text) {
+  ErrorOver_ = Over;
+  try {
+    ErrorBox(Text);
+  } catch (...) {
+    ErrorOver_ = nullptr;
+    throw;
+  }
+  ErrorOver_ = nullptr;
+}
+
 TForm1::~TForm1() {
   qApp->removeEventFilter(this);
   FormDestroy();
 }
 
 void TForm1::BuildControls() {
+  PlaceWindow();
+  Panel1 = new QFrame(ClientArea);
+  Panel1->setObjectName("Panel1");
+  Panel2 = new QFrame(ClientArea);
+  Panel2->setObjectName("Panel2");
+  Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  Panel2->setLineWidth(1);
+  BuildLeftPanel();
+  BuildRightArea();
+  SetKeyboardOrder();
+  KeepControlsInView();
+}
+
+void TForm1::PlaceWindow() {
   // The window never takes the focus from a click (on empty panel space or on the chart); it
   // gets it only when the run button that had it is disabled for a run (FocusWindow).
   setFocusPolicy(Qt::NoFocus);
   setAutoFillBackground(true);
+  // The design's client area lies in a scroll area, which shows it whole on a screen big enough.
   ClientScroll = new QScrollArea(this);
   ClientScroll->setObjectName("ClientScroll");
   ClientScroll->setFrameStyle(QFrame::NoFrame);
@@ -67,15 +93,10 @@ void TForm1::BuildControls() {
   ClientArea->setAutoFillBackground(true);
   ClientScroll->setWidget(ClientArea);
   ClientArea->OnResize = [this] { ClientResized(); };
+}
 
-  Panel1 = new QFrame(ClientArea);
-  Panel1->setObjectName("Panel1");
-  Panel2 = new QFrame(ClientArea);
-  Panel2->setObjectName("Panel2");
-  Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  Panel2->setLineWidth(1);
-
-  auto Make = [this](auto* Widget, const char* Name, int X, int Y, int W, int H) {
+void TForm1::BuildLeftPanel() {
+  auto Make = [](auto* Widget, const char* Name, int X, int Y, int W, int H) {
     Widget->setObjectName(Name);
     Widget->setGeometry(X, Y, W, H);
     return Widget;
@@ -122,8 +143,10 @@ void TForm1::BuildControls() {
   ButtonDumpTabular = Make(new QPushButton("Save Log Files", Panel1), "ButtonDumpTabular", 8, 536, 113, 25);
   // The check box lies over the lower part of the button, as designed.
   ETHCheck->raise();
+}
 
-  // Right area: the two panes over the strip and the tabs, split by Splitter1.
+void TForm1::BuildRightArea() {
+  // The two panes over the strip and the tabs, split by Splitter1.
   auto* Right = new QVBoxLayout(Panel2);
   Right->setContentsMargins(0, 0, 0, 0);  // the 1-pixel bevel is the frame's
   Right->setSpacing(0);
@@ -132,6 +155,16 @@ void TForm1::BuildControls() {
   VerticalSplit->setChildrenCollapsible(false);
   Right->addWidget(VerticalSplit);
 
+  BuildPanes();
+  BuildStripAndTabs();
+  VerticalSplit->setSizes({48, 600 - 2 - 48 - 5});
+  VerticalSplit->setStretchFactor(0, 0);
+  VerticalSplit->setStretchFactor(1, 1);
+  Splitter1 = VerticalSplit->handle(1);
+  Splitter1->setObjectName("Splitter1");
+}
+
+void TForm1::BuildPanes() {
   Panel3 = new QFrame(VerticalSplit);
   Panel3->setObjectName("Panel3");
   Panel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -159,7 +192,9 @@ void TForm1::BuildControls() {
   HorizontalSplit->setStretchFactor(1, 1);
   Splitter2 = HorizontalSplit->handle(1);
   Splitter2->setObjectName("Splitter2");
+}
 
+void TForm1::BuildStripAndTabs() {
   auto* Lower = new QWidget(VerticalSplit);
   auto* LowerLayout = new QVBoxLayout(Lower);
   LowerLayout->setContentsMargins(0, 0, 0, 0);
@@ -180,13 +215,10 @@ void TForm1::BuildControls() {
   ButtonRunThisOne->setText("Run This Benchmark");
   ButtonRunThisOne->setDefault(true);  // drawn as the default button; the window routes Enter to it
   ButtonRunThisOne->raise();
-  VerticalSplit->setSizes({48, 600 - 2 - 48 - 5});
-  VerticalSplit->setStretchFactor(0, 0);
-  VerticalSplit->setStretchFactor(1, 1);
-  Splitter1 = VerticalSplit->handle(1);
-  Splitter1->setObjectName("Splitter1");
+}
 
-  // Keyboard order: the left panel's controls, then the panes, then the tab control's tabs and
+void TForm1::SetKeyboardOrder() {
+  // The left panel's controls, then the panes, then the tab control's tabs and
   // the button on its page.
   const QList<QWidget*> Order = {
       RedetectButton, ETHCheck,        CtEdit,          BenchButton,         HighPriority,
@@ -195,7 +227,9 @@ void TForm1::BuildControls() {
       cbHighContrast, ResultMemo,      StatusMemo,      TabControl1->Tabs(), ButtonRunThisOne};
   for (int I = 1; I < Order.size(); ++I) setTabOrder(Order[I - 1], Order[I]);
   CtEdit->setFocus();
+}
 
+void TForm1::KeepControlsInView() {
   // No smaller than keeps every control of the left panel and "Run This Benchmark" (at its
   // caption's width) in view.
   const int LowestBottom = ButtonDumpTabular->geometry().bottom() + 1;
@@ -249,6 +283,7 @@ void TForm1::showEvent(QShowEvent* Event) {
     FormResize();
   }
 }
+
 
 void TForm1::ConnectHandlers() {
   auto On = [this](auto* Sender, auto Signal, void (TForm1::*Handler)()) {

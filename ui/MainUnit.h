@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -33,6 +34,10 @@ class TForm1 : public QWidget {
 
   // Shows an error that left an event handler; tests replace it to record instead of blocking.
   std::function<void(const QString&)> ErrorBox;
+  // ErrorBox over another window of the program (Run Details), which then stays in front after it.
+  void ErrorBoxOver(QWidget* Over, const QString& Text);
+  // The window the error box being shown goes over: this one, unless ErrorBoxOver said another.
+  QWidget* ErrorOver() { return ErrorOver_ != nullptr ? ErrorOver_.data() : this; }
   std::function<void()> BeepSound;
 
   // Handlers of the design, public so that tests can drive them as the events do.
@@ -87,12 +92,20 @@ class TForm1 : public QWidget {
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
+  QPointer<QWidget> ErrorOver_;
   void BuildControls();
+  void PlaceWindow();
+  void BuildLeftPanel();
+  void BuildRightArea();
+  void BuildPanes();
+  void BuildStripAndTabs();
+  void SetKeyboardOrder();
+  void KeepControlsInView();
   // Opens at the design's size at the centre of the screen's available area; where that area is
   // smaller, within it, the client area keeping the design's size and scrolling.
   void FitToScreen(const QSize& LeastClient);
-  void ConnectHandlers();
   void ClientResized();
+  void ConnectHandlers();
   // Runs a handler; an error that leaves it goes to the error box.
   void Guarded(const std::function<void()>& Handler);
   // True when Handler was kept to run after the render in progress.

@@ -20,14 +20,14 @@
 #include <exception>
 
 #include "ExportDefaults.h"
-#include "RunConditions.h"
+#include "RunConditionLines.h"
 #include "SaveTarget.h"
-#include "engine/stats/Comparison.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
+#include "engine/TickText.h"
 #include "engine/files/ExportReader.h"
 #include "engine/files/RunExport.h"
-#include "engine/TickText.h"
+#include "engine/stats/Comparison.h"
 
 namespace {
 
@@ -125,12 +125,31 @@ QPushButton* TRunDetails::AddButton(QLayout* Row, const QString& Caption, const 
 }
 
 // The benchmark on show: a message, its figures, its conditions, its plot and the buttons below,
-// scrolled as a whole where the window is smaller than they need.
+// scrolled as a whole where the window is smaller than they need. Tab visits the controls in the
+// order they are made: the steps keep that order.
 QWidget* TRunDetails::BuildSummaryPage() {
   auto* Page = new QWidget;
   Message_ = new QLabel(Page);
   Message_->setObjectName("DetailsMessage");
   Message_->setWordWrap(true);
+  BuildSummaryTable(Page);
+  QHBoxLayout* Below = BuildConditionsAndStatuses(Page);
+  Plot_ = new TPercentilePlot(Page);
+  QHBoxLayout* Buttons = BuildSummaryButtons();
+
+  auto* Layout = new QVBoxLayout(Page);
+  Layout->addWidget(Message_);
+  Layout->addWidget(new QLabel(tr("Times in \u00B5s; percentiles by nearest rank, each with the 95 % interval "
+                                  "of the percentile of the calls the passes were drawn from."),
+                               Page));
+  Layout->addWidget(Table_);
+  Layout->addLayout(Below);
+  Layout->addWidget(Plot_, 1);
+  Layout->addLayout(Buttons);
+  return ScrolledSummary(Page);
+}
+
+void TRunDetails::BuildSummaryTable(QWidget* Page) {
   Table_ = new QTableWidget(Page);
   Table_->setObjectName("SummaryTable");
   Table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -143,7 +162,9 @@ QWidget* TRunDetails::BuildSummaryPage() {
   Table_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   Table_->setTabKeyNavigation(false);
   Table_->installEventFilter(this);
+}
 
+QHBoxLayout* TRunDetails::BuildConditionsAndStatuses(QWidget* Page) {
   auto* Conditions = new QGroupBox(tr("Conditions of the run"), Page);
   ConditionsLabel_ = new QLabel(Conditions);
   ConditionsLabel_->setObjectName("RunConditions");
@@ -163,31 +184,26 @@ QWidget* TRunDetails::BuildSummaryPage() {
   Below->addWidget(Conditions, 0, Qt::AlignTop);
   Below->addWidget(Statuses, 0, Qt::AlignTop);
   Below->addStretch(1);
+  return Below;
+}
 
-  Plot_ = new TPercentilePlot(Page);
+QHBoxLayout* TRunDetails::BuildSummaryButtons() {
   auto* Buttons = new QHBoxLayout;
   BaselineButton_ = AddButton(Buttons, tr("Use as &Baseline"), "BaselineButton", &TRunDetails::UseAsBaseline);
   LoadBaselineButton_ = AddButton(Buttons, tr("&Load Baseline..."), "LoadBaselineButton", &TRunDetails::LoadBaseline);
   ExportButton_ = AddButton(Buttons, tr("&Export..."), "ExportButton", &TRunDetails::Export);
   CopyButton_ = AddButton(Buttons, tr("&Copy"), "CopyButton", &TRunDetails::CopyTable);
-  auto* ConditionsButton = new QPushButton(tr("Run C&onditions..."), Page);
+  auto* ConditionsButton = new QPushButton(tr("Run C&onditions..."));
   ConditionsButton->setObjectName("ConditionsButton");
   Buttons->addWidget(ConditionsButton);
   connect(ConditionsButton, &QPushButton::clicked, this, [this] {
     if (Source_.OpenConditions) Source_.OpenConditions();
   });
   Buttons->addStretch(1);
+  return Buttons;
+}
 
-  auto* Layout = new QVBoxLayout(Page);
-  Layout->addWidget(Message_);
-  Layout->addWidget(new QLabel(tr("Times in \u00B5s; percentiles by nearest rank, each with the 95 % interval "
-                                  "of the percentile of the calls the passes were drawn from."),
-                               Page));
-  Layout->addWidget(Table_);
-  Layout->addLayout(Below);
-  Layout->addWidget(Plot_, 1);
-  Layout->addLayout(Buttons);
-
+QScrollArea* TRunDetails::ScrolledSummary(QWidget* Page) {
   Scroll_ = new QScrollArea;
   Scroll_->setObjectName("DetailsScroll");
   Scroll_->setWidgetResizable(true);
@@ -289,8 +305,14 @@ TBaselineFigure TRunDetails::BaselineFigure(const TBaseline& B, std::size_t I) c
   return {B.Summary.All.Percentiles[I], B.Summary.All.Intervals[I], 0};
 }
 
+const TbufType* TRunDetails::RecordOnShow() const {
+  const std::vector<TbufType>& Records = Source_.Records();
+  return Index_ >= 0 && Index_ < static_cast<int>(Records.size()) ? &Records[static_cast<std::size_t>(Index_)]
+                                                                  : nullptr;
+}
+
 bool TRunDetails::RefuseWhenBusy() {
-  if (!Engine.RunActive && !(Source_.Busy && Source_.Busy())) return false;
+  if (!Source_.RunActive() && !(Source_.Busy && Source_.Busy())) return false;
   if (Source_.Beep) Source_.Beep();
   return true;
 }
@@ -308,7 +330,7 @@ void TRunDetails::Refresh() {
   const QString Name = Index >= 0 && Source_.BenchmarkName ? Source_.BenchmarkName(Index) : QString();
   setWindowTitle(tr("Run Details - %1").arg(Name));
   // A run owns the records from its start to its end; the window shows its copies until then.
-  if (Engine.RunActive) {
+  if (Source_.RunActive()) {
     Stale_ = true;
     const QString Note = tr("A run is in progress: the details are refreshed when it ends.");
     Message_->setText(Note);
@@ -330,16 +352,17 @@ void TRunDetails::Refresh() {
 }
 
 void TRunDetails::ReadRecords(const QString& Name) {
-  Rows_ = BenchmarkRows(Source_.BenchmarkName, Source_.StatusKind);
+  Rows_ = BenchmarkRows(Source_.Records(), Source_.LastSweep(), Source_.BenchmarkName, Source_.StatusKind);
   Summary_ = {};
   Summary_.Name = Name.toStdString();
   CurrentCurve_ = {};
   Conditions_.clear();
-  if (Index_ < 0 || Index_ >= static_cast<int>(Engine.BenchRecords.size())) return;
+  const TbufType* Shown = RecordOnShow();
+  if (Shown == nullptr) return;
   const auto Row =
       std::find_if(Rows_.begin(), Rows_.end(), [this](const TBenchmarkRow& R) { return R.Index == Index_; });
   if (Row == Rows_.end() || Row->Summary.All.Passes == 0) return;
-  const TbufType& Rec = Engine.BenchRecords[static_cast<std::size_t>(Index_)];
+  const TbufType& Rec = *Shown;
   Summary_ = Row->Summary;
   CurrentCurve_ = SampleCurve(
       Summary_.All.Passes, [&Rec](int64_t Rank) { return DurationAtRank(Rec, Rank); }, true);
@@ -361,6 +384,12 @@ void TRunDetails::ShowMessage(const QString& Name) {
   else
     Message_->setText(S.All.Passes == 1 ? tr("One pass: every percentile is that pass.") : QString());
   AllMessage_->setText(Rows_.empty() ? tr("No benchmark has passes yet.") : QString());
+  // The baseline's column header names its benchmark; a comparison across benchmarks is said plainly.
+  if (const TBaseline* B = ShownBaseline(); B != nullptr && Index_ >= 0 && B->Summary.Name != Name.toStdString()) {
+    const QString Other = tr("The baseline is a run of %1, not of %2: the comparison is between two benchmarks.")
+                              .arg(QString::fromStdString(B->Summary.Name), Name);
+    Message_->setText(Message_->text().isEmpty() ? Other : Message_->text() + "\n" + Other);
+  }
 }
 
 void TRunDetails::FillTable() {
@@ -530,16 +559,16 @@ void TRunDetails::FillAllBenchmarks() {
       AllTable_->setItem(R, C, Item);
     }
   }
-  AllTable_->setColumnHidden(8, Engine.LastSweep.empty());
+  AllTable_->setColumnHidden(8, Source_.LastSweep().empty());
 }
 
 void TRunDetails::UseAsBaseline() {
-  if (Engine.RunActive || Index_ < 0 || Index_ >= static_cast<int>(Engine.BenchRecords.size())) {
+  const TbufType* Shown = Source_.RunActive() ? nullptr : RecordOnShow();
+  if (Shown == nullptr) {
     if (Source_.Beep) Source_.Beep();
     return;
   }
-  TBaseline B =
-      MakeBaseline(Engine.BenchRecords[static_cast<std::size_t>(Index_)], Source_.StatusKind(Index_), System_.Host);
+  TBaseline B = MakeBaseline(*Shown, Source_.StatusKind(Index_), System_.Host);
   if (B.Summary.All.Passes == 0) {
     if (Source_.Beep) Source_.Beep();
     return;
@@ -563,7 +592,7 @@ void TRunDetails::LoadBaseline() {
                           "\" as a baseline: it has no passes.");
     Baseline_ = std::move(B);
   } catch (const std::exception& E) {
-    if (Source_.ErrorBox) Source_.ErrorBox(QString::fromLocal8Bit(E.what()));
+    if (Source_.ErrorBox) Source_.ErrorBox(this, QString::fromLocal8Bit(E.what()));
     return;
   }
   Refresh();
@@ -571,7 +600,7 @@ void TRunDetails::LoadBaseline() {
 
 void TRunDetails::Export() {
   if (RefuseWhenBusy()) return;
-  if (Index_ < 0 || Index_ >= static_cast<int>(Engine.BenchRecords.size()) || Summary_.All.Passes == 0) {
+  if (RecordOnShow() == nullptr || Summary_.All.Passes == 0) {
     if (Source_.Beep) Source_.Beep();
     return;
   }
@@ -585,18 +614,18 @@ void TRunDetails::Export() {
   // The dialogs' loops may have let a run start and end: export what the record holds now.
   if (!Base || RefuseWhenBusy()) return;
   Refresh();
-  if (Summary_.All.Passes == 0 || Index_ < 0) {
+  const TbufType* Shown = RecordOnShow();
+  if (Summary_.All.Passes == 0 || Shown == nullptr) {
     if (Source_.Beep) Source_.Beep();
     return;
   }
-  const TbufType& Rec = Engine.BenchRecords[static_cast<std::size_t>(Index_)];
   try {
-    const TExportedRun Run{&Rec, Summary_, Source_.ConditionsOf ? Source_.ConditionsOf(Index_) : TRunConditions{}};
+    const TExportedRun Run{Shown, Summary_, Source_.ConditionsOf ? Source_.ConditionsOf(Index_) : TRunConditions{}};
     WriteExportFiles(ExportPathsOf(QFile::encodeName(*Base).toStdString()), Run, {},
                      ExportJson(Run, {}, Clock_, System_, ShownBaseline()));
     Message_->setText(tr("Exported to %1.csv and %1.json").arg(*Base));
   } catch (const std::exception& E) {
-    if (Source_.ErrorBox) Source_.ErrorBox(QString::fromLocal8Bit(E.what()));
+    if (Source_.ErrorBox) Source_.ErrorBox(this, QString::fromLocal8Bit(E.what()));
   }
 }
 
@@ -634,13 +663,15 @@ void TRunDetails::ExportAll() {
     if (!Source_.ConfirmReplace(this, Unasked) || RefuseWhenBusy()) return;
     Asked << Unasked;
   }
+  const std::vector<TbufType>& Records = Source_.Records();
+  const std::vector<TSweepStep>& LastSweep = Source_.LastSweep();
   TSweepExport Sweep;
   for (const TBenchmarkRow& Row : Rows_) {
     if (Row.Summary.All.Passes > 0)
-      Sweep.Ran.push_back({&Engine.BenchRecords[static_cast<std::size_t>(Row.Index)], Row.Summary,
+      Sweep.Ran.push_back({&Records[static_cast<std::size_t>(Row.Index)], Row.Summary,
                            Source_.ConditionsOf ? Source_.ConditionsOf(Row.Index) : TRunConditions{}});
-    const bool LeftOut = Row.Index < static_cast<int>(Engine.LastSweep.size()) &&
-                         Engine.LastSweep[static_cast<std::size_t>(Row.Index)] != TSweepStep::Ran;
+    const bool LeftOut = Row.Index < static_cast<int>(LastSweep.size()) &&
+                         LastSweep[static_cast<std::size_t>(Row.Index)] != TSweepStep::Ran;
     if (LeftOut) Sweep.LeftOut.push_back({Row.Name.toStdString(), Row.LastSweep.toStdString()});
   }
   if (Sweep.Ran.empty() && Sweep.LeftOut.empty()) {
@@ -652,7 +683,7 @@ void TRunDetails::ExportAll() {
                     ExportSweepJson(Sweep, Clock_, System_));
     AllMessage_->setText(tr("Exported to %1.json and %2 CSV files beside it").arg(*Base).arg(Sweep.Ran.size()));
   } catch (const std::exception& E) {
-    if (Source_.ErrorBox) Source_.ErrorBox(QString::fromLocal8Bit(E.what()));
+    if (Source_.ErrorBox) Source_.ErrorBox(this, QString::fromLocal8Bit(E.what()));
   }
 }
 

@@ -4,6 +4,7 @@
 // and of every benchmark. It lives beside the main window and changes nothing of it: it only reads
 // the records when no run is active, and keeps copies of what it shows.
 #include <QColor>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -55,6 +56,12 @@ class TRunDetails : public QWidget {
 
  private:
   QWidget* BuildSummaryPage();
+  // The steps of the summary page: the table of figures, the run's conditions beside the statuses
+  // seen, the buttons, and the scroll area that holds the page.
+  void BuildSummaryTable(QWidget* Page);
+  QHBoxLayout* BuildConditionsAndStatuses(QWidget* Page);
+  QHBoxLayout* BuildSummaryButtons();
+  QScrollArea* ScrolledSummary(QWidget* Page);
   QWidget* BuildAllBenchmarksPage();
   QPushButton* AddButton(QLayout* Row, const QString& Caption, const char* Name, void (TRunDetails::*Action)());
   // A size that fits the screen the window opens on.
@@ -75,6 +82,8 @@ class TRunDetails : public QWidget {
   void FillStatuses();
   void FillPlot();
   void FillAllBenchmarks();
+  // The record of the benchmark on show, or null when none is; read only while no run is active.
+  const TbufType* RecordOnShow() const;
   // The baseline when one with passes is kept, else null.
   const TBaseline* ShownBaseline() const;
   // What the baseline's percentile I is compared by: its value, or the median and range of repeats.

@@ -40,9 +40,12 @@ TRunDetailsLink::TRunDetailsLink(TForm1& Form) : QObject(&Form), Form_(Form) {
     return Notes == Form_.PassNotes.end() ? TRunConditions() : Notes->second.Conditions;
   };
   Source.OpenConditions = [this] { OpenConditions(); };
-  Source.ErrorBox = [this](const QString& Text) { Form_.ErrorBox(Text); };
+  Source.ErrorBox = [this](QWidget* Over, const QString& Text) { Form_.ErrorBoxOver(Over, Text); };
   Source.Beep = [this] { Form_.Beep(); };
-  Source.Busy = [this] { return Engine.RunActive || Form_.RunHost().RenderActive(); };
+  Source.RunActive = [] { return Engine.RunActive; };
+  Source.Records = []() -> const std::vector<TbufType>& { return Engine.BenchRecords; };
+  Source.LastSweep = []() -> const std::vector<TSweepStep>& { return Engine.LastSweep; };
+  Source.Busy = [this] { return Source.RunActive() || Form_.RunHost().RenderActive(); };
   Source.AskSavePath = [](QWidget* Parent, const QString& Title, const QString& Suggested, const QString& Filter) {
     return QFileDialog::getSaveFileName(Parent, Title, Suggested, Filter, nullptr, QFileDialog::DontConfirmOverwrite);
   };
@@ -149,7 +152,7 @@ void TRunDetailsLink::SaveChart() {
   QByteArray Png;
   QBuffer Buffer(&Png);
   if (!Buffer.open(QIODevice::WriteOnly) || !Image.save(&Buffer, "PNG")) {
-    Source.ErrorBox(tr("Cannot write file \"%1\". The chart could not be encoded as PNG.").arg(Path));
+    Source.ErrorBox(&Form_, tr("Cannot write file \"%1\". The chart could not be encoded as PNG.").arg(Path));
     return;
   }
   try {
@@ -157,7 +160,7 @@ void TRunDetailsLink::SaveChart() {
                            Sink(std::string_view(Png.constData(), static_cast<std::size_t>(Png.size())));
                          }}});
   } catch (const std::exception& E) {
-    Source.ErrorBox(QString::fromLocal8Bit(E.what()));
+    Source.ErrorBox(&Form_, QString::fromLocal8Bit(E.what()));
   }
 }
 

@@ -2,15 +2,16 @@
 
 #include <QFileInfo>
 
+#include "engine/files/TypedExtension.h"
+
 QString SaveBase(const QString& Chosen, const QStringList& Extensions) {
-  const qsizetype Slash = Chosen.lastIndexOf('/');
-  const QString Name = Chosen.mid(Slash + 1);
+  const QString Name = Chosen.mid(Chosen.lastIndexOf('/') + 1);
   if (Name.isEmpty() || Name == "." || Name == "..") return {};
-  const qsizetype Dot = Name.lastIndexOf('.');
-  if (Dot <= 0) return Chosen;
-  const QString Extension = Name.mid(Dot + 1);
+  // UTF-8 there and back: the extensions are ASCII, so the rest of the name passes unchanged.
+  const std::string Path = Chosen.toStdString();
   for (const QString& E : Extensions)
-    if (Extension.compare(E, Qt::CaseInsensitive) == 0) return Chosen.left(Slash + 1 + Dot);
+    if (const std::string Base = WithoutTypedExtension(Path, {E.toStdString()}); Base.size() < Path.size())
+      return QString::fromStdString(Base);
   return Chosen;
 }
 
@@ -21,7 +22,7 @@ std::optional<QString> AskSaveBase(const TDetailsSource& Source, QWidget* Parent
   if (Chosen.isEmpty()) return std::nullopt;
   const QString Base = SaveBase(Chosen, Extensions);
   if (Base.isEmpty()) {
-    Source.ErrorBox(QString("Cannot save to \"%1\": it names no file.").arg(Chosen));
+    Source.ErrorBox(Parent, QString("Cannot save to \"%1\": it names no file.").arg(Chosen));
     return std::nullopt;
   }
   QStringList Existing;

@@ -8,10 +8,9 @@
 
 #include "DetailsSource.h"
 
-// The base of the files a save writes, from the path chosen: a typed extension that the save
-// writes itself (one of Extensions, without the dot, in any case) is dropped; every other dot is
-// part of the name ("run 1.5us" stays), and so is a leading one (".hidden" and ".csv" typed alone
-// are names of files in the chosen folder). Empty when the path names no file.
+// The base of the files a save writes, from the path chosen: WithoutTypedExtension of the
+// extensions the save writes itself (Extensions, without the dot). Empty when the path names no
+// file.
 QString SaveBase(const QString& Chosen, const QStringList& Extensions);
 
 // Asks where to save (Source.AskSavePath), works out the files that the save would write from the

@@ -1,5 +1,4 @@
 #include "engine/files/ExportReader.h"
-#include "engine/IsoTime.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,34 +7,113 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <new>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "engine/Error.h"
+#include "engine/FloatText.h"
+#include "engine/IsoTime.h"
 #include "engine/TickText.h"
+#include "engine/files/TypedExtension.h"
+#include "platform/Memory.h"
 
 namespace {
 
 using TJson = nlohmann::json;
 
+// The JSON of one benchmark's export holds a few kilobytes, and some hundred more for each repeat.
+constexpr std::uintmax_t MaxJsonBytes = std::uintmax_t{16} << 20;
+// The longest row a CSV can have: "repeat,pass,start_us,end_us,duration_ns,status" with a repeat
+// of 2 digits, a pass of 10, two readings of up to 19 digits with 3 decimals, a duration of 19 and
+// a status of 10 digits, and CR LF.
+constexpr std::size_t MaxCsvRowBytes = 2 + 10 + 2 * 23 + 19 + 10 + 5 + 2;
+// Durations and figures in whole nanoseconds: what 63 bits hold, with room for rounding.
+constexpr double MaxNs = 9.0e18;
+// A run's pass count is a 32-bit integer.
+constexpr int64_t MaxRunPasses = 2'147'483'647;
+// Bytes the reader keeps for each pass of the CSV: its duration as read, its status, and the
+// baseline's duration.
+constexpr int64_t BytesPerCsvPass = 8 + 4 + 8;
+
 [[noreturn]] void Fail(const std::string& Path, const std::string& Problem) {
   throw EVelmoraError("Cannot use \"" + Path + "\" as a baseline: " + Problem + ".");
 }
+
+std::string Quoted(const std::string& Key) { return "\"" + Key + "\""; }
 
 struct TCloser {
   void operator()(FILE* F) const { std::fclose(F); }
 };
 using TFile = std::unique_ptr<FILE, TCloser>;
 
-std::string ReadWhole(const std::string& Path) {
+// Only a regular file is opened: a FIFO would block the reader for ever and a device such as
+// /dev/zero never ends. Its size is checked against Limit before a byte is read, and again while
+// reading, since a file can grow meanwhile.
+TFile OpenRegular(const std::string& Path, std::uintmax_t Limit, const std::string& LimitText) {
+  std::error_code Error;
+  const std::filesystem::file_status Status = std::filesystem::status(Path, Error);
+  if (Error) Fail(Path, Error.message());
+  if (!std::filesystem::is_regular_file(Status)) Fail(Path, "it is not a regular file");
+  const std::uintmax_t Size = std::filesystem::file_size(Path, Error);
+  if (Error) Fail(Path, Error.message());
+  if (Size > Limit) Fail(Path, "it is larger than " + LimitText);
   TFile File(std::fopen(Path.c_str(), "rb"));
   if (!File) Fail(Path, std::strerror(errno));
+  return File;
+}
+
+std::string ReadJsonText(const std::string& Path) {
+  const std::string LimitText = "16 MB, more than any export of one benchmark holds";
+  TFile File = OpenRegular(Path, MaxJsonBytes, LimitText);
   std::string Text;
   char Buffer[1 << 16];
-  for (std::size_t Got; (Got = std::fread(Buffer, 1, sizeof Buffer, File.get())) > 0;) Text.append(Buffer, Got);
+  for (std::size_t Got; (Got = std::fread(Buffer, 1, sizeof Buffer, File.get())) > 0;) {
+    if (Text.size() + Got > MaxJsonBytes) Fail(Path, "it is larger than " + LimitText);
+    Text.append(Buffer, Got);
+  }
   if (std::ferror(File.get())) Fail(Path, std::strerror(errno));
   return Text;
+}
+
+// Parses the JSON, refusing a key given twice in one object (the last would silently win) and
+// naming the key of a number the library cannot hold (1e400).
+TJson ParseJson(const std::string& Path, const std::string& Text) {
+  std::vector<std::set<std::string>> Keys;  // of each open object or array (arrays have none)
+  std::string LastKey, Duplicate;
+  const TJson::parser_callback_t Callback = [&](int, TJson::parse_event_t Event, TJson& Parsed) {
+    switch (Event) {
+      case TJson::parse_event_t::object_start:
+      case TJson::parse_event_t::array_start:
+        Keys.emplace_back();
+        break;
+      case TJson::parse_event_t::object_end:
+      case TJson::parse_event_t::array_end:
+        if (!Keys.empty()) Keys.pop_back();
+        break;
+      case TJson::parse_event_t::key:
+        LastKey = Parsed.get<std::string>();
+        if (!Keys.empty() && !Keys.back().insert(LastKey).second && Duplicate.empty()) Duplicate = LastKey;
+        break;
+      case TJson::parse_event_t::value:
+        break;
+    }
+    return true;
+  };
+  TJson J;
+  try {
+    J = TJson::parse(Text, Callback);
+  } catch (const TJson::parse_error& E) {
+    if (E.byte >= Text.size()) Fail(Path, "it ends before its JSON does: the file is cut short");
+    Fail(Path, "it is no JSON, so it is no export of Velmora");
+  } catch (const TJson::out_of_range&) {
+    Fail(Path, "its " + Quoted(LastKey) + " holds a number too large for any export");
+  }
+  if (!Duplicate.empty()) Fail(Path, "its key " + Quoted(Duplicate) + " is given twice");
+  return J;
 }
 
 // A field that must be there with the given type; the problem names it.
@@ -45,49 +123,163 @@ const TJson& Field(const std::string& Path, const TJson& Object, const char* Key
                   (It->type() == Type ||
                    (Type == TJson::value_t::number_integer && It->type() == TJson::value_t::number_unsigned) ||
                    (Type == TJson::value_t::number_float && It->is_number()));
-  if (!Ok) Fail(Path, std::string("it has no valid \"") + Key + "\", so it is no export of Velmora");
+  if (!Ok) Fail(Path, "it has no valid " + Quoted(Key) + ", so it is no export of Velmora");
   return *It;
 }
 
-int64_t Integer(const std::string& Path, const TJson& Object, const char* Key) {
-  const TJson& V = Field(Path, Object, Key, TJson::value_t::number_integer);
-  const int64_t Value = V.get<int64_t>();
-  if (Value < 0) Fail(Path, std::string("its \"") + Key + "\" is negative");
-  return Value;
+// A count: a whole number from 0 to Max.
+int64_t Count(const std::string& Path, const TJson& V, const std::string& Name, int64_t Max) {
+  if (V.is_number_integer() && !V.is_number_unsigned() && V.get<int64_t>() < 0)
+    Fail(Path, "its " + Name + " is negative");
+  if (!V.is_number_integer()) Fail(Path, "its " + Name + " is no whole number");
+  if (V.is_number_unsigned() ? V.get<uint64_t>() > static_cast<uint64_t>(Max) : V.get<int64_t>() > Max)
+    Fail(Path, "its " + Name + " is larger than any export holds (at most " + std::to_string(Max) + ")");
+  return V.get<int64_t>();
 }
 
-double NsToUs(const TJson& V) { return V.get<double>() / 1000.0; }
+int64_t Integer(const std::string& Path, const TJson& Object, const char* Key, int64_t Max) {
+  return Count(Path, Field(Path, Object, Key, TJson::value_t::number_integer), Quoted(Key), Max);
+}
+
+// A figure in nanoseconds: finite, not negative, within what 63 bits of nanoseconds hold; Whole
+// for a duration of a pass.
+double FigureNs(const std::string& Path, const TJson& V, const std::string& Name, bool Whole) {
+  if (!V.is_number()) Fail(Path, "its " + Name + " is no number");
+  const double Ns = V.get<double>();
+  if (!std::isfinite(Ns)) Fail(Path, "its " + Name + " is not finite");
+  if (Ns < 0 || (V.is_number_integer() && !V.is_number_unsigned() && V.get<int64_t>() < 0))
+    Fail(Path, "its " + Name + " is negative");
+  if (Ns > MaxNs) Fail(Path, "its " + Name + " is larger than any duration (" + std::to_string(Ns) + " ns)");
+  if (Whole && Ns != std::floor(Ns)) Fail(Path, "its " + Name + " is no whole number of nanoseconds");
+  return Ns;
+}
+
+double NsToUs(double Ns) { return Ns / 1000.0; }
+
+// The percentiles and their intervals, which must be in order: each percentile within its
+// interval, and no percentile below the one before.
+void ReadPercentiles(const std::string& Path, const TJson& Object, const std::string& Where, TSummary& S) {
+  const TJson& P = Field(Path, Object, "percentiles_ns", TJson::value_t::object);
+  const auto Intervals = Object.find("percentile_ci95_ns");
+  const bool HasIntervals = Intervals != Object.end() && Intervals->is_object();
+  for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I) {
+    const std::string Key = PercentileKey(SummaryPercentiles[I]);
+    const std::string Name = Where + "p" + Key;
+    const double Ns = FigureNs(Path, Field(Path, P, Key.c_str(), TJson::value_t::number_float), Name, true);
+    if (I > 0 && NsToUs(Ns) < S.Percentiles[I - 1])
+      Fail(Path, "its " + Name + " is below the percentile before it: the percentiles are out of order");
+    S.Percentiles[I] = NsToUs(Ns);
+    if (!HasIntervals) continue;
+    const auto Ends = Intervals->find(Key);
+    if (Ends == Intervals->end() || !Ends->is_array() || Ends->size() != 2)
+      Fail(Path, "its interval of " + Name + " is not a pair of ends");
+    const std::string EndName = "interval of " + Name;
+    for (int Side = 0; Side < 2; ++Side) {
+      const TJson& End = (*Ends)[static_cast<std::size_t>(Side)];
+      if (End.is_null()) continue;
+      const double EndNs = FigureNs(Path, End, EndName, true);
+      if (Side == 0 ? EndNs > Ns : EndNs < Ns) Fail(Path, "its " + EndName + " does not hold the percentile");
+      (Side == 0 ? S.Intervals[I].Low : S.Intervals[I].High) = NsToUs(EndNs);
+    }
+  }
+}
 
 // The figures of one run as the export's JSON gives them: "passes", "percentiles_ns",
 // "percentile_ci95_ns" (where the export has it), "mean_ns", "stddev_ns".
-TSummary SummaryOf(const std::string& Path, const TJson& Object) {
+TSummary SummaryOf(const std::string& Path, const TJson& Object, const std::string& Where, int64_t MaxPasses) {
   TSummary S;
-  S.Passes = Integer(Path, Object, "passes");
+  S.Passes = Integer(Path, Object, "passes", MaxPasses);
   if (S.Passes == 0) return S;
-  const TJson& P = Field(Path, Object, "percentiles_ns", TJson::value_t::object);
-  const auto Intervals = Object.find("percentile_ci95_ns");
-  for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I) {
-    const std::string Key = PercentileKey(SummaryPercentiles[I]);
-    S.Percentiles[I] = NsToUs(Field(Path, P, Key.c_str(), TJson::value_t::number_float));
-    if (Intervals == Object.end() || !Intervals->is_object()) continue;
-    const auto Ends = Intervals->find(Key);
-    if (Ends == Intervals->end() || !Ends->is_array() || Ends->size() != 2)
-      Fail(Path, "its interval of p" + Key + " is not a pair of ends");
-    if ((*Ends)[0].is_number()) S.Intervals[I].Low = NsToUs((*Ends)[0]);
-    if ((*Ends)[1].is_number()) S.Intervals[I].High = NsToUs((*Ends)[1]);
-  }
+  ReadPercentiles(Path, Object, Where, S);
   S.Minimum = S.Percentiles.front();
   S.Maximum = S.Percentiles.back();
-  S.Mean = NsToUs(Field(Path, Object, "mean_ns", TJson::value_t::number_float));
-  S.StdDev = NsToUs(Field(Path, Object, "stddev_ns", TJson::value_t::number_float));
+  const double MeanNs =
+      FigureNs(Path, Field(Path, Object, "mean_ns", TJson::value_t::number_float), Where + "mean", false);
+  const double StdDevNs =
+      FigureNs(Path, Field(Path, Object, "stddev_ns", TJson::value_t::number_float), Where + "standard deviation", false);
+  // Written to thousandths of a nanosecond: the mean lies within the extremes, and the spread is at
+  // most half the range (a population's spread never exceeds that).
+  const double MinNs = S.Minimum * 1000.0, MaxNsOfRun = S.Maximum * 1000.0;
+  if (MeanNs < MinNs - 0.0005 || MeanNs > MaxNsOfRun + 0.0005)
+    Fail(Path, "its " + Where + "mean lies outside its shortest and longest pass");
+  if (StdDevNs > (MaxNsOfRun - MinNs) / 2 + 0.0005)
+    Fail(Path, "its " + Where + "standard deviation is larger than half the range of its passes");
+  S.Mean = NsToUs(MeanNs);
+  S.StdDev = NsToUs(StdDevNs);
   return S;
 }
 
 uint32_t StatusNumber(const std::string& Path, const std::string& Key) {
   uint32_t Status = 0;
   const auto [End, Error] = std::from_chars(Key.data(), Key.data() + Key.size(), Status);
-  if (Error != std::errc() || End != Key.data() + Key.size()) Fail(Path, "its status \"" + Key + "\" is no number");
+  if (Key.empty() || Error != std::errc() || End != Key.data() + Key.size())
+    Fail(Path, "its status " + Quoted(Key) + " is no status number");
   return Status;
+}
+
+// The statuses and their counts, which must add up to the passes, the failed ones to the count
+// of failed passes.
+void ReadStatuses(const std::string& Path, const TJson& J, TRunSummary& S) {
+  const TJson& Statuses = Field(Path, J, "statuses", TJson::value_t::object);
+  const auto Meanings = J.find("status_meanings");
+  int64_t Total = 0, Failed = 0;
+  for (const auto& [Key, Value] : Statuses.items()) {
+    TStatusCount C{StatusNumber(Path, Key), Count(Path, Value, "count of status " + Key, S.All.Passes), {}};
+    Total += C.Count;
+    if (C.Status != 0) Failed += C.Count;
+    if (Meanings != J.end() && Meanings->is_object() && Meanings->contains(Key) && (*Meanings)[Key].is_string())
+      C.Meaning = (*Meanings)[Key].get<std::string>();
+    S.Statuses.push_back(std::move(C));
+  }
+  // Old exports of a run without passes list no statuses.
+  if (S.All.Passes > 0 && Total != S.All.Passes)
+    Fail(Path, "its status counts add up to " + std::to_string(Total) + ", not to its " +
+                   std::to_string(S.All.Passes) + " passes");
+  if (S.All.Passes > 0 && Failed != S.Failed)
+    Fail(Path, "its statuses give " + std::to_string(Failed) + " failed passes, its \"failed_passes\" " +
+                   std::to_string(S.Failed));
+  std::sort(S.Statuses.begin(), S.Statuses.end(),
+            [](const TStatusCount& A, const TStatusCount& C) { return A.Status < C.Status; });
+}
+
+// Each repeat's figures; together they are the pooled run's passes.
+void ReadRepeats(const std::string& Path, const TJson& J, TBaseline& B) {
+  const auto Repeats = J.find("repeats");
+  if (Repeats == J.end() || !Repeats->is_array()) return;
+  int64_t Passes = 0;
+  for (std::size_t I = 0; I < Repeats->size(); ++I) {
+    if (!(*Repeats)[I].is_object()) Fail(Path, "its repeat " + std::to_string(I + 1) + " is no run");
+    B.Repeats.push_back(SummaryOf(Path, (*Repeats)[I], "repeat " + std::to_string(I + 1) + "'s ", MaxRunPasses));
+    Passes += B.Repeats.back().Passes;
+  }
+  if (!B.Repeats.empty() && Passes != B.Summary.All.Passes)
+    Fail(Path, "its repeats hold " + std::to_string(Passes) + " passes, its \"passes\" " +
+                   std::to_string(B.Summary.All.Passes));
+}
+
+TBaseline BaselineFromJson(const std::string& Path, const TJson& J) {
+  if (!J.is_object()) Fail(Path, "it is no export of Velmora");
+  if (J.contains("benchmarks") && !J.contains("benchmark"))
+    Fail(Path, "it holds a sweep of several benchmarks; load the export of one benchmark");
+  TBaseline B;
+  B.Source = Path;
+  TRunSummary& S = B.Summary;
+  S.Name = Field(Path, J, "benchmark", TJson::value_t::string).get<std::string>();
+  S.TicksPerSecond = Nanoseconds;  // the export's figures are whole nanoseconds
+  const auto Repeats = J.find("repeats");
+  const int64_t RepeatCount = Repeats != J.end() && Repeats->is_array() ? std::max<int64_t>(1, Repeats->size()) : 1;
+  S.All = SummaryOf(Path, J, "", MaxRunPasses * RepeatCount);
+  S.Failed = Integer(Path, J, "failed_passes", S.All.Passes);
+  const TJson& Started = Field(Path, J, "started",
+                               J.contains("started") && J["started"].is_null() ? TJson::value_t::null : TJson::value_t::string);
+  if (Started.is_string() && !ParseIsoTime(Started.get<std::string>(), S.StartedUnixMs))
+    Fail(Path, "its \"started\" is no time");
+  ReadStatuses(Path, J, S);
+  if (const auto System = J.find("system");
+      System != J.end() && System->is_object() && System->contains("host") && (*System)["host"].is_string())
+    B.Host = (*System)["host"].get<std::string>();
+  ReadRepeats(Path, J, B);
+  return B;
 }
 
 // The passes of the CSV in file order: each one's duration in ns and its status.
@@ -96,20 +288,37 @@ struct TCsvPasses {
   std::vector<uint32_t> Statuses;
 };
 
+// Reads the rows in one pass over the file: each chunk is searched for line ends only from where
+// the last search stopped, and no line may be longer than a row of an export can be, so the time
+// is linear in the file and the memory bounded by the rows the JSON announces.
 class TCsvReader {
  public:
-  explicit TCsvReader(std::string Path) : Path_(std::move(Path)) {}
+  TCsvReader(std::string Path, int64_t Rows) : Path_(std::move(Path)), Rows_(Rows) {}
 
   TCsvPasses Read(FILE* File) {
     TCsvPasses Passes;
+    Passes.DurationsNs.reserve(static_cast<std::size_t>(Rows_));
+    Passes.Statuses.reserve(static_cast<std::size_t>(Rows_));
     std::string Pending;
     char Buffer[1 << 16];
     for (std::size_t Got; (Got = std::fread(Buffer, 1, sizeof Buffer, File)) > 0;) {
-      Pending.append(Buffer, Got);
       std::size_t From = 0;
-      for (std::size_t End; (End = Pending.find('\n', From)) != std::string::npos; From = End + 1)
-        Line(std::string_view(Pending).substr(From, End - From), Passes);
-      Pending.erase(0, From);
+      for (std::size_t I = 0; I < Got; ++I) {
+        if (Buffer[I] != '\n') continue;
+        if (Pending.empty()) {
+          Line(std::string_view(Buffer + From, I - From), Passes);
+        } else {
+          Pending.append(Buffer + From, I - From);
+          Line(Pending, Passes);
+          Pending.clear();
+        }
+        From = I + 1;
+      }
+      Pending.append(Buffer + From, Got - From);
+      if (Pending.size() > MaxCsvRowBytes) {
+        ++LineNumber_;
+        Bad("is longer than any row of an export");
+      }
     }
     if (std::ferror(File)) Fail(Path_, std::strerror(errno));
     if (!Pending.empty()) Fail(Path_, "its last line is cut short");
@@ -120,6 +329,7 @@ class TCsvReader {
  private:
   void Line(std::string_view Text, TCsvPasses& Passes) {
     ++LineNumber_;
+    if (Text.size() > MaxCsvRowBytes) Bad("is longer than any row of an export");
     if (!Text.empty() && Text.back() == '\r') Text.remove_suffix(1);
     if (LineNumber_ == 1) {
       if (Text == "pass,start_us,end_us,duration_ns,status") return;
@@ -129,6 +339,8 @@ class TCsvReader {
       }
       Fail(Path_, "its first line is not the header of a Velmora export");
     }
+    if (static_cast<int64_t>(Passes.DurationsNs.size()) == Rows_)
+      Fail(Path_, "it disagrees with its JSON: it has more than the JSON's " + std::to_string(Rows_) + " passes");
     std::string_view Fields[6];
     std::size_t Count = 0;
     for (std::size_t From = 0;; ++Count) {
@@ -146,12 +358,13 @@ class TCsvReader {
       int64_t Repeat = 0;
       if (!Whole(Fields[0], Repeat)) Bad("has no repeat number");
       if (Repeat != Repeat_) {
+        if (Repeat != Repeat_ + 1) Bad("has repeat " + std::to_string(Repeat) + " out of order");
         Repeat_ = Repeat;
         Next_ = 0;
       }
     }
     if (Pass != Next_++) Bad("has pass " + std::to_string(Pass) + " out of order");
-    if (!Whole(Fields[Offset + 3], Ns)) Bad("has no whole duration_ns");
+    if (!Whole(Fields[Offset + 3], Ns) || static_cast<double>(Ns) > MaxNs) Bad("has no whole duration_ns");
     const auto [End, Error] =
         std::from_chars(Fields[Offset + 4].data(), Fields[Offset + 4].data() + Fields[Offset + 4].size(), Status);
     if (Error != std::errc() || End != Fields[Offset + 4].data() + Fields[Offset + 4].size()) Bad("has no status");
@@ -167,13 +380,24 @@ class TCsvReader {
   }
 
   std::string Path_;
+  int64_t Rows_;
   int64_t LineNumber_ = 0;
   bool Repeats_ = false;
   int64_t Repeat_ = -1;
   int64_t Next_ = 0;
 };
 
-// The summary recomputed from the CSV's passes must be the one the JSON gives.
+// A figure of the JSON against the same figure recomputed from the CSV, both in ns. The JSON
+// gives thousandths of a nanosecond, and exports written before the figures were summed in whole
+// ticks may differ in that last digit.
+bool SameFigure(double CsvNs, double JsonNs) { return std::fabs(CsvNs - JsonNs) <= 0.0015; }
+
+std::string FixedNs(double Us) { return FixedText(Us * 1000.0, 3, '.') + " ns"; }
+
+std::string NsText(double Us) { return std::to_string(std::llround(Us * 1000.0)) + " ns"; }
+
+// The summary recomputed from the CSV's passes must be the one the JSON gives: every figure that
+// both hold.
 void CheckAgainstJson(const std::string& CsvPath, const TBaseline& B, const TSummary& FromCsv, int64_t Failed,
                       const std::map<uint32_t, int64_t>& Statuses) {
   const TRunSummary& S = B.Summary;
@@ -185,77 +409,43 @@ void CheckAgainstJson(const std::string& CsvPath, const TBaseline& B, const TSum
   std::map<uint32_t, int64_t> Json;
   for (const TStatusCount& C : S.Statuses) Json[C.Status] = C.Count;
   if (Json != Statuses) Disagree("the statuses differ");
+  if (FromCsv.Passes == 0) return;
   for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I) {
-    const int64_t Csv = std::llround(FromCsv.Percentiles[I] * 1000.0);
-    const int64_t Given = std::llround(S.All.Percentiles[I] * 1000.0);
-    if (Csv != Given)
-      Disagree("p" + PercentileKey(SummaryPercentiles[I]) + " is " + std::to_string(Csv) + " ns, the JSON says " +
-               std::to_string(Given) + " ns");
+    const std::string Name = "p" + PercentileKey(SummaryPercentiles[I]);
+    if (std::llround(FromCsv.Percentiles[I] * 1000.0) != std::llround(S.All.Percentiles[I] * 1000.0))
+      Disagree(Name + " is " + NsText(FromCsv.Percentiles[I]) + ", the JSON says " + NsText(S.All.Percentiles[I]));
+    // An export without intervals (an older one) has none to compare.
+    const TInterval& Csv = FromCsv.Intervals[I];
+    const TInterval& Given = S.All.Intervals[I];
+    if (!Given.Low && !Given.High) continue;
+    auto SameEnd = [](const std::optional<double>& A, const std::optional<double>& C) {
+      return A.has_value() == C.has_value() && (!A || std::llround(*A * 1000.0) == std::llround(*C * 1000.0));
+    };
+    if (!SameEnd(Csv.Low, Given.Low) || !SameEnd(Csv.High, Given.High))
+      Disagree("the interval of " + Name + " differs");
   }
+  if (!SameFigure(FromCsv.Mean * 1000.0, S.All.Mean * 1000.0))
+    Disagree("the mean is " + FixedNs(FromCsv.Mean) + ", the JSON says " + FixedNs(S.All.Mean));
+  if (!SameFigure(FromCsv.StdDev * 1000.0, S.All.StdDev * 1000.0))
+    Disagree("the standard deviation is " + FixedNs(FromCsv.StdDev) + ", the JSON says " + FixedNs(S.All.StdDev));
 }
 
-}  // namespace
-
-std::string CsvBeside(const std::string& JsonPath) {
-  std::string Base = JsonPath;
-  if (Base.size() >= 5) {
-    std::string Tail = Base.substr(Base.size() - 5);
-    std::transform(Tail.begin(), Tail.end(), Tail.begin(), [](unsigned char C) { return std::tolower(C); });
-    if (Tail == ".json") Base.resize(Base.size() - 5);
-  }
-  return Base + ".csv";
-}
-
-TBaseline ReadBaseline(const std::string& JsonPath) {
-  const std::string Text = ReadWhole(JsonPath);
-  TJson J;
-  try {
-    J = TJson::parse(Text);
-  } catch (const TJson::parse_error& E) {
-    if (E.byte >= Text.size()) Fail(JsonPath, "it ends before its JSON does: the file is cut short");
-    Fail(JsonPath, "it is no JSON, so it is no export of Velmora");
-  }
-  if (!J.is_object()) Fail(JsonPath, "it is no export of Velmora");
-  if (J.contains("benchmarks") && !J.contains("benchmark"))
-    Fail(JsonPath, "it holds a sweep of several benchmarks; load the export of one benchmark");
-
-  TBaseline B;
-  B.Source = JsonPath;
-  TRunSummary& S = B.Summary;
-  S.Name = Field(JsonPath, J, "benchmark", TJson::value_t::string).get<std::string>();
-  S.TicksPerSecond = Nanoseconds;  // the export's figures are whole nanoseconds
-  S.Failed = Integer(JsonPath, J, "failed_passes");
-  const TJson& Started =
-      Field(JsonPath, J, "started",
-            J.contains("started") && J["started"].is_null() ? TJson::value_t::null : TJson::value_t::string);
-  if (Started.is_string() && !ParseIsoTime(Started.get<std::string>(), S.StartedUnixMs))
-    Fail(JsonPath, "its \"started\" is no time");
-  S.All = SummaryOf(JsonPath, J);
-  if (S.Failed > S.All.Passes) Fail(JsonPath, "it has more failed passes than passes");
-  const TJson& Statuses = Field(JsonPath, J, "statuses", TJson::value_t::object);
-  const auto Meanings = J.find("status_meanings");
-  for (const auto& [Key, Count] : Statuses.items()) {
-    if (!Count.is_number_integer() || Count.get<int64_t>() < 0) Fail(JsonPath, "its status counts are no counts");
-    TStatusCount C{StatusNumber(JsonPath, Key), Count.get<int64_t>(), {}};
-    if (Meanings != J.end() && Meanings->is_object() && Meanings->contains(Key) && (*Meanings)[Key].is_string())
-      C.Meaning = (*Meanings)[Key].get<std::string>();
-    S.Statuses.push_back(std::move(C));
-  }
-  std::sort(S.Statuses.begin(), S.Statuses.end(),
-            [](const TStatusCount& A, const TStatusCount& C) { return A.Status < C.Status; });
-  if (const auto System = J.find("system");
-      System != J.end() && System->is_object() && System->contains("host") && (*System)["host"].is_string())
-    B.Host = (*System)["host"].get<std::string>();
-  if (const auto Repeats = J.find("repeats"); Repeats != J.end() && Repeats->is_array())
-    for (const TJson& R : *Repeats) B.Repeats.push_back(SummaryOf(JsonPath, R));
-
+// The CSV beside the JSON, where there is one: its passes become the baseline's, after every
+// figure they give has been found equal to the JSON's.
+void ReadCsvBeside(const std::string& JsonPath, TBaseline& B) {
   const std::string CsvPath = CsvBeside(JsonPath);
-  TFile Csv(std::fopen(CsvPath.c_str(), "rb"));
-  if (!Csv) {
-    if (errno != ENOENT) Fail(CsvPath, std::strerror(errno));
-    return B;
-  }
-  TCsvPasses Passes = TCsvReader(CsvPath).Read(Csv.get());
+  std::error_code Error;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(CsvPath, Error))) return;
+  const int64_t Rows = B.Summary.All.Passes;
+  const int64_t Available = platform::AvailableMemoryBytes();
+  if (Available >= 0 && Rows > Available / BytesPerCsvPass)
+    Fail(CsvPath, "its " + std::to_string(Rows) + " passes need more memory than is available (" +
+                      std::to_string(Available >> 20) + " MB)");
+  const std::uintmax_t Limit = static_cast<std::uintmax_t>(Rows + 1) * MaxCsvRowBytes;
+  TFile Csv = OpenRegular(CsvPath, Limit,
+                          std::to_string(Limit) + " bytes, the most that a CSV of the JSON's " + std::to_string(Rows) +
+                              " passes can hold");
+  TCsvPasses Passes = TCsvReader(CsvPath, Rows).Read(Csv.get());
   std::map<uint32_t, int64_t> Counts;
   int64_t Failed = 0;
   for (const uint32_t Status : Passes.Statuses) {
@@ -267,12 +457,25 @@ TBaseline ReadBaseline(const std::string& JsonPath) {
   std::transform(Passes.DurationsNs.begin(), Passes.DurationsNs.end(), B.Durations.begin(),
                  [](int64_t Ns) { return static_cast<double>(Ns) / 1000.0; });
   TSummary FromCsv;
-  if (!B.Durations.empty()) FromCsv = SummarizeAscending(B.Durations);
+  if (!B.Durations.empty()) FromCsv = SummarizeAscending(B.Durations, Nanoseconds);
   CheckAgainstJson(CsvPath, B, FromCsv, Failed, Counts);
-  // The passes give the intervals (an older export has none); the mean and the spread stay the
-  // JSON's, summed from the run's own exact durations.
-  FromCsv.Mean = S.All.Mean;
-  FromCsv.StdDev = S.All.StdDev;
-  S.All = FromCsv;
-  return B;
+  // The passes give the intervals (an older export has none).
+  B.Summary.All = FromCsv;
+}
+
+}  // namespace
+
+std::string CsvBeside(const std::string& JsonPath) { return WithoutTypedExtension(JsonPath, {"json"}) + ".csv"; }
+
+TBaseline ReadBaseline(const std::string& JsonPath) {
+  try {
+    TBaseline B = BaselineFromJson(JsonPath, ParseJson(JsonPath, ReadJsonText(JsonPath)));
+    ReadCsvBeside(JsonPath, B);
+    return B;
+  } catch (const std::bad_alloc&) {
+    Fail(JsonPath, "there is not enough memory to read it");
+  } catch (const TJson::exception& E) {
+    // Every field is checked before it is taken; this is the library's word on what was missed.
+    Fail(JsonPath, std::string("it is no export of Velmora (") + E.what() + ")");
+  }
 }

@@ -10,6 +10,7 @@
 // no export of this tool, or its CSV disagrees with its JSON.
 TBaseline ReadBaseline(const std::string& JsonPath);
 
-// The CSV beside an export's JSON: the name without ".json" (in any case) and with ".csv".
+// The CSV beside an export's JSON: the path without a typed ".json" (WithoutTypedExtension), and
+// ".csv".
 std::string CsvBeside(const std::string& JsonPath);
 

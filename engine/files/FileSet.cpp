@@ -4,27 +4,51 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <stdexcept>
 
+#include "platform/DesktopFolder.h"
 #include "platform/ReplaceFile.h"
 
 namespace {
 
-std::string ErrorText(const std::string& Path, int Error) {
-  return "Cannot write file \"" + Path + "\". " + std::strerror(Error);
+constexpr std::string_view TemporaryPrefix = ".velmora-";
+constexpr std::string_view TemporarySuffix = ".tmp";
+
+std::string ErrorText(const std::string& Path, const std::string& What, int Error) {
+  return "Cannot write file \"" + Path + "\". " + What + std::strerror(Error);
 }
 
-std::string TemporaryName(const std::string& Path, const char* Kind) {
+std::string InFolder(const std::string& Folder, std::string_view Name) {
+  const char Last = Folder.empty() ? platform::PathSeparator : Folder.back();
+  return Folder + (Last == '/' || Last == platform::PathSeparator ? "" : std::string(1, platform::PathSeparator)) +
+         std::string(Name);
+}
+
+// A hidden name in the final name's folder, so that the rename stays within one file system.
+std::string TemporaryName(const std::string& Folder) {
   static std::atomic<unsigned> Counter{0};
-  return Path + "." + Kind + "-" + std::to_string(platform::ProcessId()) + "-" + std::to_string(Counter++);
+  return InFolder(Folder, std::string(TemporaryPrefix) + std::to_string(platform::ProcessId()) + "-" +
+                              std::to_string(Counter++) + std::string(TemporarySuffix));
+}
+
+void RemoveAbandoned(const std::string& Folder) {
+  for (const std::string& Name : platform::FolderNames(Folder))
+    if (IsTemporaryName(Name)) platform::RemoveIfAbandoned(InFolder(Folder, Name));
 }
 
 // A file being written under a temporary name next to its final one; removed unless placed.
 class TPendingFile {
  public:
-  explicit TPendingFile(const std::string& Path) : Path_(Path), Temp_(TemporaryName(Path, "tmp")) {
-    Fd_ = platform::CreateNewFile(Temp_);
-    if (Fd_ < 0) throw std::runtime_error(ErrorText(Path_, errno));
+  explicit TPendingFile(const std::string& Path) : Path_(Path) {
+    const std::string Folder = platform::FolderOf(Path);
+    // A name taken by another writer (or freed under us) is tried again with the next number.
+    for (int Attempt = 0; Fd_ < 0; ++Attempt) {
+      Temp_ = TemporaryName(Folder);
+      Fd_ = platform::CreateTemporaryFile(Temp_);
+      if (Fd_ < 0 && (errno != EEXIST || Attempt == 100))
+        throw std::runtime_error(ErrorText(Path_, "It cannot be created: ", errno));
+    }
   }
   ~TPendingFile() {
     if (Fd_ >= 0) platform::CloseFile(Fd_);
@@ -38,57 +62,48 @@ class TPendingFile {
       const long Done = platform::WriteToFile(Fd_, Data.data(), Data.size());
       if (Done < 0) {
         if (errno == EINTR) continue;
-        throw std::runtime_error(ErrorText(Path_, errno));
+        throw std::runtime_error(ErrorText(Path_, "Writing failed: ", errno));
       }
       Data.remove_prefix(static_cast<std::size_t>(Done));
     }
   }
-  // Everything is on the disk and the descriptor closed; only the placing is left.
+  // Everything is on the disk and the descriptor closed; only the rename is left.
   void Finish() {
-    if (platform::SyncFile(Fd_) != 0 && errno != EINVAL) throw std::runtime_error(ErrorText(Path_, errno));
+    if (platform::SyncFile(Fd_) != 0 && errno != EINVAL)
+      throw std::runtime_error(ErrorText(Path_, "Flushing it to the disk failed: ", errno));
     const int Fd = Fd_;
     Fd_ = -1;
-    if (platform::CloseFile(Fd) != 0) throw std::runtime_error(ErrorText(Path_, errno));
+    if (platform::CloseFile(Fd) != 0) throw std::runtime_error(ErrorText(Path_, "Closing it failed: ", errno));
   }
-  // An earlier file of the final name is moved aside first, to be put back by Undo or removed by
-  // Forget; the move of the new file is then a rename onto a free name.
   void Place() {
-    if (platform::PathKind(Path_) == platform::TPathKind::File) {
-      const std::string Aside = TemporaryName(Path_, "old");
-      if (platform::MoveIntoPlace(Path_, Aside) != 0) throw std::runtime_error(ErrorText(Path_, errno));
-      Aside_ = Aside;
-    }
-    if (platform::MoveIntoPlace(Temp_, Path_) != 0) {
-      const int Error = errno;
-      Undo();
-      throw std::runtime_error(ErrorText(Path_, Error));
-    }
+    if (platform::MoveIntoPlace(Temp_, Path_) != 0)
+      throw std::runtime_error(ErrorText(Path_, "It cannot be put in place: ", errno));
     Placed_ = true;
   }
-  void Undo() noexcept {
-    if (Placed_) platform::RemoveFile(Path_);
-    if (!Aside_.empty()) platform::MoveIntoPlace(Aside_, Path_);
-    Aside_.clear();
-    Placed_ = false;
-  }
-  void Forget() noexcept {
-    if (!Aside_.empty()) platform::RemoveFile(Aside_);
-  }
+  const std::string& Path() const { return Path_; }
 
  private:
   std::string Path_;
   std::string Temp_;
-  std::string Aside_;
   int Fd_ = -1;
   bool Placed_ = false;
 };
 
 }  // namespace
 
+bool IsTemporaryName(std::string_view Name) noexcept {
+  return Name.size() > TemporaryPrefix.size() + TemporarySuffix.size() && Name.substr(0, TemporaryPrefix.size()) == TemporaryPrefix &&
+         Name.substr(Name.size() - TemporarySuffix.size()) == TemporarySuffix;
+}
+
 void WriteFilesTogether(const std::vector<TFileToWrite>& Files) {
-  for (const TFileToWrite& File : Files)
+  std::set<std::string> Folders;
+  for (const TFileToWrite& File : Files) {
     if (platform::PathKind(File.Path) == platform::TPathKind::Other)
-      throw std::runtime_error(ErrorText(File.Path, EISDIR));
+      throw std::runtime_error(ErrorText(File.Path, "", EISDIR));
+    Folders.insert(platform::FolderOf(File.Path));
+  }
+  for (const std::string& Folder : Folders) RemoveAbandoned(Folder);
   std::vector<std::unique_ptr<TPendingFile>> Pending;
   for (const TFileToWrite& File : Files) {
     Pending.push_back(std::make_unique<TPendingFile>(File.Path));
@@ -96,12 +111,17 @@ void WriteFilesTogether(const std::vector<TFileToWrite>& Files) {
     File.Content([&P](std::string_view Data) { P.Write(Data); });
     P.Finish();
   }
-  std::size_t Placed = 0;
-  try {
-    for (; Placed < Pending.size(); ++Placed) Pending[Placed]->Place();
-  } catch (...) {
-    while (Placed-- > 0) Pending[Placed]->Undo();
-    throw;
+  for (std::size_t I = 0; I < Pending.size(); ++I) {
+    try {
+      Pending[I]->Place();
+    } catch (const std::runtime_error& E) {
+      std::string Text = E.what();
+      for (std::size_t Done = 0; Done < I; ++Done) Text += " \"" + Pending[Done]->Path() + "\" was replaced already.";
+      throw std::runtime_error(Text);
+    }
   }
-  for (const auto& P : Pending) P->Forget();
+  for (const std::string& Folder : Folders)
+    if (platform::SyncFolder(Folder) != 0)
+      throw std::runtime_error("The files are in place, but the folder \"" + Folder +
+                               "\" cannot be flushed to the disk: " + std::strerror(errno));
 }

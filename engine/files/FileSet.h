@@ -1,8 +1,11 @@
 #pragma once
-// Files that appear together or not at all: each is written whole under a temporary name in its
-// folder and flushed to the disk; only when every one is complete are they put in place, and a
-// failure while putting them in place takes back the ones already placed, so that each final
-// name again holds what it held before (an earlier file, or nothing).
+// Files written whole before any takes its final name: each under a temporary name in its folder,
+// flushed to the disk; only when every one is complete is each renamed over its final name, one
+// rename per name, so that a name always holds either the file it held or the new one, never
+// nothing and never a part. The folder is flushed after the renames. A process killed between two
+// renames leaves the earlier names new and the later ones old (the export reader refuses such a
+// pair as disagreeing); one killed before leaves only temporary files, which the next save in that
+// folder removes.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,5 +18,11 @@ struct TFileToWrite {
 };
 
 // Throws std::runtime_error naming the file that failed ("Cannot write file "PATH". reason").
-// A final name held by a folder or another non-file fails before anything is written.
+// A failure before the renames (the write, a full disk, the flush) leaves every final name as it
+// was; the text then says what failed. A final name held by a folder or another non-file fails
+// before anything is written.
 void WriteFilesTogether(const std::vector<TFileToWrite>& Files);
+
+// Whether Name is one of the temporary names these writes use: those the next save in the folder
+// removes once their writer is gone.
+bool IsTemporaryName(std::string_view Name) noexcept;

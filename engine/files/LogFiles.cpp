@@ -1,15 +1,15 @@
 #include "engine/files/LogFiles.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
 #include <memory>
+#include <new>
+#include <string_view>
 #include <vector>
 
 #include "engine/Error.h"
 #include "engine/FloatText.h"
 #include "engine/TickText.h"
+#include "engine/files/FileSet.h"
 #include "platform/DesktopFolder.h"
 #include "platform/LocalTime.h"
 
@@ -31,43 +31,47 @@ std::string NowDateTimeNumber(char DecimalSeparator) {
 
 namespace {
 
+// The lines go into one buffer, handed on whenever less than a line's room is left. The file is
+// written under a temporary name and takes its final name only when whole.
 void WriteLog(const std::vector<TTimedPass>& Passes, const std::string& Path) {
-  struct TCloser {
-    void operator()(FILE* F) const { std::fclose(F); }
+  const auto Content = [&Passes](const std::function<void(std::string_view)>& Sink) {
+    constexpr std::size_t BufferBytes = std::size_t{1} << 20;
+    constexpr std::size_t LineRoom = DurationTextMaxChars + 2;
+    std::unique_ptr<char[]> Buffer(new char[BufferBytes]);
+    char* const Begin = Buffer.get();
+    char* const Limit = Begin + (BufferBytes - LineRoom);
+    char* At = Begin;
+    const char Separator = Engine.DecimalSeparator;
+    const int64_t PerSecond = Engine.PerfFrequency;
+    for (const TTimedPass& Pass : Passes) {
+      At = DurationTextTo(At, Duration(Pass), PerSecond, 2, Separator);
+      *At++ = '\r';
+      *At++ = '\n';
+      if (At > Limit) {
+        Sink(std::string_view(Begin, static_cast<std::size_t>(At - Begin)));
+        At = Begin;
+      }
+    }
+    if (At != Begin) Sink(std::string_view(Begin, static_cast<std::size_t>(At - Begin)));
   };
-  std::unique_ptr<FILE, TCloser> File(std::fopen(Path.c_str(), "wb"));
-  auto Fail = [&Path](int Error) {
-    throw EVelmoraError("Cannot create file \"" + Path + "\". " + std::strerror(Error));
-  };
-  if (!File) Fail(errno);
-  // The lines go into one buffer, written whenever less than a line's room is left.
-  constexpr std::size_t BufferBytes = std::size_t{1} << 20;
-  constexpr std::size_t LineRoom = DurationTextMaxChars + 2;
-  std::unique_ptr<char[]> Buffer(new char[BufferBytes]);
-  char* const Begin = Buffer.get();
-  char* const Limit = Begin + (BufferBytes - LineRoom);
-  char* At = Begin;
-  const char Separator = Engine.DecimalSeparator;
-  const int64_t PerSecond = Engine.PerfFrequency;
-  auto Flush = [&] {
-    const std::size_t Bytes = static_cast<std::size_t>(At - Begin);
-    if (Bytes != 0 && std::fwrite(Begin, 1, Bytes, File.get()) != Bytes) Fail(errno);
-    At = Begin;
-  };
-  for (const TTimedPass& Pass : Passes) {
-    At = DurationTextTo(At, Duration(Pass), PerSecond, 2, Separator);
-    *At++ = '\r';
-    *At++ = '\n';
-    if (At > Limit) Flush();
+  try {
+    WriteFilesTogether({{Path, Content}});
+  } catch (const std::bad_alloc&) {
+    throw EVelmoraError("Cannot write file \"" + Path + "\". There is not enough memory.");
+  } catch (const std::runtime_error& E) {
+    throw EVelmoraError(E.what());
   }
-  Flush();
-  if (std::fclose(File.release()) != 0) Fail(errno);
 }
 
 }  // namespace
 
-void SaveLogFiles(const TbufType& Rec, const std::string& Folder, const std::function<std::string()>& DateTimeText) {
-  if (Rec.SortedPasses.empty()) return;
-  WriteLog(Rec.SortedPasses, Folder + platform::PathSeparator + "Velmora_" + DateTimeText() + ".sortedlog");
-  WriteLog(Rec.Passes, Folder + platform::PathSeparator + "Velmora_" + DateTimeText() + ".rawlog");
+std::vector<std::string> SaveLogFiles(const TbufType& Rec, const std::string& Folder,
+                                      const std::function<std::string()>& DateTimeText) {
+  if (Rec.SortedPasses.empty()) return {};
+  std::vector<std::string> Written;
+  Written.push_back(Folder + platform::PathSeparator + "Velmora_" + DateTimeText() + ".sortedlog");
+  WriteLog(Rec.SortedPasses, Written.back());
+  Written.push_back(Folder + platform::PathSeparator + "Velmora_" + DateTimeText() + ".rawlog");
+  WriteLog(Rec.Passes, Written.back());
+  return Written;
 }

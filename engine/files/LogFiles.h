@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 
@@ -16,8 +17,11 @@ std::string NowDateTimeNumber(char DecimalSeparator);
 
 // Writes Folder/Velmora_<number>.sortedlog from SortedPasses, then Folder/Velmora_<number>.rawlog
 // from Passes, reading the clock for each name. Does nothing for a record without sorted passes.
-// A file that cannot be written throws EVelmoraError naming it; after a failed sorted log the raw
-// log is not attempted.
-void SaveLogFiles(
+// Each log is written whole under a temporary name and then renamed into place, so a full disk or a
+// kill never leaves a part of a log under its final name. A file that cannot be written throws
+// EVelmoraError naming it and saying what failed; after a failed sorted log the raw log is not
+// attempted.
+// Returns the paths written, sorted log first.
+std::vector<std::string> SaveLogFiles(
     const TbufType& Rec, const std::string& Folder,
     const std::function<std::string()>& DateTimeText = [] { return NowDateTimeNumber(Engine.DecimalSeparator); });

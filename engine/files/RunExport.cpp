@@ -13,12 +13,6 @@
 
 namespace {
 
-// A record whose arrays disagree (a run that ended early) exports no passes rather than read out
-// of bounds.
-bool Consistent(const TbufType& Rec) {
-  return Rec.SortedPasses.size() == Rec.Passes.size() && Rec.Results.size() == Rec.Passes.size();
-}
-
 void AppendInt(std::string& Out, int64_t V) {
   char Buf[24];
   const auto End = std::to_chars(Buf, Buf + sizeof Buf, V).ptr;

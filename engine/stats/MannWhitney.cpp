@@ -63,9 +63,18 @@ double SmallestP(int M, int N) {
   return std::min(1.0, 2.0 / Splits);
 }
 
-int RepeatsNeeded(int N, double Alpha) {
+bool SplitCanGiveFivePercent(int M, int N) {
+  if (M <= 0 || N <= 0) return false;
+  // C(N + I, I) grows with I and each step's quotient is whole; it stops past 40, far from overflow.
+  uint64_t Splits = 1;
+  for (int I = 1; I <= M && Splits <= 40; ++I)
+    Splits = Splits * static_cast<uint64_t>(N + I) / static_cast<uint64_t>(I);
+  return Splits > 40;
+}
+
+int RepeatsNeeded(int N) {
   for (int M = 1; M <= 1000; ++M)
-    if (SmallestP(M, N) < Alpha) return M;
+    if (SplitCanGiveFivePercent(M, N)) return M;
   return 0;
 }
 
@@ -75,7 +84,7 @@ TJudgement Judge(const std::vector<double>& Now, const std::vector<double>& Then
   const double Before = Median(Then), After = Median(Now);
   J.Change = Before != 0.0 ? After / Before - 1.0 : 0.0;
   J.Against = N;
-  if (SmallestP(M, N) >= 0.05) {
+  if (!SplitCanGiveFivePercent(M, N)) {
     J.Needed = RepeatsNeeded(N);
     return J;
   }

@@ -14,8 +14,11 @@ double MannWhitneyP(const std::vector<double>& A, const std::vector<double>& B);
 
 // The smallest p any split of sets of M and N values can give (no ties): 2 / C(M + N, M), or 1.
 double SmallestP(int M, int N);
-// The fewest repeats against N that can give p below Alpha; 0 when no count up to 1000 can.
-int RepeatsNeeded(int N, double Alpha = 0.05);
+// Whether some split of sets of M and N values can give p below 0.05: C(M + N, M) > 40, decided in
+// whole numbers, so that no build's arithmetic can tip the tie at 2 / 40 either way.
+bool SplitCanGiveFivePercent(int M, int N);
+// The fewest repeats against N that can give p below 0.05; 0 when no count up to 1000 can.
+int RepeatsNeeded(int N);
 
 enum class TVerdict { Slower, Faster, NoClearChange, TooFewRepeats };
 

@@ -4,6 +4,8 @@
 #include <map>
 
 #include "engine/Engine.h"
+#include "engine/TickMoments.h"
+#include "engine/TickText.h"
 #include "engine/stats/PercentileInterval.h"
 
 std::string PercentileKey(int32_t Hundredths) {
@@ -25,9 +27,10 @@ int64_t NearestRank(int32_t Hundredths, int64_t N) noexcept {
 namespace {
 
 // Ranks, extremes and the spread of N durations, given in ascending order by At(rank) and in any
-// order by Each(visitor) for the mean, which sums in pass order as the window's figures do.
+// order by Each(visitor) for the mean and the spread, summed exactly in whole ticks of a counter
+// of TicksPerSecond, as the window's figures are.
 template <typename TAt, typename TEach>
-TSummary Summarize(int64_t N, const TAt& At, const TEach& Each) {
+TSummary Summarize(int64_t N, int64_t TicksPerSecond, const TAt& At, const TEach& Each) {
   TSummary S;
   S.Passes = N;
   if (N == 0) return S;
@@ -39,22 +42,21 @@ TSummary Summarize(int64_t N, const TAt& At, const TEach& Each) {
     if (R.Low >= 1) S.Intervals[I].Low = At(R.Low);
     if (R.High <= N) S.Intervals[I].High = At(R.High);
   }
+  if (TicksPerSecond > 0) {
+    TTickMoments Moments;
+    Each([&Moments, TicksPerSecond](double D) { Moments.Add(TicksOf(D, TicksPerSecond)); });
+    S.Mean = Moments.MeanUs(TicksPerSecond);
+    S.StdDev = Moments.StdDevUs(TicksPerSecond);
+    return S;
+  }
+  // Without a counter rate there are no ticks to count: durations summed as they are.
   double Sum = 0.0;
   Each([&Sum](double D) { Sum += D; });
   S.Mean = Sum / static_cast<double>(N);
   double Squares = 0.0;
-  Each([&Squares, Mean = S.Mean](double D) {
-    const double Dev = Mean - D;
-    Squares += Dev * Dev;
-  });
+  Each([&Squares, Mean = S.Mean](double D) { Squares += (Mean - D) * (Mean - D); });
   S.StdDev = std::sqrt(Squares / static_cast<double>(N));
   return S;
-}
-
-// A record whose arrays disagree (a run that ended early) is summarised as empty rather than read
-// out of bounds.
-bool Consistent(const TbufType& Rec) {
-  return Rec.SortedPasses.size() == Rec.Passes.size() && Rec.Results.size() == Rec.Passes.size();
 }
 
 // The successful passes' durations at the given ascending ranks (ascending, 1-based), read from the
@@ -102,7 +104,7 @@ TRunSummary SummarizeRecord(const TbufType& Rec, TStatusKind Kind) {
   for (const auto& [Status, Count] : Others) R.Statuses.push_back({Status, Count, StatusMeaning(Kind, Status)});
   R.Failed = N - Zero;
   R.All = Summarize(
-      N, [&Rec](int64_t Rank) { return DurationAtRank(Rec, Rank); },
+      N, R.TicksPerSecond, [&Rec](int64_t Rank) { return DurationAtRank(Rec, Rank); },
       [&Rec](const auto& Visit) {
         for (const TTimedPass& Pass : Rec.Passes) Visit(Duration(Pass));
       });
@@ -122,7 +124,7 @@ TRunSummary SummarizeRecord(const TbufType& Rec, TStatusKind Kind) {
     auto At = [&Ranks, &Values](int64_t Rank) {
       return Values[static_cast<std::size_t>(std::lower_bound(Ranks.begin(), Ranks.end(), Rank) - Ranks.begin())];
     };
-    R.Successful = Summarize(Zero, At, [&Rec](const auto& Visit) {
+    R.Successful = Summarize(Zero, R.TicksPerSecond, At, [&Rec](const auto& Visit) {
       for (std::size_t I = 0; I < Rec.Passes.size(); ++I)
         if (Rec.Results[I] == 0) Visit(Duration(Rec.Passes[I]));
     });
@@ -130,9 +132,9 @@ TRunSummary SummarizeRecord(const TbufType& Rec, TStatusKind Kind) {
   return R;
 }
 
-TSummary SummarizeAscending(const std::vector<double>& Ascending) {
+TSummary SummarizeAscending(const std::vector<double>& Ascending, int64_t TicksPerSecond) {
   return Summarize(
-      static_cast<int64_t>(Ascending.size()),
+      static_cast<int64_t>(Ascending.size()), TicksPerSecond,
       [&Ascending](int64_t Rank) { return Ascending[static_cast<std::size_t>(Rank - 1)]; },
       [&Ascending](const auto& Visit) {
         for (const double D : Ascending) Visit(D);

@@ -65,5 +65,6 @@ struct TRunSummary {
 // benchmark's statuses come from, for their meanings.
 TRunSummary SummarizeRecord(const TbufType& Rec, TStatusKind Kind);
 
-// The figures of N > 0 durations given in ascending order (the mean summed in that order).
-TSummary SummarizeAscending(const std::vector<double>& Ascending);
+// The figures of N > 0 durations given in ascending order, each a whole number of ticks of a counter
+// of TicksPerSecond.
+TSummary SummarizeAscending(const std::vector<double>& Ascending, int64_t TicksPerSecond);

@@ -19,15 +19,16 @@ double LocalEpochSeconds() noexcept {
 }
 
 // The C runtime's local time knows no offset field: the offset is the local fields read back as
-// if they were UTC, less the moment itself.
+// if they were UTC, less the moment itself. The 64-bit functions: the 32-bit runtime's time_t is
+// 32 bits wide and ends in 2038.
 void LocalCalendar(int64_t UnixSeconds, std::tm& Local, long& OffsetSeconds) noexcept {
-  const time_t T = static_cast<time_t>(UnixSeconds);
+  const __time64_t T = UnixSeconds;
   Local = tm{};
   OffsetSeconds = 0;
-  if (localtime_s(&Local, &T) != 0) return;
+  if (_localtime64_s(&Local, &T) != 0) return;
   std::tm Copy = Local;
-  const time_t AsUtc = _mkgmtime(&Copy);
-  if (AsUtc != static_cast<time_t>(-1)) OffsetSeconds = static_cast<long>(AsUtc - T);
+  const __time64_t AsUtc = _mkgmtime64(&Copy);
+  if (AsUtc != -1) OffsetSeconds = static_cast<long>(AsUtc - T);
 }
 
 }  // namespace platform

@@ -37,6 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{"CountNegative", {"NOP", "-n", "-5"}, 2, "The pass count -5 is negative: enter 0 or more passes."},
         TErrorCase{"CountBeyond32Bits", {"NOP", "-n", "2147483648"}, 2, "'2147483648' is not a valid integer value"},
         TErrorCase{"CountBeyondMemory", {"NOP", "-n", "2000000000"}, 2, "Not enough memory for 2000000000 passes"},
+        // Each repeat keeps its arrays until all are pooled: 151 GB here, where one run needs 25 GB.
+        TErrorCase{"RepeatsBeyondMemory", {"NOP", "-n", "700000000", "--repeat", "3"}, 2,
+                   "Not enough memory for 3 repeats of 700000000 passes"},
         TErrorCase{"RepeatsBeyondOneRecord", {"NOP", "-n", "100000000", "--repeat", "50"}, 2, "more passes together"},
         TErrorCase{
             "UnknownName", {"DIO_ReadAl"}, 1, "No benchmark is named \"DIO_ReadAl\". The closest: DIO_ReadAll()"},
@@ -52,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "does not open: No such file or directory"},
         TErrorCase{"JsonInAMissingFolder", {"NOP", "-n", "10", "--json", "@/no/run.json"}, 2, "Cannot write file"},
         TErrorCase{"CsvInAMissingFolder", {"NOP", "-n", "10", "--csv", "@/no/run.csv"}, 2, "Cannot write file"},
-        TErrorCase{"LogsInAMissingFolder", {"NOP", "-n", "10", "--logs", "@/no"}, 2, "Cannot create file"},
+        TErrorCase{"ZeroPasses", {"NOP", "-n", "0"}, 1, "-n 0 runs no pass: give 1 or more passes"},
+        TErrorCase{"LogsInAMissingFolder", {"NOP", "-n", "10", "--logs", "@/no"}, 2, "It cannot be created"},
         TErrorCase{"BaselineMissing", {"NOP", "-n", "10", "--baseline", "@/old.json"}, 2, "as a baseline"},
         TErrorCase{"GateWithoutBaseline",
                    {"NOP", "-n", "10", "--fail-if-slower", "p99"},

@@ -56,6 +56,9 @@ TEST_P(MeasureTest, FiguresFilesAndLogsFollowFromThePasses) {
                                      Dir / "run.csv", "--logs", Dir / "logs"},
                                     Settings);
   ASSERT_EQ(Run.Status, 0) << Run.Err;
+  // The run says where each file went, the logs named by the clock included.
+  for (const char* Name : {"run.csv", "run.json", "logs/Velmora_"})
+    EXPECT_NE(Run.Err.find("velmora-run: wrote " + (Dir.Path() / Name).string()), std::string::npos) << Run.Err;
 
   std::string Header;
   const std::vector<TCsvRow> Rows = CsvRows(FileText(Dir / "run.csv"), &Header);

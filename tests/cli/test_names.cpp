@@ -1,6 +1,6 @@
-// Guards the matching of typed benchmark names: a name in another case, with or without its "()" or
-// with blanks around it that finds no benchmark or another one, names given in one order and run in
-// another, and a name that fits two benchmarks taken as either of them.
+// Guards the matching of typed benchmark names: a name in another case, with or without its "()",
+// its argument text or blanks around it that finds no benchmark or another one, names given in one
+// order and run in another, and a name that fits two benchmarks taken as either of them.
 #include <gtest/gtest.h>
 
 #include "cli/BenchmarkNames.h"
@@ -8,7 +8,8 @@
 
 namespace {
 
-const std::vector<std::string> Catalogue = {"NOP", "DIO_ReadAll()", "ZUK_DIO_ReadAll()", "Serial Write"};
+const std::vector<std::string> Catalogue = {"NOP", "DIO_ReadAll()", "ZUK_DIO_ReadAll()", "Serial Write",
+                                            "ADC_SetCal(':AUTO:')"};
 
 struct TNameCase {
   const char* Label;
@@ -28,6 +29,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TNameCase{"WithoutParentheses", {"ZUK_DIO_READALL"}, {2}},
                       TNameCase{"ParenthesesAddedToANameWithout", {"nop()"}, {0}},
                       TNameCase{"BlanksAround", {"  Serial Write  "}, {3}},
+                      TNameCase{"WithItsArgument", {"adc_setcal(':auto:')"}, {4}},
+                      TNameCase{"WithoutItsArgument", {"adc_setcal"}, {4}},
+                      TNameCase{"ArgumentWithoutParentheses", {"adc_setcal':auto:'"}, {4}},
+                      TNameCase{"ArgumentAsAShellLeavesItUnquoted", {"adc_setcal(:auto:)"}, {4}},
                       TNameCase{"SeveralKeepTheirOrder", {"serial write", "NOP", "DIO_ReadAll"}, {3, 0, 1}}),
     [](const ::testing::TestParamInfo<TNameCase>& Info) { return std::string(Info.param.Label); });
 

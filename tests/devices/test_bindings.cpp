@@ -98,7 +98,7 @@ TEST_F(TBindingTest, LibraryThatDoesNotLoadLeavesBooleanFalseAndSlotsEmpty) {
   EXPECT_EQ(Libraries.ZarUsb.GetDevices, nullptr);
   EXPECT_EQ(Libraries.ZarUsb.DACOutputStatus, nullptr);
   int64_t Start = 0, End = 0;
-  EXPECT_EQ(ProbeDioWriteAll(Start, End), ErrorProcNotFound);
+  EXPECT_EQ(ProbeDioWriteAll(Start, End), StatusProcNotFound);
   EXPECT_EQ(Start, 0);
   EXPECT_EQ(End, 0);
 }
@@ -146,7 +146,7 @@ TEST_F(TPartialLibraryTest, ProbeWhoseCallIsMissingReturnsProcNotFoundWithoutTim
   Devices.UsbDeviceIndex = 0;
   for (TProbeProc Probe : {ProbeDioReadAll, ProbeAdcFastScanV}) {
     int64_t Start = 0, End = 0;
-    EXPECT_EQ(Probe(Start, End), ErrorProcNotFound);
+    EXPECT_EQ(Probe(Start, End), StatusProcNotFound);
     EXPECT_EQ(Start, 0);
     EXPECT_EQ(End, 0);
   }

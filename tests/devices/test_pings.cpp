@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/ForkedChild.h"
 #include "devices/Devices.h"
 #include "devices/Pings.h"
 #include "engine/Engine.h"
@@ -128,29 +129,12 @@ std::string EnterNamespace(TNet Net) {
   return "";
 }
 
-// Runs Body in the child; Body gives "" for success, "SKIP: why", or what went wrong.
+// Runs Body in a forked child inside the namespace.
 void RunIsolated(TNet Net, const std::function<std::string()>& Body) {
-  int Pipe[2];
-  ASSERT_EQ(::pipe(Pipe), 0);
-  const pid_t Child = ::fork();
-  ASSERT_GE(Child, 0);
-  if (Child == 0) {
-    ::close(Pipe[0]);
-    std::string Text = EnterNamespace(Net);
-    if (Text.empty()) Text = Body();
-    [[maybe_unused]] ssize_t Written = ::write(Pipe[1], Text.data(), Text.size());
-    ::_exit(0);
-  }
-  ::close(Pipe[1]);
-  std::string Text;
-  char Buffer[512];
-  for (ssize_t Count; (Count = ::read(Pipe[0], Buffer, sizeof Buffer)) > 0;) Text.append(Buffer, Count);
-  ::close(Pipe[0]);
-  int Status = 0;
-  ::waitpid(Child, &Status, 0);
-  ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "the child died: " << Status;
-  if (Text.rfind("SKIP: ", 0) == 0) GTEST_SKIP() << Text.substr(6);
-  EXPECT_EQ(Text, "");
+  velmora_test::RunInForkedChild([Net, &Body] {
+    const std::string Text = EnterNamespace(Net);
+    return Text.empty() ? Body() : Text;
+  });
 }
 
 struct TKind {
@@ -173,11 +157,6 @@ std::string UseOnly(const TKind& Kind) {
   Engine.RandomState = 0;
   return Right ? "" : "opened the other socket kind";
 }
-
-#define CHECK(Condition, Text)                                                               \
-  do {                                                                                       \
-    if (!(Condition)) return std::string(Text) + " (line " + std::to_string(__LINE__) + ")"; \
-  } while (0)
 
 class EchoProber : public ::testing::TestWithParam<TKind> {
  protected:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SimFixture.h"
+#include "common/CatalogueNames.h"
 #include "devices/Pings.h"
 #include "devices/Probes.h"
 #include "devices/SerialLink.h"
@@ -258,25 +259,8 @@ TEST_F(TProbeTest, NopCallsNothingAndEndsNoEarlierThanItStarts) {
 }
 
 TEST(Registrations, SeventeenBenchmarksInOrderEachWithItsDeviceTest) {
-  const char* const Names[17] = {"DIO_WriteAll()",
-                                 "DIO_ReadAll()",
-                                 "DACDIO_WriteAll()",
-                                 "DACMultiDirect()",
-                                 "DACDirect()",
-                                 "ADC_GetScan()",
-                                 "ADC_GetScanV()",
-                                 "ADC_CSA_GetFastScanV()",
-                                 "ADC_SetCal(':AUTO:')",
-                                 "CTR_StartOutputFreq()",
-                                 "ZUK_DIO_WriteAll()",
-                                 "ZUK_DIO_ReadAll()",
-                                 "ZUK_ addr ping",
-                                 "RelInPortB()",
-                                 "RelOutPortB()",
-                                 "Serial Write",
-                                 "NOP"};
   for (std::size_t I = 0; I < 17; ++I) {
-    EXPECT_STREQ(Registrations[I].Name, Names[I]) << I;
+    EXPECT_STREQ(Registrations[I].Name, velmora_test::CatalogueNames[I]) << I;
     EXPECT_NE(Registrations[I].Probe, nullptr) << I;
   }
   EXPECT_EQ(Registrations[3].Probe, &ProbeDacMultiDirect);

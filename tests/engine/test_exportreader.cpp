@@ -160,15 +160,49 @@ TEST_F(ExportReader, AFileThatIsNoGoodExportIsRefusedWithItsProblem) {
   EXPECT_NE(ErrorOf((Dir / "missing.json").string()).find("No such file"), std::string::npos);
 }
 
+// Exports written by an earlier version of the tool, kept as they were written: today's reader
+// takes yesterday's baselines, with their CSV and without it.
+TEST_F(ExportReader, ExportsOfAnEarlierVersionReadBack) {
+  const std::filesystem::path Data = std::filesystem::path(VELMORA_SOURCE_DIR) / "tests" / "data" / "exports";
+  for (const char* Name : {"main-nop.json", "main-nop.csv", "main-nop-repeats.json"})
+    std::filesystem::copy_file(Data / Name, Dir / Name);
+  const std::string Pair = (Dir / "main-nop.json").string();
+  for (const bool WithCsv : {true, false}) {
+    SCOPED_TRACE(WithCsv ? "with its CSV" : "JSON alone");
+    if (!WithCsv) std::filesystem::remove(Dir / "main-nop.csv");
+    const TBaseline B = ReadBaseline(Pair);
+    EXPECT_EQ(B.Summary.Name, "NOP");
+    EXPECT_EQ(B.Host, "vm");
+    EXPECT_EQ(B.Summary.All.Passes, 2000);
+    EXPECT_EQ(B.Summary.Failed, 0);
+    EXPECT_EQ(B.Durations.size(), WithCsv ? 2000u : 0u);
+    EXPECT_EQ(std::llround(B.Summary.All.Percentiles[1] * 1000), 20);
+    EXPECT_EQ(std::llround(B.Summary.All.Percentiles[2] * 1000), 31);
+    EXPECT_EQ(std::llround(B.Summary.All.Maximum * 1000), 50);
+    EXPECT_EQ(std::llround(*B.Summary.All.Intervals[2].Low * 1000), 30);
+    EXPECT_FALSE(B.Summary.All.Intervals[6].High.has_value());
+    // The earlier version wrote the mean's exact 24.1255 ns as 24.125; the passes give it exactly.
+    EXPECT_EQ(std::llround(B.Summary.All.Mean * 1e7), WithCsv ? 241255 : 241250);
+    EXPECT_EQ(std::llround(B.Summary.All.StdDev * 1e6), 4982);
+  }
+  const TBaseline Repeated = ReadBaseline((Dir / "main-nop-repeats.json").string());
+  EXPECT_EQ(Repeated.Summary.All.Passes, 1500);
+  ASSERT_EQ(Repeated.Repeats.size(), 3u);
+  EXPECT_EQ(Repeated.Repeats[0].Passes, 500);
+  EXPECT_EQ(std::llround(Repeated.Repeats[0].Mean * 1e6), 24832);
+  EXPECT_TRUE(Repeated.Durations.empty());
+}
+
 TEST_F(ExportReader, RepeatsGiveTheirMedianAndRange) {
   const std::string Json = Export("repeated");
   std::string Text = Read(Json);
-  const std::string Figures = R"({"passes": 3, "percentiles_ns": {"0": 1, "50": %, "90": 5, "99": 5, "99.9": 5,
-    "99.99": 5, "100": 5}, "mean_ns": 3.0, "stddev_ns": 1.0})";
+  const std::string Figures = R"({"passes": #, "percentiles_ns": {"0": 1000, "50": %, "90": 5000, "99": 5000,
+    "99.9": 5000, "99.99": 5000, "100": 5000}, "mean_ns": 3000.0, "stddev_ns": 1000.0})";
   std::string Repeats = "[";
-  for (const char* P50 : {"2000", "4000", "3000"}) {
+  for (const auto& [Passes, P50] : {std::pair{"3", "2000"}, {"3", "4000"}, {"4", "3000"}}) {
     std::string One = Figures;
     One.replace(One.find('%'), 1, P50);
+    One.replace(One.find('#'), 1, Passes);
     Repeats += (Repeats.size() > 1 ? ", " : "") + One;
   }
   Text.insert(Text.rfind('}'), ", \"repeats\": " + Repeats + "]");

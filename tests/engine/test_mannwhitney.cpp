@@ -66,6 +66,13 @@ TEST(MannWhitney, TheSmallestPOfASplitSaysWhenRepeatsSuffice) {
   EXPECT_EQ(RepeatsNeeded(3), 5);  // 2 / C(8, 3) = 0.036; 4 against 3 gives 0.057
   EXPECT_EQ(RepeatsNeeded(4), 4);
   EXPECT_EQ(RepeatsNeeded(8), 2);  // 2 / C(10, 2) = 0.044
+  // 39 against 1 sits exactly on 2 / 40 = 0.05, which is not below it in any build's arithmetic.
+  EXPECT_FALSE(SplitCanGiveFivePercent(39, 1));
+  EXPECT_TRUE(SplitCanGiveFivePercent(40, 1));
+  EXPECT_EQ(RepeatsNeeded(1), 40);
+  const TJudgement OnTheTie = Judge(std::vector<double>(39, 2.0), {1.0});
+  EXPECT_EQ(OnTheTie.Verdict, TVerdict::TooFewRepeats);
+  EXPECT_EQ(OnTheTie.Needed, 40);
 }
 
 TEST(MannWhitney, VerdictsNeedBothSignificanceAndOnePercent) {

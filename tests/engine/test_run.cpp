@@ -6,25 +6,22 @@
 #else
 #include <linux/capability.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
 #include <fstream>
-#include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "FakeRunHost.h"
 #include "engine/PassCount.h"
 #include "engine/Run.h"
 #include "platform/Counter.h"
 #if !defined(_WIN32)
+#include "common/Threads.h"
 #include "tests/common/ChildRun.h"
 #endif
 
@@ -125,40 +122,9 @@ bool HoldsSysNice() {
   return false;
 }
 
-int NiceOf(pid_t Thread) { return getpriority(PRIO_PROCESS, static_cast<id_t>(Thread)); }
-pid_t ThisThread() { return static_cast<pid_t>(syscall(SYS_gettid)); }
-
-// Another thread of the process, started before the run as the window's own threads are, idle
-// until the test ends.
-class TSecondThread {
- public:
-  TSecondThread() {
-    Thread_ = std::thread([this] {
-      std::unique_lock<std::mutex> Lock(Mutex_);
-      Id_ = ThisThread();
-      Changed_.notify_all();
-      Changed_.wait(Lock, [this] { return Stop_; });
-    });
-    std::unique_lock<std::mutex> Lock(Mutex_);
-    Changed_.wait(Lock, [this] { return Id_ != 0; });
-  }
-  ~TSecondThread() {
-    {
-      const std::lock_guard<std::mutex> Lock(Mutex_);
-      Stop_ = true;
-    }
-    Changed_.notify_all();
-    Thread_.join();
-  }
-  pid_t Id() const { return Id_; }
-
- private:
-  std::mutex Mutex_;
-  std::condition_variable Changed_;
-  pid_t Id_ = 0;
-  bool Stop_ = false;
-  std::thread Thread_;
-};
+using velmora_test::NiceOf;
+using velmora_test::ThisThread;
+using velmora_test::TSecondThread;
 
 // The nice values of the thread that runs the passes and of the second thread, as the last pass
 // saw them.

@@ -6,6 +6,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDateTime>
@@ -24,6 +25,7 @@
 #include "FakeRunHost.h"
 #include "Records.h"
 #include "engine/Engine.h"
+#include "engine/files/FileSet.h"
 #include "engine/files/RunExport.h"
 #include "platform/SystemInfo.h"
 
@@ -204,6 +206,15 @@ class ExportFilesTest : public ::testing::Test {
     std::ifstream(P, std::ios::binary).read(Text.data(), static_cast<std::streamsize>(Text.size()));
     return Text;
   }
+  // Exports Rec as Dir/run: the error's text, empty when there is none.
+  std::string ExportError(const TbufType& Rec) const {
+    try {
+      WriteExportFiles(ExportPathsOf((Dir / "run").string()), ExportedRun(Rec), {}, "{}");
+    } catch (const std::runtime_error& E) {
+      return E.what();
+    }
+    return {};
+  }
   std::vector<std::string> Names() const {
     std::vector<std::string> N;
     for (const auto& E : std::filesystem::directory_iterator(Dir)) N.push_back(E.path().filename().string());
@@ -244,12 +255,7 @@ TEST_F(ExportFilesTest, AFailedWriteLeavesTheOldFilesAndNoTemporaryOne) {
   rlimit Small = Old;
   Small.rlim_cur = 64 * 1024;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
-  std::string Error;
-  try {
-    WriteExportFiles(ExportPathsOf((Dir / "run").string()), ExportedRun(Rec), {}, "{}");
-  } catch (const std::runtime_error& E) {
-    Error = E.what();
-  }
+  const std::string Error = ExportError(Rec);
   setrlimit(RLIMIT_FSIZE, &Old);
   std::signal(SIGXFSZ, OldHandler);
   EXPECT_NE(Error.find((Dir / "run.csv").string()), std::string::npos) << Error;
@@ -263,13 +269,7 @@ TEST_F(ExportFilesTest, AFailedWriteLeavesTheOldFilesAndNoTemporaryOne) {
 TEST_F(ExportFilesTest, AFolderAtOneNameLeavesNeitherFile) {
   std::ofstream(Dir / "run.csv") << "old csv";
   std::filesystem::create_directory(Dir / "run.json");
-  std::string Error;
-  try {
-    const TbufType Rec = RecordOf({1, 2, 3});
-    WriteExportFiles(ExportPathsOf((Dir / "run").string()), ExportedRun(Rec), {}, "{}");
-  } catch (const std::runtime_error& E) {
-    Error = E.what();
-  }
+  const std::string Error = ExportError(RecordOf({1, 2, 3}));
   EXPECT_NE(Error.find((Dir / "run.json").string()), std::string::npos) << Error;
   EXPECT_EQ(Names(), (std::vector<std::string>{"run.csv", "run.json"}));
   EXPECT_EQ(Read(Dir / "run.csv"), "old csv");
@@ -277,8 +277,9 @@ TEST_F(ExportFilesTest, AFolderAtOneNameLeavesNeitherFile) {
 }
 
 // A file that cannot be replaced (immutable: not even root may rename over it) fails the second
-// placement after the first file went in: the first is taken back, the earlier file restored.
-TEST_F(ExportFilesTest, AFailedPlacementTakesBackTheFileAlreadyPlaced) {
+// rename after the first file went in: each name holds a whole file, the error says which one is
+// new, and no temporary file stays.
+TEST_F(ExportFilesTest, AFailedRenameLeavesEachNameWholeAndSaysWhichIsNew) {
   std::ofstream(Dir / "run.csv") << "old csv";
   std::ofstream(Dir / "run.json") << "old json";
   const std::string Json = (Dir / "run.json").string();
@@ -291,20 +292,46 @@ TEST_F(ExportFilesTest, AFailedPlacementTakesBackTheFileAlreadyPlaced) {
     ::close(Fd);
     GTEST_SKIP() << "this file system or user cannot make a file immutable: " << std::strerror(errno);
   }
-  std::string Error;
-  try {
-    const TbufType Rec = RecordOf({1, 2, 3});
-    WriteExportFiles(ExportPathsOf((Dir / "run").string()), ExportedRun(Rec), {}, "{}");
-  } catch (const std::runtime_error& E) {
-    Error = E.what();
-  }
+  const std::string Error = ExportError(RecordOf({1, 2, 3}));
   Flags &= ~FS_IMMUTABLE_FL;
   ::ioctl(Fd, FS_IOC_SETFLAGS, &Flags);
   ::close(Fd);
-  EXPECT_NE(Error.find(Json), std::string::npos) << Error;
+  EXPECT_EQ(Error.rfind("Cannot write file \"" + Json + "\"", 0), 0u) << Error;
+  EXPECT_NE(Error.find("\"" + (Dir / "run.csv").string() + "\" was replaced already."), std::string::npos) << Error;
   EXPECT_EQ(Names(), (std::vector<std::string>{"run.csv", "run.json"}));
-  EXPECT_EQ(Read(Dir / "run.csv"), "old csv");
+  EXPECT_EQ(Read(Dir / "run.csv"), CsvText(RecordOf({1, 2, 3})));
   EXPECT_EQ(Read(Dir / "run.json"), "old json");
+}
+
+// A save killed while writing leaves its temporary file; the next save in that folder removes it,
+// but never the temporary file of a save that is still writing.
+TEST_F(ExportFilesTest, TheNextSaveRemovesTheTemporaryFileOfAKilledOne) {
+  const pid_t Child = fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    WriteFilesTogether({{(Dir / "killed.csv").string(), [](const auto& Sink) {
+                           Sink("part of a file");
+                           std::raise(SIGKILL);
+                         }}});
+    _exit(0);
+  }
+  int Status = 0;
+  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+  ASSERT_TRUE(WIFSIGNALED(Status));
+  ASSERT_EQ(Names().size(), 1u);
+  EXPECT_TRUE(IsTemporaryName(Names().front())) << Names().front();
+  std::vector<std::string> WhileWriting;
+  WriteFilesTogether({{(Dir / "outer.csv").string(), [this, &WhileWriting](const auto& Sink) {
+                         Sink("outer");
+                         WriteFilesTogether({{(Dir / "inner.csv").string(), [](const auto& S) { S("inner"); }}});
+                         WhileWriting = Names();
+                       }}});
+  // The killed save's file went with the inner save; the outer one's own file stayed until placed.
+  ASSERT_EQ(WhileWriting.size(), 2u);
+  EXPECT_EQ(WhileWriting[1], "inner.csv");
+  EXPECT_TRUE(IsTemporaryName(WhileWriting[0])) << WhileWriting[0];
+  EXPECT_EQ(Names(), (std::vector<std::string>{"inner.csv", "outer.csv"}));
+  EXPECT_EQ(Read(Dir / "outer.csv"), "outer");
 }
 
 // A sweep's export: one JSON holding each benchmark's export and those left out, and a CSV per

@@ -2,6 +2,9 @@
 // ceilings, and failed passes that leak into the successful figures.
 #include <gtest/gtest.h>
 
+#include "FakeRunHost.h"
+#include "engine/Statistics.h"
+
 #include <algorithm>
 #include <map>
 #include <random>
@@ -107,11 +110,12 @@ TEST_P(PercentileCasesTest, MatchAnIndependentComputation) {
   for (const auto& [Status, Count] : Counts)
     Expected.push_back({Status, Count, StatusMeaning(TStatusKind::DeviceCall, Status)});
   EXPECT_EQ(S.Statuses, Expected);
-  // Over all passes the average is the window's own figure, bit for bit.
+  // Over all passes the average and the spread are the window's own figures, bit for bit.
   TbufType Copy = Rec;
-  double Sum = 0;
-  for (const TTimedPass& P : Copy.Passes) Sum += Duration(P);
-  EXPECT_EQ(S.All.Mean, Sum / static_cast<double>(Copy.Passes.size()));
+  TFakeRunHost Host;
+  ComputeStatistics(Host, Copy);
+  EXPECT_EQ(S.All.Mean, Copy.AvgTime);
+  EXPECT_EQ(S.All.StdDev, Copy.StdDev);
 }
 
 INSTANTIATE_TEST_SUITE_P(Summary, PercentileCasesTest, ::testing::ValuesIn(PercentileCases()),

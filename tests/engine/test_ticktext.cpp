@@ -63,8 +63,47 @@ TEST_P(TickTextCases, WritesTheExactValue) {
 
 INSTANTIATE_TEST_SUITE_P(Table, TickTextCases, ::testing::ValuesIn(TickCases));
 
-#if defined(__SIZEOF_INT128__)
-__extension__ typedef __int128 TWide;
+// Unsigned 128-bit arithmetic in two halves, so that every build, 32-bit ones without __int128
+// included, checks against the same reference.
+struct TWide {
+  uint64_t High = 0;
+  uint64_t Low = 0;
+};
+
+TWide WideProduct(uint64_t A, uint64_t B) {
+  const uint64_t ALow = A & 0xFFFFFFFFu, AHigh = A >> 32, BLow = B & 0xFFFFFFFFu, BHigh = B >> 32;
+  const uint64_t LowLow = ALow * BLow, LowHigh = ALow * BHigh, HighLow = AHigh * BLow;
+  const uint64_t Middle = (LowLow >> 32) + (LowHigh & 0xFFFFFFFFu) + (HighLow & 0xFFFFFFFFu);
+  return {AHigh * BHigh + (LowHigh >> 32) + (HighLow >> 32) + (Middle >> 32), (Middle << 32) | (LowLow & 0xFFFFFFFFu)};
+}
+
+// Value / Divisor (below 2^63), bit by bit; the remainder goes to Remainder.
+TWide WideQuotient(TWide Value, uint64_t Divisor, uint64_t& Remainder) {
+  TWide Quotient;
+  Remainder = 0;
+  for (int Bit = 127; Bit >= 0; --Bit) {
+    const uint64_t Next = Bit >= 64 ? (Value.High >> (Bit - 64)) & 1 : (Value.Low >> Bit) & 1;
+    Remainder = Remainder * 2 + Next;
+    if (Remainder >= Divisor) {
+      Remainder -= Divisor;
+      (Bit >= 64 ? Quotient.High : Quotient.Low) |= uint64_t{1} << (Bit % 64);
+    }
+  }
+  return Quotient;
+}
+
+TEST(WideArithmetic, MatchesKnownProductsAndQuotients) {
+  const TWide Max = WideProduct(UINT64_MAX, UINT64_MAX);  // 2^128 - 2^65 + 1
+  EXPECT_EQ(Max.High, UINT64_MAX - 1);
+  EXPECT_EQ(Max.Low, 1u);
+  uint64_t Remainder = 0;
+  const TWide Back = WideQuotient(WideProduct(0x123456789ABCDEFull, 999'983), 999'983, Remainder);
+  EXPECT_EQ(Back.High, 0u);
+  EXPECT_EQ(Back.Low, 0x123456789ABCDEFull);
+  EXPECT_EQ(Remainder, 0u);
+  WideQuotient(WideProduct(uint64_t{1} << 40, 1'000'000'000), 3'579'545, Remainder);
+  EXPECT_EQ(Remainder, (uint64_t{1} << 40) % 3'579'545 * 1'000'000'000 % 3'579'545);
+}
 
 // Against 128-bit arithmetic: the digits and the half-up decision of counts up to 2^40 at any rate.
 TEST(TickText, AgreesWithWideArithmetic) {
@@ -74,19 +113,22 @@ TEST(TickText, AgreesWithWideArithmetic) {
     for (int I = 0; I < 20000; ++I) {
       const int64_t Ticks = static_cast<int64_t>(Gen() >> (24 + Gen() % 40));
       const int Decimals = static_cast<int>(Gen() % 4);
-      TWide Scale = Microseconds;
+      uint64_t Scale = Microseconds;
       for (int D = 0; D < Decimals; ++D) Scale *= 10;
-      const TWide Product = static_cast<TWide>(Ticks) * Scale;
-      TWide Value = Product / Rate;
-      if ((Product % Rate) * 2 >= Rate) ++Value;
+      uint64_t Remainder = 0;
+      TWide Value =
+          WideQuotient(WideProduct(static_cast<uint64_t>(Ticks), Scale), static_cast<uint64_t>(Rate), Remainder);
+      if (Remainder * 2 >= static_cast<uint64_t>(Rate)) ++Value.Low;  // below 2^70 / 10^6: no carry
       std::string Digits;
-      for (TWide V = Value; V > 0 || Digits.size() <= static_cast<std::size_t>(Decimals); V /= 10)
-        Digits.insert(Digits.begin(), static_cast<char>('0' + static_cast<int>(V % 10)));
+      uint64_t Digit = 0;
+      while (Value.High != 0 || Value.Low != 0 || Digits.size() <= static_cast<std::size_t>(Decimals)) {
+        Value = WideQuotient(Value, 10, Digit);
+        Digits.insert(Digits.begin(), static_cast<char>('0' + Digit));
+      }
       if (Decimals > 0) Digits.insert(Digits.end() - Decimals, '.');
       ASSERT_EQ(TickText(Ticks, Rate, Microseconds, Decimals), Digits) << Ticks << " ticks at " << Rate;
     }
 }
-#endif
 
 // Figures that are no whole ticks keep the number text's rule at three decimals: 18 significant
 // digits, then a 5 in the next place away from zero (0.0025 gave 0.002 where halves went to even).

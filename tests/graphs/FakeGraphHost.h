@@ -60,9 +60,11 @@ class TFakeGraphHost : public TGraphHost {
 
 // Runs the event loop until the idle repaint is neither installed nor running, then to one more
 // idle moment, so that what it queued (an error report) has run too.
-inline void RunIdleRepaint() {
-  velmora_test::RunUntil([] { return Graph.IdleHost == nullptr && !Graph.Rendering; });
-  velmora_test::ReachIdle();
+inline void RunIdleRepaint(const std::source_location Where = std::source_location::current()) {
+  velmora_test::RunUntil(
+      "the idle repaint to be neither installed nor running",
+      [] { return Graph.IdleHost == nullptr && !Graph.Rendering; }, Where);
+  velmora_test::ReachIdle(1, Where);
 }
 
 // The pixel word a TColor drawn by the canvas reads back as through Rgb (red in bits 16-23).

@@ -17,13 +17,12 @@
 #include <unistd.h>
 
 #include <bit>
-#include <condition_variable>
 #include <cstddef>
 #include <cstring>
-#include <functional>
-#include <mutex>
 #include <ostream>
-#include <thread>
+
+#include "common/ForkedChild.h"
+#include "common/Threads.h"
 #endif
 
 namespace {
@@ -49,64 +48,10 @@ TEST(PriorityRefusalHint, NamesWhatThisSystemWants) {
 }
 
 #if !defined(_WIN32)
-int NiceOf(pid_t Thread) { return getpriority(PRIO_PROCESS, static_cast<id_t>(Thread)); }
-pid_t ThisThread() { return static_cast<pid_t>(syscall(SYS_gettid)); }
-
-// Runs Body in a child process, whose changes of user and limits stay there; Body gives "" for
-// success, "SKIP: why", or what went wrong.
-void RunInChild(const std::function<std::string()>& Body) {
-  int Pipe[2];
-  ASSERT_EQ(::pipe(Pipe), 0);
-  const pid_t Child = ::fork();
-  ASSERT_GE(Child, 0);
-  if (Child == 0) {
-    ::close(Pipe[0]);
-    const std::string Text = Body();
-    [[maybe_unused]] const ssize_t Written = ::write(Pipe[1], Text.data(), Text.size());
-    ::_exit(0);
-  }
-  ::close(Pipe[1]);
-  std::string Text;
-  char Buffer[512];
-  for (ssize_t Count; (Count = ::read(Pipe[0], Buffer, sizeof Buffer)) > 0;) Text.append(Buffer, Count);
-  ::close(Pipe[0]);
-  int Status = 0;
-  ::waitpid(Child, &Status, 0);
-  ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "the child died: " << Status;
-  if (Text.rfind("SKIP: ", 0) == 0) GTEST_SKIP() << Text.substr(6);
-  EXPECT_EQ(Text, "");
-}
-
-// Another thread of the process, idle until the test ends.
-class TSecondThread {
- public:
-  TSecondThread() {
-    Thread_ = std::thread([this] {
-      std::unique_lock<std::mutex> Lock(Mutex_);
-      Id_ = ThisThread();
-      Changed_.notify_all();
-      Changed_.wait(Lock, [this] { return Stop_; });
-    });
-    std::unique_lock<std::mutex> Lock(Mutex_);
-    Changed_.wait(Lock, [this] { return Id_ != 0; });
-  }
-  ~TSecondThread() {
-    {
-      const std::lock_guard<std::mutex> Lock(Mutex_);
-      Stop_ = true;
-    }
-    Changed_.notify_all();
-    Thread_.join();
-  }
-  pid_t Id() const { return Id_; }
-
- private:
-  std::mutex Mutex_;
-  std::condition_variable Changed_;
-  pid_t Id_ = 0;
-  bool Stop_ = false;
-  std::thread Thread_;
-};
+using velmora_test::NiceOf;
+using velmora_test::RunInForkedChild;
+using velmora_test::ThisThread;
+using velmora_test::TSecondThread;
 
 // From here on the system refuses this thread's setpriority calls aimed at Thread with Error, as
 // it refuses a thread of another user or a value below the limit (a seccomp filter on the calling
@@ -125,11 +70,6 @@ bool RefuseNiceChangesOf(pid_t Thread, int Error) {
   return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &Program) == 0;
 }
 
-#define CHECK(Condition, Text)                                                               \
-  do {                                                                                       \
-    if (!(Condition)) return std::string(Text) + " (line " + std::to_string(__LINE__) + ")"; \
-  } while (0)
-
 enum class TRefuser { None, First, Second };
 
 struct TPartialCase {
@@ -146,7 +86,7 @@ class ProcessPriority : public ::testing::TestWithParam<TPartialCase> {};
 // goes back to what it had, and the refusal's errno is what the call gives.
 TEST_P(ProcessPriority, EveryThreadOrNone) {
   if (geteuid() != 0) GTEST_SKIP() << "lowering nice values needs root";
-  RunInChild([Case = GetParam()]() -> std::string {
+  RunInForkedChild([Case = GetParam()]() -> std::string {
     TSecondThread Second;
     const pid_t Threads[] = {ThisThread(), Second.Id()};
     const int Before = Case.High ? 0 : -10;

@@ -80,6 +80,16 @@ TEST(WinMemory, AvailableIsThePhysicalMemoryTheSystemReports) {
   EXPECT_LE(static_cast<uint64_t>(Available), Status.ullAvailVirtual);
 }
 
+// A 32-bit process's free addresses are cut into blocks: their sum passed a pass count whose arrays
+// then found no room. What the check allows must fit in one block.
+TEST(WinMemory, WhatIsAvailableFitsInOneBlockOfTheAddressSpace) {
+  const int64_t Available = platform::AvailableMemoryBytes();
+  ASSERT_GT(Available, 0);
+  void* Block = VirtualAlloc(nullptr, static_cast<SIZE_T>(Available), MEM_RESERVE, PAGE_NOACCESS);
+  EXPECT_NE(Block, nullptr) << Available << " bytes";
+  if (Block != nullptr) VirtualFree(Block, 0, MEM_RELEASE);
+}
+
 TEST(WinUsage, TheProcessorIsOneTheSystemHas) {
   SYSTEM_INFO Info{};
   GetSystemInfo(&Info);

@@ -11,7 +11,7 @@ inline bool ChartDrawn() {
 
 // Runs the event loop until the chart is drawn, then to one more idle moment, so that what the
 // render's end queued (a run asked for during it) has run too.
-inline void WaitForTheChart() {
-  velmora_test::RunUntil(ChartDrawn);
-  velmora_test::ReachIdle();
+inline void WaitForTheChart(const std::source_location Where = std::source_location::current()) {
+  velmora_test::RunUntil("the chart to be drawn", ChartDrawn, Where);
+  velmora_test::ReachIdle(1, Where);
 }

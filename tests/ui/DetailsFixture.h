@@ -49,7 +49,10 @@ class RunDetailsTest : public ::testing::Test {
     std::filesystem::remove_all(Dir);
     std::filesystem::create_directories(Dir);
     Form = std::make_unique<TForm1>(QString::fromStdString(Dir.string()));
-    Form->ErrorBox = [this](const QString& Text) { Errors << Text; };
+    Form->ErrorBox = [this](const QString& Text) {
+      Errors << Text;
+      ErrorOvers << Form->ErrorOver();
+    };
     Form->BeepSound = [this] { ++Beeps; };
     Link = Form->DetailsLink;
     ASSERT_NE(Link, nullptr);
@@ -123,6 +126,7 @@ class RunDetailsTest : public ::testing::Test {
   std::unique_ptr<TForm1> Form;
   TRunDetailsLink* Link = nullptr;
   QStringList Errors, Suggestions;
+  QList<QWidget*> ErrorOvers;  // the window each error box went over
   QString SavePath;
   int Beeps = 0;
   QString OpenPath;  // the file the open dialog answers with

@@ -147,9 +147,23 @@ TEST_F(DetailsBaselineTest, AFileThatIsNoGoodExportLeavesTheBaselineInUse) {
     EXPECT_TRUE(Errors[0].contains("\"" + QString::fromStdString(Blamed) + "\""))
         << C.Name << ": " << Errors[0].toStdString();
     EXPECT_TRUE(Errors[0].contains(C.Problem)) << C.Name << ": " << Errors[0].toStdString();
+    // Over Run Details, which stays in front of the main window when the box is closed.
+    EXPECT_EQ(ErrorOvers.back(), Details()) << C.Name;
     EXPECT_EQ(BaselineHeader(), InUse) << C.Name;
     EXPECT_EQ(Cell("Passes", 2), "500") << C.Name;
   }
+}
+
+// A baseline of another benchmark is compared, and the window says so beside the table, not only
+// in the baseline's column header.
+TEST_F(DetailsBaselineTest, ABaselineOfAnotherBenchmarkIsSaidPlainly) {
+  Run("NOP", "300");
+  Link->Open();
+  Details()->findChild<QPushButton*>("BaselineButton")->click();
+  EXPECT_FALSE(Message().contains("baseline")) << Message().toStdString();
+  Run("DIO_ReadAll()", "300");
+  ASSERT_TRUE(Errors.isEmpty()) << Errors.join("; ").toStdString();
+  EXPECT_TRUE(Message().contains("The baseline is a run of NOP, not of DIO_ReadAll()")) << Message().toStdString();
 }
 
 // Without its CSV an export gives what its JSON holds: the figures and their intervals, and on the
@@ -178,7 +192,7 @@ TEST_F(DetailsBaselineTest, ASummaryAloneAndRepeatsShowWhatTheyHold) {
   QJsonArray Repeats;
   for (int R = 0; R < 8; ++R) {
     QJsonObject Repeat;
-    Repeat["passes"] = 1000;
+    Repeat["passes"] = 125;  // the repeats together are the export's 1000 passes
     QJsonObject P;
     for (int I = 0; I < 7; ++I) P[PercentileKeys[I]] = 10000 + 1000 * R + (I == 0 ? -5000 : 100 * I);
     Repeat["percentiles_ns"] = P;

@@ -19,11 +19,10 @@ class DetailsKeyboardTest : public RunDetailsTest {
     Run("NOP", "500");
     Link->Open();
     Details()->findChild<QPushButton*>("BaselineButton")->click();  // every column there is
-    // Keys go to the active window: wait until the system has made it so (a bounded number of turns
-    // of the event loop, in case it never does).
+    // Keys go to the active window: wait until the system has made it so.
     Details()->activateWindow();
-    int Turns = 0;
-    velmora_test::RunUntil([&] { return QApplication::activeWindow() == Details() || ++Turns > 1000; });
+    velmora_test::RunUntil("the details window to become the active window",
+                           [&] { return QApplication::activeWindow() == Details(); });
     ASSERT_EQ(QApplication::activeWindow(), Details());
   }
   static QWidget* Focus() { return QApplication::focusWidget(); }
@@ -88,7 +87,7 @@ TEST_F(DetailsKeyboardTest, EnterAndTheUnderlinedLetterPressAButton) {
     if (C.Modifiers != Qt::NoModifier) Table()->setFocus();  // the letter works from anywhere in the window
     QTest::keyClick(Focus(), C.Key, C.Modifiers);
     // The underlined letter presses the button as a click shown on screen: down, then up.
-    velmora_test::RunUntil([&] { return !Button(C.Button)->isDown(); });
+    velmora_test::RunUntil(std::string(C.Button) + " to come up again", [&] { return !Button(C.Button)->isDown(); });
     const std::string Name = C.Button;
     if (Name == "CopyButton") {
       EXPECT_EQ(QApplication::clipboard()->text(), Details()->TableText()) << Name;

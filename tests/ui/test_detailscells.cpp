@@ -8,7 +8,7 @@
 
 #include "ui/BenchmarkRows.h"
 #include "ui/DetailsCells.h"
-#include "ui/RunConditions.h"
+#include "ui/RunConditionLines.h"
 #include "ui/SaveTarget.h"
 
 namespace {
@@ -143,7 +143,7 @@ TEST(SaveTarget, OnlyTheSavesOwnExtensionsAreDroppedAndADotNeverLeavesTheFolder)
   for (const TCase& C : Cases) EXPECT_EQ(SaveBase(C.Chosen, C.Extensions).toStdString(), C.Base) << C.Chosen;
 }
 
-TEST(RunConditions, TheWindowSaysWhatTheRunHadNotWhatItAskedFor) {
+TEST(RunConditionLines, TheWindowSaysWhatTheRunHadNotWhatItAskedFor) {
   TRunUsage Measured;
   Measured.Measured = true;
   Measured.CpuFirst = 1;

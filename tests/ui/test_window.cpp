@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "ChartWait.h"
+#include "common/CatalogueNames.h"
 #include "devices/Devices.h"
 #include "devices/Probes.h"
 #include "engine/Engine.h"
@@ -68,23 +69,7 @@ class WindowTest : public ::testing::Test {
   int Beeps = 0;
 };
 
-const char* const Names[17] = {"DIO_WriteAll()",
-                               "DIO_ReadAll()",
-                               "DACDIO_WriteAll()",
-                               "DACMultiDirect()",
-                               "DACDirect()",
-                               "ADC_GetScan()",
-                               "ADC_GetScanV()",
-                               "ADC_CSA_GetFastScanV()",
-                               "ADC_SetCal(':AUTO:')",
-                               "CTR_StartOutputFreq()",
-                               "ZUK_DIO_WriteAll()",
-                               "ZUK_DIO_ReadAll()",
-                               "ZUK_ addr ping",
-                               "RelInPortB()",
-                               "RelOutPortB()",
-                               "Serial Write",
-                               "NOP"};
+using velmora_test::CatalogueNames;
 
 TEST_F(WindowTest, StartsUpWithTheCatalogueAndTheCounterLine) {
   EXPECT_EQ(Form->windowTitle(), "Velmora");
@@ -92,8 +77,8 @@ TEST_F(WindowTest, StartsUpWithTheCatalogueAndTheCounterLine) {
   ASSERT_EQ(Form->cbBenchmarkList->count(), 17);
   ASSERT_EQ(Form->TabControl1->Tabs()->count(), 17);
   for (int I = 0; I < 17; ++I) {
-    EXPECT_EQ(Form->cbBenchmarkList->itemText(I), Names[I]);
-    EXPECT_EQ(Form->TabControl1->Tabs()->tabText(I), Names[I]);
+    EXPECT_EQ(Form->cbBenchmarkList->itemText(I), CatalogueNames[I]);
+    EXPECT_EQ(Form->TabControl1->Tabs()->tabText(I), CatalogueNames[I]);
   }
   EXPECT_EQ(Form->cbBenchmarkList->currentText(), "DIO_WriteAll()");
   EXPECT_EQ(Form->TabControl1->Tabs()->currentIndex(), 0);
@@ -101,7 +86,7 @@ TEST_F(WindowTest, StartsUpWithTheCatalogueAndTheCounterLine) {
   EXPECT_EQ(Engine.BenchRecords.size(), 17u);
   // The list holds each benchmark's probe: a run reads it back from there.
   for (int I = 0; I < 17; ++I)
-    EXPECT_EQ(Form->RunHost().ItemProbe(I), Registrations[static_cast<std::size_t>(I)].Probe) << Names[I];
+    EXPECT_EQ(Form->RunHost().ItemProbe(I), Registrations[static_cast<std::size_t>(I)].Probe) << CatalogueNames[I];
   // Detection replaced the design captions; Ethernet is skipped until the box is checked.
   EXPECT_EQ(Form->USBDetectLabel->text(), "USB @ 0");
   EXPECT_EQ(Form->ETHDetectLabel->text(), "ETH Skipped");

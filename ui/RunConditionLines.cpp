@@ -1,4 +1,4 @@
-#include "RunConditions.h"
+#include "RunConditionLines.h"
 
 QStringList RunConditionLines(const TRunUsage& Usage, bool HighPriorityAsked, bool HighPriorityObtained) {
   QStringList Lines;
