@@ -3,18 +3,30 @@
 #include <climits>
 #include <cstdio>
 #include <exception>
+<<<<<<< HEAD
+#include <memory>
+=======
 #include <filesystem>
+>>>>>>> main
 #include <optional>
 
 #include "BenchmarkNames.h"
+#include "ComparisonTable.h"
+#include "Comparing.h"
 #include "DeviceSetup.h"
 #include "ExitStatus.h"
 #include "Gate.h"
 #include "Measurement.h"
+#include "OutputCheck.h"
 #include "Outputs.h"
 #include "ResultTable.h"
 #include "TerminalHost.h"
-#include "Verdict.h"
+#include "VersusMeasurement.h"
+#include "devices/VersusLibrary.h"
+#include "engine/files/ComparisonJson.h"
+#include "engine/files/ComparisonMarkdown.h"
+#include "engine/files/ExportSetup.h"
+#include "engine/files/HistoryFolder.h"
 #include "devices/Devices.h"
 #include "devices/Libraries.h"
 #include "devices/Probes.h"
@@ -48,33 +60,8 @@ const TBenchmarkResult* ComparedWith(const TMeasurement& M, const TBaseline& Bas
   return M.Results.size() == 1 ? &M.Results.front() : nullptr;
 }
 
-// The gate's exit status, with what it found said on standard error.
-int Gate(const TGate& Gate, const TBenchmarkResult* Compared, const TBaseline& Baseline) {
-  const std::string What = "--fail-if-slower " + Gate.Text;
-  if (Compared == nullptr)
-    return Say(ExitCouldNotRun,
-               What + " cannot judge: no benchmark that ran is the baseline's " + Baseline.Summary.Name + ".");
-  const TJudgement J = JudgePercentile(*Compared, Baseline, Gate.Percentile);
-  const std::string Nothing = NothingToJudge(*Compared, Baseline);
-  const std::string Of = " of " + Compared->PooledSummary.Name + ": ";
-  const std::string Key = "p" + PercentileKey(SummaryPercentiles[Gate.Percentile]);
-  switch (GateOutcome(Gate, J, Nothing)) {
-    case TGateOutcome::CannotJudge:
-      return Say(ExitCouldNotRun,
-                 What + " cannot judge " + Key + Of + (Nothing.empty() ? VerdictText(J) : Nothing) + ".");
-    case TGateOutcome::Tripped:
-      return Say(ExitSlower, What + ": " + Key + Of + "slower by " + FixedText(J.Change * 100.0, 1, '.') +
-                                 " % (p = " + FixedText(J.P, 4, '.') + "): the gate trips.");
-    case TGateOutcome::Passed:
-      break;
-  }
-  Say(ExitMeasured, What + ": " + Key + Of + VerdictText(J) + " (" + FixedText(J.Change * 100.0, 1, '.') +
-                        " %, p = " + FixedText(J.P, 4, '.') + "): the gate passes.");
-  return ExitMeasured;
-}
-
 void PrintTables(const TCliOptions& Options, const TMeasurement& M, const TBenchmarkResult* Compared,
-                 const TBaseline* Baseline) {
+                 const TBaseline* Baseline, const std::optional<TComparisonRecord>& Comparison) {
   if (Options.Quiet) return;
   // Standard output carries an export written to it; the table then goes to standard error.
   FILE* Out = Options.Json == "-" || Options.Csv == "-" ? stderr : stdout;
@@ -82,6 +69,7 @@ void PrintTables(const TCliOptions& Options, const TMeasurement& M, const TBench
   for (const TBenchmarkResult& R : M.Results)
     Text += ResultTable(R, Compared == &R ? Baseline : nullptr, Engine.DecimalSeparator) + "\n";
   for (const TSweepExport::TLeftOut& L : M.LeftOut) Text += L.Benchmark + ": left out, " + L.Reason + "\n";
+  if (Comparison) Text += ComparisonTable(*Comparison, Engine.DecimalSeparator);
   std::fputs(Text.c_str(), Out);
   std::fflush(Out);
 }
@@ -181,12 +169,17 @@ int RunCommandLine(const TCliOptions& Options) {
   StartEngine();
   std::optional<TGate> GateAsked;
   std::vector<int> Indices;
+  int VersusIndex = -1;
   try {
     if (!Options.Gate.empty()) GateAsked = ParseGate(Options.Gate);
     Indices = FindBenchmarks(Options.Names, CatalogueNames());
+    if (!Options.Versus.empty()) VersusIndex = FindBenchmarks({Options.Versus}, CatalogueNames()).front();
   } catch (const EVelmoraError& E) {
     return Say(ExitBadUsage, E.what());
   }
+  if (SameFile(Options.Json, Options.Csv) || SameFile(Options.Summary, Options.Json) ||
+      SameFile(Options.Summary, Options.Csv))
+    return Say(ExitBadUsage, "--json, --csv and --summary must name different files.");
 
   const TDeviceSetup Setup = SetUpAskedDevices(Options);
   if (Options.List) {
@@ -195,14 +188,126 @@ int RunCommandLine(const TCliOptions& Options) {
   }
 
   std::optional<TBaseline> Baseline;
+  TMeasureSetup BaselineSetup;
+  std::optional<THistory> History;
+  std::unique_ptr<TVersusLibrary> VersusLibrary;
   try {
+<<<<<<< HEAD
+    const std::string Unwritable = OutputProblem({Options.Json, Options.Csv, Options.Summary}, {Options.Logs});
+    if (!Unwritable.empty()) throw EVelmoraError(Unwritable + ".");
+    const int32_t N = ParsePassCount(Options.Passes);
+    CheckPassCount(N, 0);
+    if (static_cast<int64_t>(N) * Options.Repeat > INT32_MAX)
+      throw EVelmoraError(std::to_string(Options.Repeat) + " repeats of " + std::to_string(N) +
+                          " passes are more passes together than one record holds (" + std::to_string(INT32_MAX) +
+                          ").");
+    for (const int Index : Indices) {
+      const std::string Missing = MissingDeviceText(Registrations[static_cast<std::size_t>(Index)].Name, Setup);
+      if (!Missing.empty())
+        throw EVelmoraError(std::string(Registrations[static_cast<std::size_t>(Index)].Name) + " cannot run here: it " +
+                            Missing + ".");
+    }
+    if (VersusIndex >= 0) {
+      const std::string Missing = MissingDeviceText(Registrations[static_cast<std::size_t>(VersusIndex)].Name, Setup);
+      if (!Missing.empty())
+        throw EVelmoraError(std::string(Registrations[static_cast<std::size_t>(VersusIndex)].Name) +
+                            " cannot run here: it " + Missing + ".");
+    }
+    if (!Options.VersusLibrary.empty())
+      VersusLibrary = std::make_unique<TVersusLibrary>(
+          DeviceOf(Registrations[static_cast<std::size_t>(Indices.front())].Name), Options.VersusLibrary);
+    if (!Options.Baseline.empty()) {
+      Baseline = ReadBaseline(Options.Baseline);
+      BaselineSetup = ReadExportSetup(Options.Baseline);
+    }
+    if (!Options.History.empty())
+      History = ReadHistory(Options.History, Registrations[static_cast<std::size_t>(Indices.front())].Name);
+    if (GateAsked && !Options.Comparing())
+      throw EVelmoraError("--fail-if-slower " + Options.Gate +
+                          " cannot judge: there is nothing to compare with (--baseline, --versus, --versus-library or "
+                          "--history).");
+=======
     CheckRunnable(Options, Indices, Setup);
     Baseline = AskedBaseline(Options, GateAsked.has_value());
+>>>>>>> main
   } catch (const EVelmoraError& E) {
     return Say(ExitCouldNotRun, E.what());
   }
 
   TTerminalHost Host(Options.Quiet, platform::StandardErrorIsTerminal());
+<<<<<<< HEAD
+  Host.PassCount = Options.Passes;
+  Host.RandomDelays = Options.RandomDelays;
+  Host.HighPriority = Options.HighPriority;
+  Host.Conditions.Cpu = Options.Cpu;
+  Host.Conditions.Fifo = Options.Fifo;
+  Host.Conditions.Mlock = Options.Mlock;
+  Host.Conditions.Warmup = Options.Warmup;
+  const bool Sweep = Options.All || Indices.size() > 1;
+  const TOutputPaths Paths{Options.Json, Options.Csv, Options.Logs, Options.Summary};
+  TMeasurement M;
+  const TBenchmarkResult* Compared = nullptr;
+  std::optional<TComparisonRecord> Comparison;
+  int Status = ExitMeasured;
+  try {
+    if (Options.Interleaved()) {
+      TVersusMeasurement V = MeasureVersus(Host, Indices.front(), VersusIndex >= 0 ? VersusIndex : Indices.front(),
+                                           VersusLibrary.get(), ParsePassCount(Options.Passes), Options.BlockPasses);
+      M.Results.push_back(std::move(V.A));
+      M.Results.push_back(std::move(V.B));
+    } else {
+      M = Measure(Host, Indices, Options.All, Options.Repeat, Setup);
+    }
+    Host.Finished();
+    if (Baseline) Compared = ComparedWith(M, *Baseline);
+    if (Engine.StopRequested)
+      throw EVelmoraError("The run was stopped after its passes, before its files were written.");
+    if (Options.Interleaved()) {
+      const std::string Then = VersusLibrary ? M.Results[1].PooledSummary.Name + " with " + VersusLibrary->Path()
+                                             : M.Results[1].PooledSummary.Name;
+      Comparison = CompareVersus(M.Results[0], M.Results[1], Then, Options.AllowDifferent);
+    } else if (Baseline && Compared != nullptr) {
+      Comparison = CompareBaseline(*Compared, *Baseline, BaselineSetup, Options.AllowDifferent);
+    } else if (History) {
+      Compared = &M.Results.front();
+      Comparison = CompareHistory(*Compared, *History, Options.History, Options.AllowDifferent);
+    }
+    std::vector<const TBenchmarkResult*> Sides;
+    if (Comparison && Options.Interleaved()) Sides = {&M.Results[0], &M.Results[1]};
+    else if (Compared != nullptr) Sides = {Compared};
+    else for (const TBenchmarkResult& R : M.Results) Sides.push_back(&R);
+    if (Comparison) {
+      Status = ApplyGates(*Comparison, GateAsked, Options.MaxFailed, Sides);
+    } else if (Options.MaxFailed || GateAsked) {
+      TComparisonRecord None;
+      Status = ApplyGates(None, std::nullopt, Options.MaxFailed, Sides);
+      if (GateAsked) {
+        None.Gates.push_back({"--fail-if-slower " + GateAsked->Text, "cannot judge",
+                              "no benchmark that ran is the baseline's " + (Baseline ? Baseline->Summary.Name : std::string()),
+                              ExitCouldNotRun});
+        if (Status != ExitSlower) Status = ExitCouldNotRun;
+      }
+      for (const TGateRecord& G : None.Gates) Say(ExitMeasured, G.Rule + ": " + G.Outcome + ", " + G.Reason + ".");
+    }
+    TComparisonFiles Files;
+    if (Comparison) Files = {ComparisonJson(*Comparison), ComparisonMarkdown(*Comparison, Engine.DecimalSeparator)};
+    WriteExports(Paths, M, Sweep || Options.Interleaved(), Compared, Baseline ? &*Baseline : nullptr, Files);
+    WriteLogs(Paths, M);
+  } catch (const EVelmoraError& E) {
+    Host.Finished();
+    if (Engine.StopRequested) return Say(ExitInterrupted, std::string("interrupted: ") + E.what());
+    return Say(ExitCouldNotRun, E.what());
+  } catch (const std::exception& E) {
+    Host.Finished();
+    return Say(ExitCouldNotRun, E.what());
+  }
+  PrintTables(Options, M, Compared, Baseline ? &*Baseline : nullptr, Comparison);
+  if (Engine.StopRequested) return Say(ExitInterrupted, "interrupted after the files were written.");
+  if (Comparison)
+    for (const TGateRecord& G : Comparison->Gates)
+      Say(ExitMeasured, G.Rule + ": " + G.Outcome + ", " + G.Reason + ".");
+  return Status;
+=======
   SetRunOptions(Host, Options);
   const TBaseline* const Against = Baseline ? &*Baseline : nullptr;
   TMeasured Measured;
@@ -220,4 +325,5 @@ int RunCommandLine(const TCliOptions& Options) {
   if (Engine.StopRequested) return Say(ExitInterrupted, "interrupted after the files were written.");
   if (GateAsked) return Gate(*GateAsked, Measured.Compared, *Baseline);
   return ExitMeasured;
+>>>>>>> main
 }

@@ -41,8 +41,8 @@ TGate ParseGate(const std::string& Text) {
   return Gate;
 }
 
-TGateOutcome GateOutcome(const TGate& Gate, const TJudgement& Judgement, const std::string& Nothing) {
-  if (!Nothing.empty() || Judgement.Verdict == TVerdict::TooFewRepeats) return TGateOutcome::CannotJudge;
-  if (Judgement.Verdict == TVerdict::Slower && Judgement.Change >= Gate.MinChange) return TGateOutcome::Tripped;
+TGateOutcome GateOutcome(const TGate& Gate, const TComparisonRow& Row) {
+  if (Row.Finding == TFinding::CannotJudge) return TGateOutcome::CannotJudge;
+  if (Row.Finding == TFinding::Slower && Row.Ratio && *Row.Ratio - 1.0 >= Gate.MinChange) return TGateOutcome::Tripped;
   return TGateOutcome::Passed;
 }

@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/stats/MannWhitney.h"
+#include "engine/stats/ComparisonRecord.h"
+
 
 struct TGate {
   std::size_t Percentile = 0;  // an index of SummaryPercentiles
@@ -15,5 +16,6 @@ struct TGate {
 TGate ParseGate(const std::string& Text);
 
 enum class TGateOutcome { Passed, Tripped, CannotJudge };
-// Nothing is a reason no verdict can be drawn (NothingToJudge), "" when there is none.
-TGateOutcome GateOutcome(const TGate& Gate, const TJudgement& Judgement, const std::string& Nothing);
+// Tripped when the row is judged slower by at least the gate's least change (the ratio's distance
+// from 1); cannot judge when the row cannot be judged.
+TGateOutcome GateOutcome(const TGate& Gate, const TComparisonRow& Row);

@@ -25,7 +25,8 @@ void StopIfAsked(const std::string& Next) {
   if (Engine.StopRequested) throw EVelmoraError("The run was stopped before " + Next + " started.");
 }
 
-// Each repeat's passes together, and the conditions every repeat was granted.
+}  // namespace
+
 void Pool(TTerminalHost& Host, TBenchmarkResult& Result) {
   Result.PooledConditions = Result.Conditions.front();
   for (const TRunConditions& Run : Result.Conditions)
@@ -43,8 +44,6 @@ void Pool(TTerminalHost& Host, TBenchmarkResult& Result) {
   Result.Pooled = PoolRecords(Host, Runs);
   Result.PooledSummary = SummarizeRecord(Result.Pooled, Result.Kind);
 }
-
-}  // namespace
 
 TMeasurement Measure(TTerminalHost& Host, const std::vector<int>& Indices, bool All, int Repeats,
                      const TDeviceSetup& Setup) {

@@ -13,6 +13,9 @@ struct TMeasurement {
   std::vector<TSweepExport::TLeftOut> LeftOut;  // benchmarks a sweep refused, with the reason
 };
 
+// Each run's passes together (several runs), and the conditions every run was granted.
+void Pool(TTerminalHost& Host, TBenchmarkResult& Result);
+
 // Runs Indices (All false) or the catalogue (All true) Repeats times, then pools the passes of
 // each benchmark that ran more than once. An error, or an interrupt, leaves as EVelmoraError.
 TMeasurement Measure(TTerminalHost& Host, const std::vector<int>& Indices, bool All, int Repeats,

@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <climits>
 #include <iostream>
 
@@ -59,6 +60,23 @@ std::optional<int> ParseCommandLine(int Argc, const char* const* Argv, TCliOptio
   App.add_option("--fail-if-slower", Options.Gate,
                  "P[:X%], e.g. p99 or p99.9:5%: exit status 3 when that percentile is judged slower than the "
                  "baseline (by at least X %)");
+  App.add_option("--versus", Options.Versus,
+                 "Compare with another benchmark in one session, in alternating blocks (A B B A ...); the "
+                 "benchmark named here is the baseline side");
+  App.add_option("--versus-library", Options.VersusLibrary,
+                 "Compare with the same benchmark bound to this file of its device library, in alternating blocks; "
+                 "the file is the baseline side (USB and Ethernet libraries only)");
+  App.add_option("--block-passes", Options.BlockPasses,
+                 "Passes per block of --versus and --versus-library (default 1000)")
+      ->check(CLI::Range(1, INT32_MAX));
+  App.add_option("--history", Options.History,
+                 "Judge this run against the earlier exports of the same benchmark in this folder (needs 19)");
+  App.add_flag("--allow-different", Options.AllowDifferent,
+               "Compare even where the two sides were measured differently (the differences are listed)");
+  std::string MaxFailed;
+  App.add_option("--max-failed", MaxFailed,
+                 "The share of failed passes a gate lets through, e.g. 0, 0.5% or 0.001 (default 0 with a gate)");
+  App.add_option("--summary", Options.Summary, "Write the comparison as a Markdown table to FILE.md");
   App.footer(
       "Exit status: 0 measured; 1 bad usage; 2 could not run (a device missing, a bad pass count, no memory, a file "
       "that cannot be written or read, a gate that cannot judge); 3 the gate found a regression; 130 interrupted.");
@@ -68,15 +86,25 @@ std::optional<int> ParseCommandLine(int Argc, const char* const* Argv, TCliOptio
     const int Status = App.exit(E);
     return Status == 0 ? 0 : 1;
   }
+  auto Usage = [](const std::string& Text) {
+    std::cerr << "velmora-run: " << Text << "\nRun with --help for more information.\n";
+    return 1;
+  };
+  if (!MaxFailed.empty()) {
+    const bool Percent = MaxFailed.back() == '%';
+    const std::string Number = Percent ? MaxFailed.substr(0, MaxFailed.size() - 1) : MaxFailed;
+    double Value = -1.0;
+    const auto [End, Error] = std::from_chars(Number.data(), Number.data() + Number.size(), Value);
+    if (Error != std::errc() || End != Number.data() + Number.size() || !(Value >= 0.0) ||
+        (Percent ? Value > 100.0 : Value > 1.0))
+      return Usage("--max-failed \"" + MaxFailed + "\": a share such as 0, 0.5% or 0.001");
+    Options.MaxFailed = Percent ? Value / 100.0 : Value;
+  }
   if (!Baud.empty()) Options.BaudIndex = Baud == "19200" ? 0 : 1;
   if (!Mode.empty()) Options.SerialMode = CLI::detail::to_lower(Mode) == "binary" ? 0 : 1;
   if (CpuOption->count() > 0) Options.Cpu = Cpu;
   if (FifoOption->count() > 0) Options.Fifo = Fifo;
 
-  auto Usage = [](const std::string& Text) {
-    std::cerr << "velmora-run: " << Text << "\nRun with --help for more information.\n";
-    return 1;
-  };
   if (Options.List && (Options.All || !Options.Names.empty()))
     return Usage("--list takes no benchmarks: list, or run, not both");
   if (Options.All && !Options.Names.empty()) return Usage("--all runs every benchmark: name none with it");
@@ -90,6 +118,21 @@ std::optional<int> ParseCommandLine(int Argc, const char* const* Argv, TCliOptio
     // A count that is no number is refused later, with the window's own message.
   }
   if (Options.Json == "-" && Options.Csv == "-") return Usage("--json and --csv cannot both go to standard output");
+  if (!Options.Json.empty() && Options.Json == Options.Csv)
+    return Usage("--json and --csv name one file, \"" + Options.Json + "\": give each its own");
+  if (!Options.Summary.empty() && (Options.Summary == Options.Json || Options.Summary == Options.Csv))
+    return Usage("--summary names the same file as --json or --csv: give each its own");
+  const int Modes = !Options.Baseline.empty() + !Options.Versus.empty() + !Options.VersusLibrary.empty() +
+                    !Options.History.empty();
+  if (Modes > 1) return Usage("compare one way at a time: --baseline, --versus, --versus-library or --history");
+  if (Options.Interleaved() && (Options.All || Options.Names.size() != 1))
+    return Usage("--versus and --versus-library compare one named benchmark");
+  if (Options.Interleaved() && Options.Repeat > 1)
+    return Usage("--versus and --versus-library run in blocks, not repeats: leave out --repeat");
+  if (!Options.History.empty() && (Options.All || Options.Names.size() != 1))
+    return Usage("--history judges one named benchmark");
+  if (!Options.Summary.empty() && !Options.Comparing())
+    return Usage("--summary writes a comparison: give --baseline, --versus, --versus-library or --history");
   const bool Several = Options.All || Options.Names.size() > 1;
   if (Several && Options.Csv == "-") return Usage("several benchmarks write a CSV each: give --csv a file name, not -");
   return std::nullopt;

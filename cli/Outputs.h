@@ -10,16 +10,32 @@
 struct TOutputPaths {
   std::string Json;  // "" none, "-" standard output
   std::string Csv;
-  std::string Logs;  // a folder
+  std::string Logs;     // a folder
+  std::string Summary;  // the comparison as Markdown
+};
+
+// A comparison to add to the files: the JSON's "comparison" object and the Markdown summary's text.
+struct TComparisonFiles {
+  std::string Json;
+  std::string Markdown;
 };
 
 // One benchmark that ran (Sweep false) gives Run Details' export of it: NAME.json and NAME.csv,
 // with repeats where it ran more than once. Several, or a sweep, give the sweep's JSON and a CSV
 // per benchmark (the CSV's name with "_<benchmark>" before its extension). Compared is the
+<<<<<<< HEAD
+// result the baseline was compared with (nullptr for none). A comparison goes into the JSON and the
+// summary, all files together. Throws std::runtime_error naming the file that could not be written.
+// Two CSVs of a sweep with one benchmark's name (a benchmark against itself on another library) are
+// told apart by "_B" after the second one's name.
+void WriteExports(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep, const TBenchmarkResult* Compared,
+                  const TBaseline* Baseline, const TComparisonFiles& Comparison = {});
+=======
 // result the baseline was compared with (nullptr for none). Throws std::runtime_error naming the
 // file that could not be written. Returns the files written.
 std::vector<std::string> WriteExports(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep, const TBenchmarkResult* Compared,
                   const TBaseline* Baseline);
+>>>>>>> main
 
 // The logs of every run, as "Save Log Files" writes them, into Paths.Logs. Returns the files written.
 std::vector<std::string> WriteLogs(const TOutputPaths& Paths, const TMeasurement& M);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "Verdict.h"
 #include "engine/Conditions.h"
 #include "engine/stats/Comparison.h"
 #include "engine/stats/Median.h"
@@ -99,10 +98,7 @@ class TTable {
     } else {
       Row.insert(Row.end(), {"value", "95 % interval"});
     }
-    if (B_ != nullptr) {
-      Row.insert(Row.end(), {"baseline", "change"});
-      if (BothRepeated(R_, *B_)) Row.push_back("verdict");
-    }
+    if (B_ != nullptr) Row.insert(Row.end(), {"baseline", "change"});
     return Row;
   }
 
@@ -114,7 +110,7 @@ class TTable {
     return Median(Values);
   }
   double Then(std::size_t Row) const {
-    if (R_.Repeated() && B_->Repeats.size() > 1) {
+    if (B_->Repeats.size() > 1) {
       std::vector<double> Values;
       for (const TSummary& S : B_->Repeats) Values.push_back(FigureOf(S, Row));
       return Median(Values);
@@ -150,22 +146,13 @@ class TTable {
       Change += NoiseText(
           SamplingNoise(Now(Row), R_.Summaries.front().All.Intervals[Row], Then(Row), B_->Summary.All.Intervals[Row]));
     Cells.push_back(Change);
-    if (BothRepeated(R_, *B_)) Cells.push_back(IsPercentile(Row) ? Verdict(Row) : "");
     return Cells;
-  }
-
-  // The verdict on a percentile, or why there can be none.
-  std::string Verdict(std::size_t Row) const {
-    const std::string Nothing = NothingToJudge(R_, *B_);
-    return Nothing.empty() ? VerdictText(JudgePercentile(R_, *B_, Row)) : Nothing;
   }
 
   std::string Notes() const {
     std::string Text;
     for (const TStatusCount& C : R_.PooledSummary.Statuses)
       Text += "  status " + std::to_string(C.Status) + ": " + std::to_string(C.Count) + " passes (" + C.Meaning + ")\n";
-    if (B_ != nullptr && !BothRepeated(R_, *B_))
-      Text += "  no verdict: repeats on both sides tell a change from drift (" + Verdict(1) + ")\n";
     return Text;
   }
 

@@ -3,6 +3,7 @@
 // that the graph layout writes into it), the probe contract and what a run measured of itself.
 // The catalogue of the seventeen benchmarks is in devices/Probes.cpp.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ struct TRunUsage {
   int64_t InvoluntarySwitches = 0;
   int64_t MinorFaults = 0;  // minor page faults over the loop
   bool CountsKnown = true;  // false when the system cannot tell the three counts (left at zero)
+  // What else the machine did meanwhile, where the system tells it: the one-minute load average
+  // before the first pass and after the last, and the thread's moves to another processor.
+  std::optional<double> LoadStart = std::nullopt;
+  std::optional<double> LoadEnd = std::nullopt;
+  std::optional<int64_t> Migrations = std::nullopt;
 };
 
 struct TbufType {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "Engine.h"
@@ -13,7 +14,9 @@
 #include "ProgressStep.h"
 #include "Statistics.h"
 #include "platform/Counter.h"
+#include "platform/LoadAverage.h"
 #include "platform/Memory.h"
+#include "platform/Migrations.h"
 #include "platform/Priority.h"
 #include "platform/Usage.h"
 
@@ -173,11 +176,11 @@ uint32_t TimedLoop(TRunHost& Host, TbufType& Rec, TProbeProc Probe, int64_t RunS
   return LastStatus;
 }
 
-// The record's arrays sized to the count in the box. A count refused leaves the chart to be
-// drawn again: its background was painted over the last chart.
-int32_t SizeRecord(TRunHost& Host, TbufType& Rec) {
+// The record's arrays sized to Passes, or to the count in the box without it. A count refused
+// leaves the chart to be drawn again: its background was painted over the last chart.
+int32_t SizeRecord(TRunHost& Host, TbufType& Rec, std::optional<int32_t> Passes) {
   try {
-    const int32_t N = ParsePassCount(Host.PassCountText());
+    const int32_t N = Passes ? *Passes : ParsePassCount(Host.PassCountText());
     SizeArrays(Rec, N);
     return N;
   } catch (...) {
@@ -227,18 +230,22 @@ uint32_t AcquirePasses(TRunHost& Host, TbufType& Rec, TProbeProc Probe, int32_t 
     Host.RunStarting(platform::ReadCounter());
     WarmupLoop(Probe, Warmup, N);
   }
+  const std::optional<double> LoadStart = platform::LoadAverage();
+  const std::optional<int64_t> MigrationsBefore = platform::ThreadMigrations();
   const int CpuFirst = platform::CurrentCpu();
   const platform::TThreadUsage Before = platform::ReadThreadUsage();
   const int64_t RunStart = platform::ReadCounter();
   if (Warmup == 0) Host.RunStarting(RunStart);
   const uint32_t LastStatus = TimedLoop(Host, Rec, Probe, RunStart, ProgressEvery, PumpInterval);
   Rec.Usage = UsageOver(CpuFirst, Before, platform::ReadThreadUsage());
+  const std::optional<int64_t> MigrationsAfter = platform::ThreadMigrations();
+  if (MigrationsBefore && MigrationsAfter) Rec.Usage.Migrations = *MigrationsAfter - *MigrationsBefore;
+  Rec.Usage.LoadStart = LoadStart;
+  Rec.Usage.LoadEnd = platform::LoadAverage();
   return LastStatus;
 }
 
-}  // namespace
-
-bool RunBenchmark(TRunHost& Host, int Index) {
+bool RunWithCount(TRunHost& Host, int Index, std::optional<int32_t> Passes) {
   Host.AppendResult(Host.LongTimeText());
   const std::string Name = Host.ItemName(Index);
   const TProbeProc Probe = Host.ItemProbe(Index);
@@ -251,7 +258,7 @@ bool RunBenchmark(TRunHost& Host, int Index) {
   TbufType& Rec = Engine.BenchRecords.at(static_cast<std::size_t>(Index));
   Window.PaintBackground(Rec);
   Rec.Name = Name.substr(0, MaxNameLength);
-  const int32_t N = SizeRecord(Host, Rec);
+  const int32_t N = SizeRecord(Host, Rec, Passes);
   Host.AppendResult(Rec.Name + " benchmark started, " + std::to_string(N) + " passes");
   ReadRunOptions(Host, Rec);
   const uint32_t LastStatus = AcquirePasses(Host, Rec, Probe, N);
@@ -261,6 +268,12 @@ bool RunBenchmark(TRunHost& Host, int Index) {
   Host.AppendResult(Host.LongTimeText() + " Ended");
   return true;
 }
+
+}  // namespace
+
+bool RunBenchmark(TRunHost& Host, int Index) { return RunWithCount(Host, Index, std::nullopt); }
+
+bool RunBenchmark(TRunHost& Host, int Index, int32_t Passes) { return RunWithCount(Host, Index, Passes); }
 
 namespace {
 

@@ -1,5 +1,7 @@
 #pragma once
 // The timed run and the three run-button handlers.
+#include <cstdint>
+
 #include "Error.h"
 #include "Host.h"
 
@@ -7,6 +9,8 @@
 // clean-up, statistics. Errors leave as EVelmoraError after priority is back to normal. False when
 // the benchmark was refused with a beep because its device is missing.
 bool RunBenchmark(TRunHost& Host, int Index);
+// The same with Passes passes instead of the count in the host's box (a block of an interleaved run).
+bool RunBenchmark(TRunHost& Host, int Index, int32_t Passes);
 
 // The handlers. Each refuses with a beep while a run or a chart render is in progress (both can
 // be reached from the message processing of a run or a render), disables the two run buttons

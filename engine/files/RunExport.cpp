@@ -1,5 +1,6 @@
 #include "engine/files/RunExport.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -134,6 +135,9 @@ TJson UsageObject(const TRunUsage& Usage) {
   Run["voluntary_context_switches"] = Count(Usage.VoluntarySwitches);
   Run["involuntary_context_switches"] = Count(Usage.InvoluntarySwitches);
   Run["minor_page_faults"] = Count(Usage.MinorFaults);
+  Run["load_average_start"] = Usage.LoadStart ? TJson(*Usage.LoadStart) : TJson(nullptr);
+  Run["load_average_end"] = Usage.LoadEnd ? TJson(*Usage.LoadEnd) : TJson(nullptr);
+  Run["processor_migrations"] = Usage.Migrations ? TJson(*Usage.Migrations) : TJson(nullptr);
   return Run;
 }
 
@@ -213,8 +217,8 @@ std::string ExportJson(const TExportedRun& Run, const std::vector<TExportedRun>&
 TExportPaths ExportPathsOf(const std::string& Base) { return {Base + ".csv", Base + ".json"}; }
 
 void WriteExportFiles(const TExportPaths& Paths, const TExportedRun& Run, const std::vector<TExportedRun>& Repeats,
-                      const std::string& Json) {
-  std::vector<TFileToWrite> Files;
+                      const std::string& Json, const std::vector<TFileToWrite>& Beside) {
+  std::vector<TFileToWrite> Files = Beside;
   if (!Paths.Csv.empty())
     Files.push_back({Paths.Csv, [&Run, &Repeats](const auto& Sink) { WriteCsv(Run, Repeats, Sink); }});
   if (!Paths.Json.empty()) Files.push_back({Paths.Json, [&Json](const auto& Sink) { Sink(Json); }});
@@ -248,13 +252,23 @@ std::string SweepCsvPath(const std::string& CsvPath, const std::string& Benchmar
   return WithoutTypedExtension(CsvPath, {"csv"}) + "_" + SafeFileName(Benchmark) + ".csv";
 }
 
-void WriteSweepFiles(const TExportPaths& Paths, const TSweepExport& Sweep, const std::string& Json) {
-  std::vector<TFileToWrite> Files;
+void WriteSweepFiles(const TExportPaths& Paths, const TSweepExport& Sweep, const std::string& Json,
+                     const std::vector<TFileToWrite>& Beside) {
+  std::vector<TFileToWrite> Files = Beside;
   if (!Paths.Json.empty()) Files.push_back({Paths.Json, [&Json](const auto& Sink) { Sink(Json); }});
+  std::vector<std::string> Used;
   if (!Paths.Csv.empty())
-    for (const TSweepExport::TRan& R : Sweep.Ran)
-      Files.push_back({SweepCsvPath(Paths.Csv, R.Summary.Name), [&R](const auto& Sink) {
-                         WriteCsv({R.Rec, R.Summary, R.Conditions}, R.Repeats, Sink);
-                       }});
+    for (const TSweepExport::TRan& R : Sweep.Ran) {
+      std::string Path = SweepCsvPath(Paths.Csv, R.Summary.Name);
+      if (std::find(Used.begin(), Used.end(), Path) != Used.end()) Path = SweepCsvPath(Paths.Csv, R.Summary.Name + " B");
+      Used.push_back(Path);
+      Files.push_back({Path, [&R](const auto& Sink) { WriteCsv({R.Rec, R.Summary, R.Conditions}, R.Repeats, Sink); }});
+    }
   if (!Files.empty()) WriteFilesTogether(Files);
+}
+
+std::string WithComparison(const std::string& ExportJson, const std::string& ComparisonObject) {
+  TJson J = TJson::parse(ExportJson);
+  J["comparison"] = TJson::parse(ComparisonObject);
+  return Text(J);
 }

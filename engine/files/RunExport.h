@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/files/FileSet.h"
 #include "engine/stats/Baseline.h"
 #include "engine/Bench.h"
 #include "engine/RunConditions.h"
@@ -50,8 +51,9 @@ TExportPaths ExportPathsOf(const std::string& Base);
 
 // The CSV (WriteCsv) and the JSON text Json, together: every file asked for appears, or none
 // changes (WriteFilesTogether). Throws std::runtime_error naming the file that failed.
+// Beside: files written in the same step (a comparison's summary).
 void WriteExportFiles(const TExportPaths& Paths, const TExportedRun& Run, const std::vector<TExportedRun>& Repeats,
-                      const std::string& Json);
+                      const std::string& Json, const std::vector<TFileToWrite>& Beside = {});
 
 // A name kept to letters, digits, '-' and '_' (anything else becomes '_'), so that it can never
 // change the folder a file goes to.
@@ -81,4 +83,11 @@ std::string ExportSweepJson(const TSweepExport& Sweep, const platform::TClockInf
 std::string SweepCsvPath(const std::string& CsvPath, const std::string& Benchmark);
 // The JSON at Paths.Json and a CSV per benchmark that ran (SweepCsvPath of Paths.Csv), together:
 // all appear, or none changes. An empty path leaves those files out.
-void WriteSweepFiles(const TExportPaths& Paths, const TSweepExport& Sweep, const std::string& Json);
+// Two runs of one benchmark (a benchmark against itself on another library) get the second CSV's
+// name with "_B" after the benchmark's. Beside: files written in the same step.
+void WriteSweepFiles(const TExportPaths& Paths, const TSweepExport& Sweep, const std::string& Json,
+                     const std::vector<TFileToWrite>& Beside = {});
+
+// An export's JSON text (a run's or a sweep's) with the comparison object (ComparisonJson's text)
+// added at its top level as "comparison".
+std::string WithComparison(const std::string& ExportJson, const std::string& ComparisonObject);

@@ -1,6 +1,7 @@
 // Guards the regression gate: a run judged slower that does not end with status 3, a gate held back
-// by its least change that trips anyway, a faster run that trips, and a gate that cannot judge (too
-// few repeats on either side) that passes instead of saying so with status 2.
+// by its least change that trips anyway, a faster run that trips, a gate that cannot judge (too
+// few repeats on either side, repeats against one run) that passes instead of saying so with status
+// 2, and a baseline measured differently that is judged without a word.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -51,7 +52,7 @@ struct TGateCase {
   int Status;
   const char* Says;       // on standard error
   const char* TableSays;  // on standard output
-  int Passes = 300;
+  int Passes = 100;  // as many as each baseline run: runs of other lengths are measured differently
 };
 
 class GateTest : public ::testing::TestWithParam<TGateCase> {};
@@ -76,17 +77,20 @@ INSTANTIATE_TEST_SUITE_P(
     Gates, GateTest,
     ::testing::Values(
         // No NOP pass lasts a nanosecond: every repeat is slower than every baseline repeat.
-        TGateCase{"SlowerTrips", 0.001, 5, 5, "p99", 3, "the gate trips", "slower"},
-        TGateCase{"SlowerByMoreThanTheLeastChangeTrips", 0.001, 5, 5, "p99.9:5%", 3, "the gate trips", "slower"},
-        TGateCase{"SlowerByLessThanTheLeastChangePasses", 0.001, 5, 5, "p99:100000000%", 0, "the gate passes",
+        TGateCase{"SlowerTrips", 0.001, 5, 5, "p99", 3, "--fail-if-slower p99: tripped", "slower"},
+        TGateCase{"SlowerByMoreThanTheLeastChangeTrips", 0.001, 5, 5, "p99.9:5%", 3, "p99.9:5%: tripped", "slower"},
+        TGateCase{"SlowerByLessThanTheLeastChangePasses", 0.001, 5, 5, "p99:100000000%", 0, "p99:100000000%: passed",
                   "slower"},
         // Nor a second.
         TGateCase{"FasterPasses", 1000000.0, 5, 5, "max", 0, "faster", "faster"},
         TGateCase{"ThreeAgainstThreeCannotJudge", 0.001, 3, 3, "p50", 2,
-                  "cannot judge p50 of NOP: too few repeats: needs 5 against the baseline's 3",
-                  "too few repeats: needs 5 against the baseline's 3"},
-        TGateCase{"OneRunAgainstOneCannotJudge", 0.001, 1, 1, "p99", 2,
-                  "too few repeats: needs 40 against the baseline's 1", "(beyond sampling noise)"}),
+                  "p50 of NOP: cannot judge: 5 repeats against the baseline's 3",
+                  "cannot judge: 5 repeats against the baseline's 3"},
+        // A single run on either side holds no spread between runs: no verdict, in the table and the gate alike.
+        TGateCase{"OneRunAgainstOneCannotJudge", 0.001, 1, 1, "p99", 2, "cannot judge: repeats on both sides (1 against 1)",
+                  "(beyond sampling noise)"},
+        TGateCase{"ManyRepeatsAgainstOneRunCannotJudge", 0.001, 1, 8, "p99", 2,
+                  "cannot judge: repeats on both sides (8 against 1)", "cannot judge: repeats on both sides (8 against 1)"}),
     [](const ::testing::TestParamInfo<TGateCase>& Info) { return std::string(Info.param.Label); });
 
 // A sweep's export holds several benchmarks: no baseline for one run, and said so before running.
@@ -101,6 +105,36 @@ TEST(Baseline, ASweepsExportIsRefusedAsABaseline) {
   EXPECT_EQ(Run.Status, 2);
   EXPECT_NE(Run.Err.find("it holds a sweep of several benchmarks"), std::string::npos) << Run.Err;
   EXPECT_EQ(Run.Out, "");
+}
+
+}  // namespace
+
+namespace {
+
+// A baseline of another benchmark, or of another pass count, is refused with every difference
+// listed, unless --allow-different; the JSON holds the comparison with its verdicts and gates.
+TEST(Baseline, WhatDiffersIsListedAndRefusedUnlessAllowed) {
+  TScratch Dir;
+  WriteBaseline(Dir / "old", 0.001, 5);
+  const TRunResult Other = RunVelmora({"DIO_ReadAll()", "-n", "200", "--repeat", "5", "--baseline", Dir / "old.json",
+                                       "--fail-if-slower", "p50", "--json", Dir / "new.json"});
+  EXPECT_EQ(Other.Status, 2) << Other.Err;
+  EXPECT_NE(Other.Err.find("benchmark: DIO_ReadAll() against NOP"), std::string::npos) << Other.Err;
+  EXPECT_NE(Other.Err.find("passes per run: 200 against 100"), std::string::npos) << Other.Err;
+  const TRunResult Allowed = RunVelmora({"NOP", "-n", "200", "--repeat", "5", "--baseline", Dir / "old.json",
+                                         "--allow-different", "--fail-if-slower", "p50", "--json", Dir / "new.json",
+                                         "--summary", Dir / "new.md"});
+  EXPECT_EQ(Allowed.Status, 3) << Allowed.Err;
+  const nlohmann::json J = nlohmann::json::parse(FileText(Dir / "new.json"));
+  const nlohmann::json& C = J["comparison"];
+  EXPECT_EQ(C["mode"], "baseline");
+  EXPECT_EQ(C["differences"][0]["what"], "passes per run");
+  EXPECT_EQ(C["differences_allowed"], true);
+  EXPECT_EQ(C["percentiles"]["50"]["verdict"], "slower");
+  EXPECT_EQ(C["percentiles"]["50"]["then_ns"], 1);
+  EXPECT_EQ(C["gates"].back()["outcome"], "tripped");
+  EXPECT_EQ(C["gates"].back()["exit_status"], 3);
+  EXPECT_NE(FileText(Dir / "new.md").find("| p50 |"), std::string::npos);
 }
 
 }  // namespace

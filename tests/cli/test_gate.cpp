@@ -39,9 +39,8 @@ INSTANTIATE_TEST_SUITE_P(NoGates, GateRefusalTest,
 
 struct TOutcomeCase {
   const char* Label;
-  TVerdict Verdict;
-  double Change;
-  const char* Nothing;
+  TFinding Finding;
+  double Ratio;
   TGateOutcome Outcome;
 };
 
@@ -50,21 +49,19 @@ class GateOutcomeTest : public ::testing::TestWithParam<TOutcomeCase> {};
 TEST_P(GateOutcomeTest, FollowsTheVerdictAndTheLeastChange) {
   TGate Gate;
   Gate.MinChange = 0.05;
-  TJudgement J;
-  J.Verdict = GetParam().Verdict;
-  J.Change = GetParam().Change;
-  EXPECT_EQ(GateOutcome(Gate, J, GetParam().Nothing), GetParam().Outcome);
+  TComparisonRow Row;
+  Row.Finding = GetParam().Finding;
+  Row.Ratio = GetParam().Ratio;
+  EXPECT_EQ(GateOutcome(Gate, Row), GetParam().Outcome);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, GateOutcomeTest,
-    ::testing::Values(
-        TOutcomeCase{"SlowerByTheLeastChange", TVerdict::Slower, 0.05, "", TGateOutcome::Tripped},
-        TOutcomeCase{"SlowerByLess", TVerdict::Slower, 0.049, "", TGateOutcome::Passed},
-        TOutcomeCase{"Faster", TVerdict::Faster, -0.5, "", TGateOutcome::Passed},
-        TOutcomeCase{"NoClearChange", TVerdict::NoClearChange, 0.5, "", TGateOutcome::Passed},
-        TOutcomeCase{"TooFewRepeats", TVerdict::TooFewRepeats, 0.5, "", TGateOutcome::CannotJudge},
-        TOutcomeCase{"NothingToJudge", TVerdict::Slower, 0.5, "the run has no passes", TGateOutcome::CannotJudge}),
+    ::testing::Values(TOutcomeCase{"SlowerByTheLeastChange", TFinding::Slower, 1.05, TGateOutcome::Tripped},
+                      TOutcomeCase{"SlowerByLess", TFinding::Slower, 1.049, TGateOutcome::Passed},
+                      TOutcomeCase{"Faster", TFinding::Faster, 0.5, TGateOutcome::Passed},
+                      TOutcomeCase{"NoClearChange", TFinding::NoClearChange, 1.5, TGateOutcome::Passed},
+                      TOutcomeCase{"CannotJudge", TFinding::CannotJudge, 1.5, TGateOutcome::CannotJudge}),
     [](const ::testing::TestParamInfo<TOutcomeCase>& Info) { return std::string(Info.param.Label); });
 
 }  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// The runs of --versus and --versus-library: the named benchmark (side A) and the other side (side
+// B, the baseline) in alternating blocks, each side's blocks kept as its runs and pooled.
+#include <cstdint>
+#include <string>
+
+#include "BenchmarkResult.h"
+#include "TerminalHost.h"
+#include "devices/VersusLibrary.h"
+
+struct TVersusMeasurement {
+  TBenchmarkResult A;
+  TBenchmarkResult B;
+};
+
+// Library null: side B is the benchmark at IndexB; else the benchmark at IndexA bound to Library.
+// Passes passes a side in blocks of BlockPasses. An error or an interrupt leaves as EVelmoraError.
+TVersusMeasurement MeasureVersus(TTerminalHost& Host, int IndexA, int IndexB, TVersusLibrary* Library, int32_t Passes,
+                                 int32_t BlockPasses);

@@ -1,0 +1,63 @@
+#include "engine/files/ComparisonJson.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/stats/RunSummary.h"
+
+namespace {
+
+using TJson = nlohmann::ordered_json;
+
+template <class T>
+TJson Maybe(const std::optional<T>& V) {
+  return V ? TJson(*V) : TJson(nullptr);
+}
+
+const char* FindingKey(TFinding F) {
+  switch (F) {
+    case TFinding::Slower:
+      return "slower";
+    case TFinding::Faster:
+      return "faster";
+    case TFinding::NoClearChange:
+      return "no clear change";
+    case TFinding::CannotJudge:
+      break;
+  }
+  return "cannot judge";
+}
+
+}  // namespace
+
+std::string ComparisonJson(const TComparisonRecord& C) {
+  TJson J = TJson::object();
+  J["mode"] = ComparisonModeName(C.Mode);
+  J["now"] = C.Now;
+  J["then"] = C.Then;
+  TJson Differences = TJson::array();
+  for (const TSetupDifference& D : C.Differences) Differences.push_back({{"what", D.What}, {"now", D.Now}, {"then", D.Then}});
+  J["differences"] = std::move(Differences);
+  J["differences_allowed"] = C.DifferencesAllowed;
+  J["notes"] = C.Notes;
+  TJson Rows = TJson::object();
+  for (const TComparisonRow& R : C.Rows) {
+    TJson Row = TJson::object();
+    Row["now_ns"] = Maybe(R.NowNs);
+    Row["then_ns"] = Maybe(R.ThenNs);
+    Row["change_ns"] = R.NowNs && R.ThenNs ? TJson(*R.NowNs - *R.ThenNs) : TJson(nullptr);
+    Row["ratio"] = Maybe(R.Ratio);
+    Row["ratio_ci95"] = {Maybe(R.RatioLow), Maybe(R.RatioHigh)};
+    Row["least_change_ns"] = R.LeastChangeNs;
+    Row["test"] = R.Test;
+    Row["p"] = Maybe(R.P);
+    Row["verdict"] = FindingKey(R.Finding);
+    Row["needs"] = R.Needs.empty() ? TJson(nullptr) : TJson(R.Needs);
+    Rows[PercentileKey(R.Hundredths)] = std::move(Row);
+  }
+  J["percentiles"] = std::move(Rows);
+  TJson Gates = TJson::array();
+  for (const TGateRecord& G : C.Gates)
+    Gates.push_back({{"rule", G.Rule}, {"outcome", G.Outcome}, {"reason", G.Reason}, {"exit_status", G.ExitStatus}});
+  J["gates"] = std::move(Gates);
+  return J.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}

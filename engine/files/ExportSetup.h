@@ -1,0 +1,18 @@
+#pragma once
+// How an export's run was measured, read back from its JSON for the check that two measurements
+// are alike: the benchmark, the passes of each run, the clock, the machine, the options and the
+// conditions as they were granted.
+#include <cstdint>
+#include <string>
+
+#include "engine/Bench.h"
+#include "engine/stats/MeasuredAlike.h"
+#include "platform/SystemInfo.h"
+
+// Throws EVelmoraError naming the file when it cannot be read or is no export of one benchmark.
+TMeasureSetup ReadExportSetup(const std::string& JsonPath);
+
+// The same of a run of this process, as its export would write it: Rec's options, PassesPerRun,
+// the conditions granted, the clock and the machine.
+TMeasureSetup RunSetup(const TbufType& Rec, int64_t PassesPerRun, const TRunConditions& Conditions,
+                       const platform::TClockInfo& Clock, const platform::TSystemInfo& System);

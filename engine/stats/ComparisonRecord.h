@@ -1,0 +1,63 @@
+#pragma once
+// What a comparison concluded, in whichever mode it was drawn (repeats against a baseline's,
+// interleaved blocks against the other side's, today against earlier sessions): per percentile both
+// values in whole nanoseconds, the change as a ratio with its interval, the test and its p, and the
+// verdict; the differences between what the two sides measured; the gate's rule and outcome.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class TComparisonMode { Baseline, Versus, History };
+// "baseline", "versus", "history": the mode's name in the files.
+const char* ComparisonModeName(TComparisonMode Mode);
+
+enum class TFinding { Slower, Faster, NoClearChange, CannotJudge };
+
+struct TComparisonRow {
+  int32_t Hundredths = 0;            // the percentile, as SummaryPercentiles hold it
+  std::optional<int64_t> NowNs;      // today's (the run's, side A's) value; none without passes
+  std::optional<int64_t> ThenNs;     // the baseline's (side B's, the earlier sessions')
+  std::optional<double> Ratio;       // the change as now / then (the median of the pairs' ratios for blocks)
+  std::optional<double> RatioLow;    // its 95 % interval where the test gives one
+  std::optional<double> RatioHigh;
+  int64_t LeastChangeNs = 0;         // the least change a verdict needs: 1 % of then, at least one tick
+  std::string Test;                  // what the verdict rests on, in words
+  std::optional<double> P;           // the test's p, where it was run
+  TFinding Finding = TFinding::CannotJudge;
+  std::string Needs;                 // with CannotJudge: what a verdict needs ("6 block pairs, has 4")
+};
+
+// A difference between how the two sides were measured: what, and each side's value as text.
+struct TSetupDifference {
+  std::string What;
+  std::string Now;
+  std::string Then;
+};
+
+struct TGateRecord {
+  std::string Rule;     // "--fail-if-slower p99:5%", "--max-failed 0"
+  std::string Outcome;  // "passed", "tripped", "cannot judge"
+  std::string Reason;   // the line the program says about it
+  int ExitStatus = 0;
+};
+
+struct TComparisonRecord {
+  TComparisonMode Mode = TComparisonMode::Baseline;
+  std::string Now;   // what today's side is: "DIO_ReadAll()", "DIO_ReadAll() with libzarusb.so"
+  std::string Then;  // the other side: a baseline file, the --versus side, a history folder
+  std::vector<TSetupDifference> Differences;
+  bool DifferencesAllowed = false;  // --allow-different: judged all the same
+  std::vector<std::string> Notes;   // said above the verdicts (disturbed blocks, sessions left out)
+  std::vector<TComparisonRow> Rows;
+  std::vector<TGateRecord> Gates;
+};
+
+// "slower", "faster", "no clear change", or "cannot judge: " and what it needs.
+std::string FindingText(const TComparisonRow& Row);
+// "p = 0.0312", "p < 0.0001" below that, "-" where no test was run.
+std::string PText(const std::optional<double>& P);
+
+// The least change a verdict on a value of ThenNs needs: 1 % of it rounded up, at least one tick of
+// a counter of TicksPerSecond (whole nanoseconds, rounded up).
+int64_t LeastChangeNs(int64_t ThenNs, int64_t TicksPerSecond);
