@@ -92,7 +92,7 @@ TFigures Figures(const std::string& Who, const TPasses& P) {
   }
   std::vector<double> Ascending = P.Durations;
   std::sort(Ascending.begin(), Ascending.end());
-  F.Summary = SummarizeAscending(Ascending);
+  F.Summary = SummarizeAscending(Ascending, 1000000000);  // durations read back in whole ns
   return F;
 }
 

@@ -98,7 +98,7 @@ TEST_F(StripTest, RunDetailsSaysWhatTheStripCostDuringThePasses) {
   EXPECT_LE(Notes.StripFills, 976);
   EXPECT_LT(Notes.StripPaints, Notes.StripFills);
   EXPECT_GT(Notes.StripNanoseconds, 0);
-  velmora_test::RunUntil([this] { return Form->StatusMemo->toPlainText().endsWith("Done"); });
+  velmora_test::RunUntil("the chart", [this] { return Form->StatusMemo->toPlainText().endsWith("Done"); });
   TRunDetails* Details = Form->DetailsLink->Open();
   const QString Conditions = Details->findChild<QLabel*>("RunConditions")->text();
   EXPECT_TRUE(
