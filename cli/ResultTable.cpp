@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/Conditions.h"
 #include "engine/stats/Comparison.h"
 #include "engine/stats/Median.h"
 #include "engine/FloatText.h"
@@ -47,12 +48,6 @@ const char* FigureName(std::size_t Row) {
   return Row == SummaryPercentiles.size() ? "average" : "std deviation";
 }
 bool IsPercentile(std::size_t Row) { return Row < SummaryPercentiles.size(); }
-
-std::string ConditionText(const TRunCondition& C) {
-  const std::string Value = C.Requested ? " " + std::to_string(*C.Requested) : "";
-  if (C.Key == "warmup_passes") return "warm-up: " + Value.substr(1) + " passes run first, left out of every figure";
-  return C.Key + Value + ": " + (C.Granted ? "granted" : "refused by the system: " + C.Refusal);
-}
 
 class TTable {
  public:

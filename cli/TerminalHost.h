@@ -4,9 +4,9 @@
 #include <map>
 #include <string>
 
-#include "Conditions.h"
 #include "HeadlessHost.h"
 #include "ProgressBar.h"
+#include "engine/Conditions.h"
 
 class TTerminalHost : public THeadlessHost {
  public:

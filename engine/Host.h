@@ -52,7 +52,7 @@ class TRunHost : public TStageHost {
 
   // Conditions held around the passes and nowhere else: taken once the arrays and the priority
   // are set, before the first pass (a warm-up's included), and given back as the passes end,
-  // however they end. The window holds none.
+  // however they end.
   virtual void PassesStarting(TbufType& /*Rec*/) {}
   virtual void PassesEnded() noexcept {}
   // Passes run just before the timed ones, under the same conditions, and left out of every figure.

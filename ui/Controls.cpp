@@ -1,12 +1,14 @@
 #include "Controls.h"
 
 #include <QButtonGroup>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <algorithm>
 #include <cmath>
 
 #include "graphs/ScanBitmaps.h"
+#include "platform/Counter.h"
 
 TSpeedButton::TSpeedButton(const QString& Caption, int Tag, int GroupIndex, QWidget* Parent)
     : QToolButton(Parent), Tag_(Tag), GroupIndex_(GroupIndex) {
@@ -54,20 +56,51 @@ void TProgressStrip::resizeEvent(QResizeEvent*) {
   if (!Image_.isNull()) P.drawImage(0, 0, Image_);
   P.end();
   Image_ = Grown;
+  Uniform_ = std::min(Uniform_, width());
 }
 
 void TProgressStrip::Fill(double Fraction) {
-  const int W = static_cast<int>(std::nearbyint(std::min(Fraction, 1.0) * width()));
+  const int W = std::min(static_cast<int>(std::nearbyint(std::min(Fraction, 1.0) * width())), Image_.width());
   if (W <= 0 || Image_.isNull()) return;
+  int From = 0;
+  if (StageColor_ == UniformColor_) {
+    if (W <= Uniform_) return;  // already shows this fill
+    From = Uniform_;
+  }
+  const int64_t Start = platform::ReadCounter();
+  const QRect Changed(From, 0, W - From, Image_.height());
   QPainter P(&Image_);
-  P.fillRect(0, 0, std::min(W, Image_.width()), Image_.height(), ToQColor(StageColor_));
+  P.fillRect(Changed, ToQColor(StageColor_));
   P.end();
-  repaint();  // paints at once, without pumping messages
+  UniformColor_ = StageColor_;
+  Uniform_ = W;
+  Unshown_ |= Changed;
+  // A screen shows a new picture once a frame: painting on the window more often would only make
+  // the display server work between passes.
+  constexpr int64_t FrameTicks = platform::CounterFrequency / 60;
+  if (Start - LastShown_ >= FrameTicks)
+    repaint(Unshown_);  // at once, without pumping messages
+  else
+    update(Changed);
+  ++Fills_;
+  Ns_ += (platform::ReadCounter() - Start) * 1'000'000'000 / platform::CounterFrequency;
 }
 
-void TProgressStrip::paintEvent(QPaintEvent*) {
+void TProgressStrip::StartCounting() {
+  Fills_ = 0;
+  Paints_ = 0;
+  Ns_ = 0;
+}
+
+void TProgressStrip::paintEvent(QPaintEvent* Event) {
+  const int64_t Start = platform::ReadCounter();
   QPainter P(this);
-  P.drawImage(0, 0, Image_);
+  P.drawImage(Event->rect(), Image_, Event->rect());
+  P.end();
+  if (Event->rect().contains(Unshown_)) Unshown_ = {};
+  LastShown_ = platform::ReadCounter();
+  ++Paints_;
+  Ns_ += (LastShown_ - Start) * 1'000'000'000 / platform::CounterFrequency;
 }
 
 TChartPane::TChartPane(QWidget* Parent) : QWidget(Parent) { setAutoFillBackground(true); }
@@ -79,6 +112,11 @@ void TChartPane::paintEvent(QPaintEvent*) {
   if (!Image_.isNull()) P.drawImage(0, 0, Image_);
   P.end();
   if (OnPaint) OnPaint();
+}
+
+void TClientArea::resizeEvent(QResizeEvent* Event) {
+  QWidget::resizeEvent(Event);
+  if (OnResize) OnResize();
 }
 
 TTabControl::TTabControl(QWidget* Parent)

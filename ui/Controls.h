@@ -8,6 +8,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 
 #include "engine/Colors.h"
@@ -39,13 +40,26 @@ class TRadioGroup : public QGroupBox {
   QList<QAbstractButton*> Buttons_;
 };
 
-// The progress strip: keeps its own image, painted at once by ShowStage/ShowProgress.
+// The progress strip: keeps its own image, into which each fill paints only the columns it
+// changed. The window shows them at once when a display frame has passed since it last showed the
+// strip, else with the next frame's fill or when the event loop next runs: a step costs a few
+// columns of an image, and the display server hears of the strip at most once a frame. Counts the
+// fills that painted, the paints on the window, and the time both took.
 class TProgressStrip : public QWidget {
   Q_OBJECT
  public:
   explicit TProgressStrip(QWidget* Parent);
-  void SetStageColor(TColor Rgb) { StageColor_ = Rgb; }
+  // A new stage's first fill is shown at once.
+  void SetStageColor(TColor Rgb) {
+    StageColor_ = Rgb;
+    LastShown_ = 0;
+  }
   void Fill(double Fraction);
+  // Starts the counts afresh.
+  void StartCounting();
+  int64_t Fills() const { return Fills_; }
+  int64_t Paints() const { return Paints_; }
+  int64_t Nanoseconds() const { return Ns_; }
 
  protected:
   void paintEvent(QPaintEvent* Event) override;
@@ -54,6 +68,15 @@ class TProgressStrip : public QWidget {
  private:
   QImage Image_;
   TColor StageColor_ = 0;
+  // Columns [0, Uniform_) of the image are all UniformColor_: a fill that only lengthens them
+  // paints the new columns alone.
+  int Uniform_ = 0;
+  TColor UniformColor_ = 0;
+  QRect Unshown_;          // columns painted into the image and not yet on the window
+  int64_t LastShown_ = 0;  // counter reading when the strip was last painted on the window
+  int64_t Fills_ = 0;
+  int64_t Paints_ = 0;
+  int64_t Ns_ = 0;
 };
 
 // The chart pane: shows the image the chart copies to it. Every paint calls OnPaint, which knows
@@ -71,6 +94,18 @@ class TChartPane : public QWidget {
 
  private:
   QImage Image_;
+};
+
+// The window's client area, inside a scroll area: the design's layout, which scrolls where the
+// screen is smaller than it. OnResize runs after each of its resizes.
+class TClientArea : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TClientArea(QWidget* Parent = nullptr) : QWidget(Parent) {}
+  std::function<void()> OnResize;
+
+ protected:
+  void resizeEvent(QResizeEvent* Event) override;
 };
 
 // The tab control: a row of tabs over one page that holds the chart pane and the page's button.

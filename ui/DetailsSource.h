@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/RunConditions.h"
 #include "engine/StatusMeanings.h"
 
 struct TDetailsSource {
@@ -20,6 +21,11 @@ struct TDetailsSource {
   std::function<int()> IndexOnShow;            // the benchmark on show in the chart, -1 for none
   std::function<QString(int)> BenchmarkName;   // the list's name of a benchmark
   std::function<TStatusKind(int)> StatusKind;  // where a benchmark's statuses come from
+  // Lines the window adds to a benchmark's conditions (what it noted of its last run).
+  std::function<QStringList(int)> WindowConditionLines;
+  // The conditions a benchmark's last run asked for beyond the design's options, for its export.
+  std::function<TRunConditions(int)> ConditionsOf;
+  std::function<void()> OpenConditions;  // opens the Run Conditions window
   // The error box over the window the error belongs to, so that it stays in front after the box.
   std::function<void(QWidget* Over, const QString&)> ErrorBox;
   std::function<void()> Beep;

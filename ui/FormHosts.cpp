@@ -75,6 +75,27 @@ bool TFormRunHost::DeviceAvailable(const std::string& Name) { return ::DeviceAva
 void TFormRunHost::RunStarting(int64_t RunStart) { DevicesRunStarting(RunStart); }
 void TFormRunHost::RunEnded() { DevicesRunEnded(); }
 
+void TFormRunHost::PassesStarting(TbufType& Rec) {
+  PassesIndex_ = static_cast<int>(&Rec - Engine.BenchRecords.data());
+  TPassNotes& Notes = Form_.PassNotes[PassesIndex_];
+  Notes = {};
+  Form_.Conditions.Take();
+  Notes.Conditions = Form_.Conditions.Last();
+  Form_.pbProgressBar->StartCounting();
+}
+
+int32_t TFormRunHost::WarmupPasses() const { return Form_.Conditions.Warmup; }
+
+void TFormRunHost::PassesEnded() noexcept {
+  Form_.Conditions.GiveBack();
+  const auto Notes = Form_.PassNotes.find(PassesIndex_);
+  if (Notes == Form_.PassNotes.end()) return;
+  Notes->second.StripCounted = true;
+  Notes->second.StripFills = Form_.pbProgressBar->Fills();
+  Notes->second.StripPaints = Form_.pbProgressBar->Paints();
+  Notes->second.StripNanoseconds = Form_.pbProgressBar->Nanoseconds();
+}
+
 void TFormGraphHost::ShowStage(const std::string& Text, TColor Color, float Fraction) {
   Form_.ShowStage(Text, Color, Fraction);
 }

@@ -44,9 +44,13 @@ class TFormRunHost : public TRunHost, public TRunWindow {
   bool DeviceAvailable(const std::string& Name) override;
   void RunStarting(int64_t RunStart) override;
   void RunEnded() override;
+  void PassesStarting(TbufType& Rec) override;
+  void PassesEnded() noexcept override;
+  int32_t WarmupPasses() const override;
 
  private:
   TForm1& Form_;
+  int PassesIndex_ = -1;  // the record whose passes run
 };
 
 // The chart's view of the window.

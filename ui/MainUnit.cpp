@@ -65,9 +65,9 @@ TForm1::~TForm1() {
 
 void TForm1::BuildControls() {
   PlaceWindow();
-  Panel1 = new QFrame(this);
+  Panel1 = new QFrame(ClientArea);
   Panel1->setObjectName("Panel1");
-  Panel2 = new QFrame(this);
+  Panel2 = new QFrame(ClientArea);
   Panel2->setObjectName("Panel2");
   Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
   Panel2->setLineWidth(1);
@@ -82,11 +82,17 @@ void TForm1::PlaceWindow() {
   // gets it only when the run button that had it is disabled for a run (FocusWindow).
   setFocusPolicy(Qt::NoFocus);
   setAutoFillBackground(true);
-  resize(1107, 600);
-  if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
-    const QRect Avail = Screen->availableGeometry();
-    move(Avail.center() - QPoint(1115 / 2, 627 / 2));
-  }
+  // The design's client area lies in a scroll area, which shows it whole on a screen big enough.
+  ClientScroll = new QScrollArea(this);
+  ClientScroll->setObjectName("ClientScroll");
+  ClientScroll->setFrameStyle(QFrame::NoFrame);
+  ClientScroll->setFocusPolicy(Qt::NoFocus);
+  ClientScroll->setWidgetResizable(true);
+  ClientArea = new TClientArea;
+  ClientArea->setObjectName("ClientArea");
+  ClientArea->setAutoFillBackground(true);
+  ClientScroll->setWidget(ClientArea);
+  ClientArea->OnResize = [this] { ClientResized(); };
 }
 
 void TForm1::BuildLeftPanel() {
@@ -228,13 +234,31 @@ void TForm1::KeepControlsInView() {
   // caption's width) in view.
   const int LowestBottom = ButtonDumpTabular->geometry().bottom() + 1;
   const int PageButtonRight = 129 + 1 + 1 + 280 + ButtonRunThisOne->minimumSizeHint().width() + 311;
-  setMinimumSize(PageButtonRight, LowestBottom + 8);
+  FitToScreen(QSize(PageButtonRight, LowestBottom + 8));
+}
+
+void TForm1::FitToScreen(const QSize& LeastClient) {
+  const QSize Design(1107, 600), Frame(1115 - 1107, 627 - 600);
+  const QScreen* Screen = QGuiApplication::primaryScreen();
+  const QRect Avail = Screen != nullptr ? Screen->availableGeometry() : QRect(QPoint(0, 0), Design + Frame);
+  const QSize Room = (Avail.size() - Frame).expandedTo(QSize(1, 1));
+  const QSize Client = Design.boundedTo(Room);
+  // Smaller than the design, the window keeps the design's layout inside and scrolls it.
+  ClientArea->setMinimumSize(Client == Design ? LeastClient : Design);
+  setMinimumSize(LeastClient.boundedTo(Room));
+  resize(Client);
+  move(Avail.center() - QPoint((Client.width() + Frame.width()) / 2, (Client.height() + Frame.height()) / 2));
 }
 
 void TForm1::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
-  Panel1->setGeometry(0, 0, 129, height());
-  Panel2->setGeometry(129, 0, width() - 129, height());
+  ClientScroll->setGeometry(rect());
+}
+
+// The design's window resize: the client area changed size.
+void TForm1::ClientResized() {
+  Panel1->setGeometry(0, 0, 129, ClientArea->height());
+  Panel2->setGeometry(129, 0, ClientArea->width() - 129, ClientArea->height());
   // Lay the right area out now, so that the pass count sees the pane's new width. Before the
   // first show the children only get their sizes when shown: showEvent handles that resize.
   Panel2->layout()->activate();
@@ -245,9 +269,21 @@ void TForm1::showEvent(QShowEvent* Event) {
   QWidget::showEvent(Event);
   if (!Event->spontaneous() && !Shown_) {
     Shown_ = true;
+    // A window manager's frame larger than the design's may still push the window over the
+    // available area's edge: bring it back inside.
+    if (const QScreen* Screen = screen()) {
+      const QRect Avail = Screen->availableGeometry(), Outer = frameGeometry();
+      if (!Avail.contains(Outer)) {
+        const QSize Extra = Outer.size() - size();
+        resize(size().boundedTo(Avail.size() - Extra));
+        move(std::clamp(x(), Avail.left(), std::max(Avail.left(), Avail.right() + 1 - frameGeometry().width())),
+             std::clamp(y(), Avail.top(), std::max(Avail.top(), Avail.bottom() + 1 - frameGeometry().height())));
+      }
+    }
     FormResize();
   }
 }
+
 
 void TForm1::ConnectHandlers() {
   auto On = [this](auto* Sender, auto Signal, void (TForm1::*Handler)()) {
@@ -293,6 +329,8 @@ void TForm1::FormCreate() {
   SetButtonFaceRGB(static_cast<TColor>(palette().color(QPalette::Button).rgb() & 0xFFFFFF));
   AppendStatus("tps=" + std::to_string(Engine.PerfFrequency) +
                " max res = " + FloatText(Engine.TickSeconds * 1000000.0) + " usec");
+  // A refused condition is said as a refused priority is; the run goes on.
+  Conditions.Refused = [this](const std::string& Line) { AppendStatus(Line); };
   Devices.SerialPort = platform::NoSerialPort;
   Devices.ProcessMessages = [this] { ProcessMessages(); };
   Devices.XmitBinary = [this] { return rgXmitMode->ItemIndex() == 0; };

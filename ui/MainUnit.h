@@ -9,14 +9,18 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "Controls.h"
 #include "FormHosts.h"
+#include "PassNotes.h"
 #include "devices/SerialLink.h"
+#include "engine/Conditions.h"
 
 class TRunDetailsLink;
 
@@ -77,6 +81,8 @@ class TForm1 : public QWidget {
   TFormRunHost& RunHost() { return RunHost_; }
 
   TRunDetailsLink* DetailsLink = nullptr;  // the Run Details window's ties to this one
+  std::map<int, TPassNotes> PassNotes;     // by benchmark index: what the window noted of its last run
+  TConditions Conditions;                  // beyond the design's options, set in the Run Conditions window
 
  protected:
   void keyPressEvent(QKeyEvent* Event) override;
@@ -95,6 +101,10 @@ class TForm1 : public QWidget {
   void BuildStripAndTabs();
   void SetKeyboardOrder();
   void KeepControlsInView();
+  // Opens at the design's size at the centre of the screen's available area; where that area is
+  // smaller, within it, the client area keeping the design's size and scrolling.
+  void FitToScreen(const QSize& LeastClient);
+  void ClientResized();
   void ConnectHandlers();
   // Runs a handler; an error that leaves it goes to the error box.
   void Guarded(const std::function<void()>& Handler);
@@ -114,6 +124,9 @@ class TForm1 : public QWidget {
 
  public:
   // Controls, named as in the design (object names too).
+  // The client area that holds the design's layout, and the scroll area that shows it.
+  QScrollArea* ClientScroll;
+  TClientArea* ClientArea;
   QFrame* Panel1;
   QFrame* Panel2;
   QFrame* Panel3;

@@ -193,6 +193,12 @@ QHBoxLayout* TRunDetails::BuildSummaryButtons() {
   LoadBaselineButton_ = AddButton(Buttons, tr("&Load Baseline..."), "LoadBaselineButton", &TRunDetails::LoadBaseline);
   ExportButton_ = AddButton(Buttons, tr("&Export..."), "ExportButton", &TRunDetails::Export);
   CopyButton_ = AddButton(Buttons, tr("&Copy"), "CopyButton", &TRunDetails::CopyTable);
+  auto* ConditionsButton = new QPushButton(tr("Run C&onditions..."));
+  ConditionsButton->setObjectName("ConditionsButton");
+  Buttons->addWidget(ConditionsButton);
+  connect(ConditionsButton, &QPushButton::clicked, this, [this] {
+    if (Source_.OpenConditions) Source_.OpenConditions();
+  });
   Buttons->addStretch(1);
   return Buttons;
 }
@@ -361,6 +367,7 @@ void TRunDetails::ReadRecords(const QString& Name) {
   CurrentCurve_ = SampleCurve(
       Summary_.All.Passes, [&Rec](int64_t Rank) { return DurationAtRank(Rec, Rank); }, true);
   Conditions_ = RunConditionLines(Rec.Usage, Rec.HighPriority, Rec.PriorityObtained);
+  if (Source_.WindowConditionLines) Conditions_ += Source_.WindowConditionLines(Index_);
 }
 
 void TRunDetails::ShowMessage(const QString& Name) {
@@ -613,7 +620,7 @@ void TRunDetails::Export() {
     return;
   }
   try {
-    const TExportedRun Run{Shown, Summary_};
+    const TExportedRun Run{Shown, Summary_, Source_.ConditionsOf ? Source_.ConditionsOf(Index_) : TRunConditions{}};
     WriteExportFiles(ExportPathsOf(QFile::encodeName(*Base).toStdString()), Run, {},
                      ExportJson(Run, {}, Clock_, System_, ShownBaseline()));
     Message_->setText(tr("Exported to %1.csv and %1.json").arg(*Base));
@@ -660,7 +667,9 @@ void TRunDetails::ExportAll() {
   const std::vector<TSweepStep>& LastSweep = Source_.LastSweep();
   TSweepExport Sweep;
   for (const TBenchmarkRow& Row : Rows_) {
-    if (Row.Summary.All.Passes > 0) Sweep.Ran.push_back({&Records[static_cast<std::size_t>(Row.Index)], Row.Summary});
+    if (Row.Summary.All.Passes > 0)
+      Sweep.Ran.push_back({&Records[static_cast<std::size_t>(Row.Index)], Row.Summary,
+                           Source_.ConditionsOf ? Source_.ConditionsOf(Row.Index) : TRunConditions{}});
     const bool LeftOut = Row.Index < static_cast<int>(LastSweep.size()) &&
                          LastSweep[static_cast<std::size_t>(Row.Index)] != TSweepStep::Ran;
     if (LeftOut) Sweep.LeftOut.push_back({Row.Name.toStdString(), Row.LastSweep.toStdString()});

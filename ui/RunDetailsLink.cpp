@@ -31,6 +31,15 @@ TRunDetailsLink::TRunDetailsLink(TForm1& Form) : QObject(&Form), Form_(Form) {
                ? Registrations[static_cast<std::size_t>(Index)].Kind
                : TStatusKind::DeviceCall;
   };
+  Source.WindowConditionLines = [this](int Index) {
+    const auto Notes = Form_.PassNotes.find(Index);
+    return Notes == Form_.PassNotes.end() ? QStringList() : PassNoteLines(Notes->second);
+  };
+  Source.ConditionsOf = [this](int Index) {
+    const auto Notes = Form_.PassNotes.find(Index);
+    return Notes == Form_.PassNotes.end() ? TRunConditions() : Notes->second.Conditions;
+  };
+  Source.OpenConditions = [this] { OpenConditions(); };
   Source.ErrorBox = [this](QWidget* Over, const QString& Text) { Form_.ErrorBoxOver(Over, Text); };
   Source.Beep = [this] { Form_.Beep(); };
   Source.RunActive = [] { return Engine.RunActive; };
@@ -112,6 +121,7 @@ void TRunDetailsLink::TabChanged() {
 
 void TRunDetailsLink::FormClosing() {
   if (Window_ != nullptr) Window_->close();
+  if (ConditionsWindow_ != nullptr) ConditionsWindow_->close();
 }
 
 QImage TRunDetailsLink::ChartImage() const {
@@ -154,10 +164,20 @@ void TRunDetailsLink::SaveChart() {
   }
 }
 
+TConditionsWindow* TRunDetailsLink::OpenConditions() {
+  if (ConditionsWindow_ == nullptr) ConditionsWindow_ = new TConditionsWindow(Form_.Conditions, &Form_);
+  ConditionsWindow_->ShowConditions();
+  ConditionsWindow_->show();
+  ConditionsWindow_->raise();
+  ConditionsWindow_->activateWindow();
+  return ConditionsWindow_;
+}
+
 QMenu* TRunDetailsLink::ChartMenu(QWidget* Parent) {
   auto* Menu = new QMenu(Parent);
   Menu->addAction(tr("Run Details..."), this, [this] { Open(); });
   Menu->addAction(tr("Save Chart..."), this, [this] { SaveChart(); });
+  Menu->addAction(tr("Run Conditions..."), this, [this] { OpenConditions(); });
   return Menu;
 }
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <optional>
 
+#include "ConditionsWindow.h"
 #include "RunDetails.h"
 
 class TForm1;
@@ -18,6 +19,7 @@ class TRunDetailsLink : public QObject {
   explicit TRunDetailsLink(TForm1& Form);
   TRunDetails* Open();  // opens or raises the window
   TRunDetails* Window() const { return Window_; }
+  TConditionsWindow* OpenConditions();  // opens or raises the Run Conditions window
   // A run handler has started: the open window says so at once, keeps what it shows and refuses
   // what would read the records, until the handler ends.
   void RunStarted() noexcept;
@@ -40,4 +42,5 @@ class TRunDetailsLink : public QObject {
 
   TForm1& Form_;
   QPointer<TRunDetails> Window_;
+  QPointer<TConditionsWindow> ConditionsWindow_;
 };

@@ -52,7 +52,8 @@ class HostileBaselines : public ::testing::Test {
     const platform::TClockInfo Clock{"CLOCK_MONOTONIC", 1'000'000'000, 1, 21.5};
     const platform::TSystemInfo System{"lab-7", "Linux 6.1", "Some CPU", 2};
     const std::string Base = (Dir / Name).string();
-    WriteExportFiles(Base, Rec, ExportJson(Rec, SummarizeRecord(Rec, TStatusKind::DeviceCall), Clock, System, nullptr));
+    const TExportedRun Run{&Rec, SummarizeRecord(Rec, TStatusKind::DeviceCall)};
+    WriteExportFiles(ExportPathsOf(Base), Run, {}, ExportJson(Run, {}, Clock, System, nullptr));
     return Base + ".json";
   }
   static void Write(const std::string& Path, const std::string& Text) {

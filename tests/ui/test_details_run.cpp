@@ -59,8 +59,9 @@ TEST_F(RunDetailsTest, ARunInProgressShowsAtOnceAndHoldsBackWhatWouldReadTheReco
 
 struct TUserCase {
   const char* Name;
-  bool Unprivileged;  // re-run as uid 65534, which the system refuses a high priority
+  bool Unprivileged;  // re-run as uid 65534, which the system refuses a high and a real-time priority
   const char* Priority;
+  const char* Fifo;  // the line of the real-time priority asked for in the Run Conditions window
 };
 
 void PrintTo(const TUserCase& Case, std::ostream* Out) { *Out << Case.Name; }
@@ -83,10 +84,14 @@ TEST_P(DetailsConditionsTest, TheConditionsSayWhatTheRunHad) {
   ASSERT_EQ(getrlimit(RLIMIT_NICE, &Limit), 0);
   if (Case.Unprivileged && Limit.rlim_cur > 20) GTEST_SKIP() << "RLIMIT_NICE lets this user raise its priority";
   Form->HighPriority->setChecked(true);
+  TConditionsWindow* Conditions = Link->OpenConditions();
+  Conditions->FifoCheck->click();
+  Conditions->FifoBox->setValue(10);
+  Conditions->close();
   Run("NOP", "1000");
   Link->Open();
   const QStringList Lines = Details()->findChild<QLabel*>("RunConditions")->text().split('\n');
-  ASSERT_EQ(Lines.size(), 4) << Lines.join(" | ").toStdString();
+  ASSERT_EQ(Lines.size(), 6) << Lines.join(" | ").toStdString();
   EXPECT_EQ(Lines[0], Case.Priority);
   EXPECT_TRUE(Lines[1].startsWith("Processor: ")) << Lines[1].toStdString();
   EXPECT_FALSE(Lines[1].contains("unknown")) << Lines[1].toStdString();
@@ -95,13 +100,28 @@ TEST_P(DetailsConditionsTest, TheConditionsSayWhatTheRunHad) {
                           .arg(Usage.VoluntarySwitches)
                           .arg(Usage.InvoluntarySwitches));
   EXPECT_EQ(Lines[3], QString("Minor page faults: %1").arg(Usage.MinorFaults));
+  EXPECT_TRUE(Lines[4].startsWith(Case.Fifo)) << Lines[4].toStdString();
+  EXPECT_TRUE(Lines[5].startsWith("Progress strip during the passes: ")) << Lines[5].toStdString();
+  // The status pane says a refusal in velmora-run's words, and the export records it as velmora-run's does.
+  EXPECT_EQ(Form->StatusMemo->toPlainText().contains("SCHED_FIFO priority 10 refused by the system: "),
+            Case.Unprivileged);
+  SavePath = QString::fromStdString((Dir / "conditions").string());
+  Details()->Export();
+  QFile Json(SavePath + ".json");
+  ASSERT_TRUE(Json.open(QIODevice::ReadOnly));
+  const QJsonObject Fifo =
+      QJsonDocument::fromJson(Json.readAll()).object()["conditions"].toObject()["fifo_priority"].toObject();
+  EXPECT_EQ(Fifo["requested"].toInt(), 10);
+  EXPECT_EQ(Fifo["granted"].toBool(), !Case.Unprivileged);
+  EXPECT_EQ(Fifo["refusal"].isNull(), !Case.Unprivileged);
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, DetailsConditionsTest,
-                         ::testing::Values(TUserCase{"Root", false, "Priority: high, as asked"},
-                                           TUserCase{
-                                               "Unprivileged", true,
-                                               "Priority: normal; the system refused the high priority asked for"}),
+                         ::testing::Values(TUserCase{"Root", false, "Priority: high, as asked",
+                                                     "Asked for fifo_priority 10: granted"},
+                                           TUserCase{"Unprivileged", true,
+                                                     "Priority: normal; the system refused the high priority asked for",
+                                                     "Asked for fifo_priority 10: refused by the system: "}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 // Export All: one JSON with every benchmark that ran and every one the sweep left out with why, and

@@ -24,3 +24,9 @@ void TConditions::GiveBack() noexcept {
   platform::UnpinThread();
   platform::UnlockProcessMemory();
 }
+
+std::string ConditionText(const TRunCondition& C) {
+  const std::string Value = C.Requested ? " " + std::to_string(*C.Requested) : "";
+  if (C.Key == "warmup_passes") return "warm-up: " + Value.substr(1) + " passes run first, left out of every figure";
+  return C.Key + Value + ": " + (C.Granted ? "granted" : "refused by the system: " + C.Refusal);
+}

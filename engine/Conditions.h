@@ -1,6 +1,8 @@
 #pragma once
-// The conditions of the command line that the window does not offer, taken as the passes start
-// and given back as they end, each with what the system granted.
+// The conditions a run can hold beyond the design's options (a processor, a real-time priority,
+// locked memory, warm-up passes), taken as the passes start and given back as they end, each with
+// what the system granted. velmora-run sets them from its options, the window from its Run
+// Conditions window.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -29,3 +31,8 @@ class TConditions {
             const std::string& Refusal);
   TRunConditions Last_;
 };
+
+// One condition as it was asked for and what became of it: "cpu 2: granted",
+// "fifo_priority 10: refused by the system: <reason>", "warm-up: 20 passes run first, left out of
+// every figure".
+std::string ConditionText(const TRunCondition& C);
