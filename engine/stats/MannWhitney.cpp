@@ -1,10 +1,9 @@
 #include "engine/stats/MannWhitney.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 #include <numeric>
 
-#include "engine/stats/Median.h"
 
 namespace {
 
@@ -56,13 +55,6 @@ double MannWhitneyP(const std::vector<double>& A, const std::vector<double>& B) 
   return std::min(1.0, AsFar / All);
 }
 
-double SmallestP(int M, int N) {
-  if (M <= 0 || N <= 0) return 1.0;
-  double Splits = 1.0;  // C(M + N, M)
-  for (int I = 1; I <= M; ++I) Splits = Splits * (N + I) / I;
-  return std::min(1.0, 2.0 / Splits);
-}
-
 bool SplitCanGiveFivePercent(int M, int N) {
   if (M <= 0 || N <= 0) return false;
   // C(N + I, I) grows with I and each step's quotient is whole; it stops past 40, far from overflow.
@@ -76,38 +68,4 @@ int RepeatsNeeded(int N) {
   for (int M = 1; M <= 1000; ++M)
     if (SplitCanGiveFivePercent(M, N)) return M;
   return 0;
-}
-
-TJudgement Judge(const std::vector<double>& Now, const std::vector<double>& Then, double MinChange) {
-  TJudgement J;
-  const int M = static_cast<int>(Now.size()), N = static_cast<int>(Then.size());
-  const double Before = Median(Then), After = Median(Now);
-  J.Change = Before != 0.0 ? After / Before - 1.0 : 0.0;
-  J.Against = N;
-  if (!SplitCanGiveFivePercent(M, N)) {
-    J.Needed = RepeatsNeeded(N);
-    return J;
-  }
-  J.P = MannWhitneyP(Now, Then);
-  if (J.P < 0.05 && std::fabs(J.Change) >= MinChange)
-    J.Verdict = J.Change > 0 ? TVerdict::Slower : TVerdict::Faster;
-  else
-    J.Verdict = TVerdict::NoClearChange;
-  return J;
-}
-
-std::string VerdictText(const TJudgement& Judgement) {
-  switch (Judgement.Verdict) {
-    case TVerdict::Slower:
-      return "slower";
-    case TVerdict::Faster:
-      return "faster";
-    case TVerdict::NoClearChange:
-      return "no clear change";
-    case TVerdict::TooFewRepeats:
-      break;
-  }
-  if (Judgement.Needed == 0) return "too few repeats: the baseline has " + std::to_string(Judgement.Against);
-  return "too few repeats: needs " + std::to_string(Judgement.Needed) + " against the baseline's " +
-         std::to_string(Judgement.Against);
 }

@@ -30,7 +30,7 @@ TComparisonRow JudgeRepeats(int32_t Hundredths, const std::vector<double>& Now, 
                 "): one run holds no spread between runs";
     return Row;
   }
-  if (SmallestP(M, N) >= 0.05) {
+  if (!SplitCanGiveFivePercent(M, N)) {
     const int Needed = RepeatsNeeded(N);
     Row.Needs = Needed == 0 ? "more repeats on both sides"
                             : std::to_string(Needed) + " repeats against the baseline's " + std::to_string(N);

@@ -1,6 +1,5 @@
-// Guards the regression verdict: a p-value off from the exact permutation distribution (ties
-// above all), a verdict drawn from repeats too few to reach p < 0.05, and a change below 1 %
-// called slower.
+// Guards the test under every verdict on repeats: a p-value off from the exact permutation
+// distribution (ties above all), and sizes too small to reach p < 0.05 taken as enough.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,43 +58,24 @@ TEST(MannWhitney, PValuesMatchEveryPermutation) {
   EXPECT_EQ(MannWhitneyP({}, {1, 2}), 1.0);
 }
 
-TEST(MannWhitney, TheSmallestPOfASplitSaysWhenRepeatsSuffice) {
-  EXPECT_DOUBLE_EQ(SmallestP(3, 3), 0.1);
-  EXPECT_DOUBLE_EQ(SmallestP(4, 4), 2.0 / 70);
-  EXPECT_NEAR(SmallestP(3, 3), BruteForceP({1, 2, 3}, {4, 5, 6}), 1e-12);
+TEST(MannWhitney, RepeatsSufficeWhenWhollySeparatedSetsReachFivePercent) {
+  // Sets of these sizes wholly apart give the smallest p their sizes can; repeats suffice exactly
+  // when that p is below 0.05. 39 against 1 sits on 2 / 40 = 0.05, not below it in any arithmetic.
+  const std::vector<std::pair<int, int>> Sizes = {{1, 1}, {2, 2}, {3, 3}, {4, 3}, {5, 3}, {4, 4},
+                                                  {2, 8}, {1, 8}, {2, 5}, {3, 4}, {6, 2}, {9, 1}};
+  for (const auto& [M, N] : Sizes) {
+    std::vector<double> A, B;
+    for (int I = 0; I < M; ++I) A.push_back(I);
+    for (int I = 0; I < N; ++I) B.push_back(100 + I);
+    EXPECT_EQ(SplitCanGiveFivePercent(M, N), BruteForceP(A, B) < 0.05) << M << " against " << N;
+  }
+  EXPECT_FALSE(SplitCanGiveFivePercent(39, 1));
+  EXPECT_TRUE(SplitCanGiveFivePercent(40, 1));
+  EXPECT_FALSE(SplitCanGiveFivePercent(0, 5));
+  EXPECT_EQ(RepeatsNeeded(1), 40);
   EXPECT_EQ(RepeatsNeeded(3), 5);  // 2 / C(8, 3) = 0.036; 4 against 3 gives 0.057
   EXPECT_EQ(RepeatsNeeded(4), 4);
   EXPECT_EQ(RepeatsNeeded(8), 2);  // 2 / C(10, 2) = 0.044
-  // 39 against 1 sits exactly on 2 / 40 = 0.05, which is not below it in any build's arithmetic.
-  EXPECT_FALSE(SplitCanGiveFivePercent(39, 1));
-  EXPECT_TRUE(SplitCanGiveFivePercent(40, 1));
-  EXPECT_EQ(RepeatsNeeded(1), 40);
-  const TJudgement OnTheTie = Judge(std::vector<double>(39, 2.0), {1.0});
-  EXPECT_EQ(OnTheTie.Verdict, TVerdict::TooFewRepeats);
-  EXPECT_EQ(OnTheTie.Needed, 40);
-}
-
-TEST(MannWhitney, VerdictsNeedBothSignificanceAndOnePercent) {
-  const std::vector<double> Then = {53.7, 54.0, 54.4, 54.9, 55.3, 55.8, 56.2, 56.9};
-  std::vector<double> Later(Then);
-  for (double& V : Later) V *= 1.08;
-  const TJudgement Slower = Judge(Later, Then);
-  EXPECT_EQ(Slower.Verdict, TVerdict::Slower);
-  EXPECT_EQ(VerdictText(Slower), "slower");
-  EXPECT_LT(Slower.P, 0.05);
-  std::vector<double> Earlier(Then);
-  for (double& V : Earlier) V *= 0.9;
-  EXPECT_EQ(Judge(Earlier, Then).Verdict, TVerdict::Faster);
-  // Separated sets whose medians differ by less than 1 %: significant, yet no change worth a verdict.
-  const std::vector<double> Tight = {100.0, 100.1, 100.2, 100.3}, TightLater = {100.4, 100.5, 100.6, 100.7};
-  const TJudgement Small = Judge(TightLater, Tight);
-  EXPECT_LT(Small.P, 0.05);
-  EXPECT_EQ(Small.Verdict, TVerdict::NoClearChange);
-  EXPECT_EQ(Judge(Then, Then).Verdict, TVerdict::NoClearChange);
-  const TJudgement Few = Judge({60, 61, 62}, {50, 51, 52});
-  EXPECT_EQ(Few.Verdict, TVerdict::TooFewRepeats);
-  EXPECT_EQ(VerdictText(Few), "too few repeats: needs 5 against the baseline's 3");
-  EXPECT_EQ(VerdictText(Judge({60, 61, 62}, {50})), "too few repeats: needs 40 against the baseline's 1");
 }
 
 }  // namespace
