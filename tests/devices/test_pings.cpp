@@ -22,11 +22,14 @@
 #include <unistd.h>
 
 #include "common/ForkedChild.h"
+#include "common/OpenDescriptors.h"
 #include "devices/Devices.h"
 #include "devices/Pings.h"
 #include "engine/Engine.h"
 
 namespace {
+
+using velmora_test::OpenDescriptorCount;
 
 std::string Hex(const uint8_t* Bytes, std::size_t Size) {
   std::string Text;
@@ -38,11 +41,6 @@ std::string Hex(const uint8_t* Bytes, std::size_t Size) {
   return Text;
 }
 
-int OpenDescriptorCount() {
-  int Count = 0;
-  for ([[maybe_unused]] const auto& Entry : std::filesystem::directory_iterator("/proc/self/fd")) ++Count;
-  return Count;
-}
 
 TEST(IcmpRequest, BytesForAnIdentifier) {
   struct TCase {

@@ -217,6 +217,7 @@ TEST_F(TProbeTest, FastScanIsSetUpOncePerRunAndResetOnceAtItsEnd) {
       int64_t Start = 0, End = 0;
       EXPECT_EQ(Pass(ProbeAdcFastScanV, Start, End), 0u);
       const std::vector<TSimCall> Log = Usb.Calls();
+      ASSERT_FALSE(Log.empty());
       EXPECT_LT(Log.front().TimeNs, Start);  // the set-up lies before the timed call
       EXPECT_LE(Start, Log.back().TimeNs);
       EXPECT_TRUE(Devices.FastScanReady);

@@ -19,6 +19,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "common/OpenDescriptors.h"
 #include "devices/Devices.h"
 #include "devices/SerialLink.h"
 #include "engine/Engine.h"
@@ -29,11 +30,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int OpenDescriptorCount() {
-  int Count = 0;
-  for ([[maybe_unused]] const auto& Entry : fs::directory_iterator("/proc/self/fd")) ++Count;
-  return Count;
-}
+using velmora_test::OpenDescriptorCount;
+
 
 // The file an open descriptor leads to.
 std::string OpenedPath(int Fd) { return fs::read_symlink("/proc/self/fd/" + std::to_string(Fd)).string(); }

@@ -6,13 +6,13 @@
 
 namespace {
 
-struct TCase {
+struct TDisturbanceCase {
   const char* Name;
   TRunUsage Usage;
   bool Disturbed;
 };
 
-class DisturbedStretch : public ::testing::TestWithParam<TCase> {};
+class DisturbedStretch : public ::testing::TestWithParam<TDisturbanceCase> {};
 
 // One second of passes on a machine of 2 processors: up to 11 involuntary switches are quiet.
 TEST_P(DisturbedStretch, ByMovesSwitchesAndLoad) {
@@ -33,12 +33,12 @@ TRunUsage Usage(int64_t Involuntary, std::optional<int64_t> Migrations, std::opt
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DisturbedStretch,
-                         ::testing::Values(TCase{"Quiet", Usage(11, 0, 0.5), false},
-                                           TCase{"Moved", Usage(0, 1, 0.5), true},
-                                           TCase{"Preempted", Usage(12, 0, 0.5), true},
-                                           TCase{"Loaded", Usage(0, 0, 2.0), true},
-                                           TCase{"NothingKnown", Usage(0, std::nullopt, std::nullopt), false},
-                                           TCase{"NotRun", TRunUsage{}, false}),
+                         ::testing::Values(TDisturbanceCase{"Quiet", Usage(11, 0, 0.5), false},
+                                           TDisturbanceCase{"Moved", Usage(0, 1, 0.5), true},
+                                           TDisturbanceCase{"Preempted", Usage(12, 0, 0.5), true},
+                                           TDisturbanceCase{"Loaded", Usage(0, 0, 2.0), true},
+                                           TDisturbanceCase{"NothingKnown", Usage(0, std::nullopt, std::nullopt), false},
+                                           TDisturbanceCase{"NotRun", TRunUsage{}, false}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

@@ -12,18 +12,18 @@
 
 namespace {
 
-std::string Calls;  // one letter per probe call: which side's probe ran
+std::string SideCalls;  // one letter per probe call: which side's probe ran
 bool SideBEntered = false;
 
 uint32_t ProbeA(int64_t& Start, int64_t& End) {
-  Calls += SideBEntered ? 'x' : 'a';  // x: side A's probe while B's library was in
+  SideCalls += SideBEntered ? 'x' : 'a';  // x: side A's probe while B's library was in
   Start = platform::ReadCounter();
   End = platform::ReadCounter();
   return 0;
 }
 
 uint32_t ProbeB(int64_t& Start, int64_t& End) {
-  Calls += SideBEntered ? 'b' : 'y';
+  SideCalls += SideBEntered ? 'b' : 'y';
   Start = platform::ReadCounter();
   End = platform::ReadCounter();
   return 0;
@@ -35,7 +35,7 @@ class InterleavedRunTest : public ::testing::Test {
     Engine = {};
     CalibrateCounter();
     Engine.BenchRecords.resize(2);
-    Calls.clear();
+    SideCalls.clear();
     SideBEntered = false;
     Host.Items = {{"NOP", ProbeA}, {"NOP B", ProbeB}};
   }
@@ -60,7 +60,7 @@ TEST_F(InterleavedRunTest, BlocksAlternateABBAEachInItsSidesRecord) {
                                                Order.push_back(std::string(1, "AB"[Side]) + std::to_string(Pair));
                                              });
   EXPECT_EQ(Order, (std::vector<std::string>{"A0", "B0", "B1", "A1", "A2", "B2", "B3", "A3"}));
-  EXPECT_EQ(Calls, "aaabbbbbbaaaaaabbbbbaa");
+  EXPECT_EQ(SideCalls, "aaabbbbbbaaaaaabbbbbaa");
   for (const auto& Side : Run.Blocks) {
     ASSERT_EQ(Side.size(), 4u);
     EXPECT_EQ(Side[0].Passes.size(), 3u);

@@ -94,12 +94,12 @@ TEST_F(RunExport, CsvIsTimedByTheRunsOwnCounter) {
 
 // The echo prober that cannot open fails every pass before its first counter reading: such a pass
 // was never timed, and its row says so instead of giving a start long before the run.
-uint32_t FailsBeforeStart(int64_t&, int64_t&) { return 1203; }
+uint32_t FailsBeforeItsReadings(int64_t&, int64_t&) { return 1203; }
 
 TEST_F(RunExport, APassNeverTimedHasNoStartOrEnd) {
   Engine.BenchRecords.resize(1);
   TFakeRunHost Host;
-  Host.Items = {{"ZUK_ addr ping", FailsBeforeStart}};
+  Host.Items = {{"ZUK_ addr ping", FailsBeforeItsReadings}};
   Host.PassCount = "3";
   BenchButtonClick(Host);
   const auto Rows = ParseCsv(CsvText(Engine.BenchRecords[0]));

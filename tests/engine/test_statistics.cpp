@@ -12,7 +12,7 @@
 
 namespace {
 
-TbufType RecordOf(const std::vector<double>& Durations) {
+TbufType UnsortedRecordOf(const std::vector<double>& Durations) {
   TbufType Rec;
   double T = 5.0;
   for (double D : Durations) {
@@ -35,7 +35,7 @@ class StatsCases : public ::testing::TestWithParam<TStatsCase> {};
 // Compared against a straightforward computation over the same durations.
 TEST_P(StatsCases, MatchAnIndependentComputation) {
   const TStatsCase& C = GetParam();
-  TbufType Rec = RecordOf(C.Durations);
+  TbufType Rec = UnsortedRecordOf(C.Durations);
   TFakeRunHost Host;
   ComputeStatistics(Host, Rec);
   std::vector<double> D;
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatsCases,
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(ComputeStatistics, WritesTheTwoLinesAndTheStages) {
-  TbufType Rec = RecordOf({1.0, 2.0, 3.0});
+  TbufType Rec = UnsortedRecordOf({1.0, 2.0, 3.0});
   TFakeRunHost Host;
   ComputeStatistics(Host, Rec);
   ASSERT_EQ(Host.ResultLines.size(), 2u);
@@ -87,7 +87,7 @@ TEST(ComputeStatistics, ZeroPassesShowZeros) {
 }
 
 TEST(CopyAndSort, ReportsProgressOncePerStep) {
-  TbufType Rec = RecordOf(std::vector<double>(9000, 1.0));
+  TbufType Rec = UnsortedRecordOf(std::vector<double>(9000, 1.0));
   TFakeRunHost Host;
   Host.StripWidth = 976;
   CopyAndSort(Host, Rec);
@@ -109,7 +109,7 @@ TEST(ShellSortPasses, MatchesAReferenceSortAroundEveryGap) {
     std::vector<double> D(N);
     // Few distinct values, so that equal durations are common.
     for (double& X : D) X = static_cast<double>(Rng() % 50) * 0.25;
-    TbufType Rec = RecordOf(D);
+    TbufType Rec = UnsortedRecordOf(D);
     Rec.SortedPasses = Rec.Passes;
     ShellSortPasses(Rec);
     std::vector<double> Got, Want = D;
@@ -124,7 +124,7 @@ TEST(ShellSortPasses, MatchesAReferenceSortAroundEveryGap) {
 // Below 702 elements the procedure is the classic one: with distinct keys the result is fixed,
 // and equal keys within one gap's pass keep their order.
 TEST(ShellSortPasses, EqualDurationsKeepTheirOrderWithGapOne) {
-  TbufType Rec = RecordOf({1.0, 3.0, 1.0, 2.0});
+  TbufType Rec = UnsortedRecordOf({1.0, 3.0, 1.0, 2.0});
   Rec.SortedPasses = Rec.Passes;
   ShellSortPasses(Rec);
   EXPECT_EQ(Rec.SortedPasses[2].Start, Rec.Passes[0].Start);
@@ -244,7 +244,7 @@ TEST(ShellSortPasses, ClassicProcedureUpTo1577Passes) {
       D.assign(C.N, 1.0);
       D[C.Long] = 2.0;
     }
-    TbufType Rec = RecordOf(D);
+    TbufType Rec = UnsortedRecordOf(D);
     Rec.SortedPasses = Rec.Passes;
     ShellSortPasses(Rec);
     std::vector<std::size_t> Want(C.N);

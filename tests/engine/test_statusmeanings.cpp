@@ -14,7 +14,7 @@ struct TMeaningCase {
   const char* Meaning;
 };
 
-const TMeaningCase Cases[] = {
+const TMeaningCase MeaningCases[] = {
     {TStatusKind::DeviceCall, 0, "success"},
     {TStatusKind::DeviceCall, 6, "the device library's code 6"},
     {TStatusKind::DeviceCall, 1203, "the device library's code 1203"},
@@ -38,7 +38,7 @@ TEST_P(StatusMeanings, SayWhatTheCodeMeans) {
   EXPECT_EQ(StatusMeaning(GetParam().Kind, GetParam().Status), GetParam().Meaning);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StatusMeanings, ::testing::ValuesIn(Cases));
+INSTANTIATE_TEST_SUITE_P(Table, StatusMeanings, ::testing::ValuesIn(MeaningCases));
 
 // The system's own words come first, the number after them.
 TEST(StatusMeaning, ASystemErrorCarriesTheSystemsWords) {

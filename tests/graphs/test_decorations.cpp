@@ -8,7 +8,8 @@
 #include "FakeGraphHost.h"
 #include "engine/FloatText.h"
 
-namespace {
+// A named namespace: its fixture is the base of test classes that have external linkage.
+namespace decorations_test {
 
 class Decorations : public testing::Test {
  protected:
@@ -44,7 +45,9 @@ class Decorations : public testing::Test {
   TbufType Rec;
 };
 
-}  // namespace
+}  // namespace decorations_test
+
+using namespace decorations_test;
 
 TEST_F(Decorations, BackgroundAndBlackPlotArea) {
   EXPECT_EQ(At(0, 0), Px(ChartBackground));

@@ -6,7 +6,8 @@
 
 #include "FakeGraphHost.h"
 
-namespace {
+// A named namespace: its fixture is the base of test classes that have external linkage.
+namespace layout_test {
 
 class Layout : public testing::Test {
  protected:
@@ -18,7 +19,9 @@ class Layout : public testing::Test {
   TFakeGraphHost Host;
 };
 
-}  // namespace
+}  // namespace layout_test
+
+using namespace layout_test;
 
 TEST_F(Layout, DesignPaneWithFortyPixelLabels) {
   TbufType Rec = MakeRecord(std::vector<double>(9000, 20.0));

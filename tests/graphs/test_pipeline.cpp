@@ -10,7 +10,8 @@
 #include "FakeGraphHost.h"
 #include "engine/Engine.h"
 
-namespace {
+// A named namespace: its fixture is the base of test classes that have external linkage.
+namespace pipeline_test {
 
 class Pipeline : public testing::Test {
  protected:
@@ -43,7 +44,9 @@ class Pipeline : public testing::Test {
   TbufType Rec;
 };
 
-}  // namespace
+}  // namespace pipeline_test
+
+using namespace pipeline_test;
 
 TEST_F(Pipeline, FirstIdleSizesTheBitmapAndRendersOnce) {
   drawPanePaint(Host);

@@ -10,7 +10,8 @@
 #include "engine/FloatText.h"
 #include "engine/ProgressStep.h"
 
-namespace {
+// A named namespace: its fixture is the base of test classes that have external linkage.
+namespace plots_test {
 
 class Plots : public testing::Test {
  protected:
@@ -57,7 +58,9 @@ std::vector<double> SkewedDurations(std::size_t Count) {
   return D;
 }
 
-}  // namespace
+}  // namespace plots_test
+
+using namespace plots_test;
 
 TEST_F(Plots, ScatterBrightensAPixelStepByStep) {
   struct TCase {

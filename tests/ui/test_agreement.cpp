@@ -19,17 +19,14 @@
 #include "ui/MainUnit.h"
 #include "ui/RunDetails.h"
 #include "ui/RunDetailsLink.h"
+#include "tests/common/FileBytes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& P) {
-  std::ifstream In(P, std::ios::binary);
-  std::stringstream S;
-  S << In.rdbuf();
-  return S.str();
-}
+using velmora_test::FileText;
+
 
 std::vector<std::string> Split(const std::string& Text, const std::string& Separator) {
   std::vector<std::string> Out;
@@ -100,7 +97,7 @@ TEST_F(Agreement, WindowLogsDetailsAndExportWriteEachDurationAlike) {
   ASSERT_TRUE(Errors.isEmpty()) << Errors.join("|").toStdString();
 
   // The export's CSV is the reference: every duration in whole nanoseconds.
-  const std::vector<std::string> Rows = Split(ReadAll(Home / "export.csv"), "\n");
+  const std::vector<std::string> Rows = Split(FileText((Home / "export.csv").string()), "\n");
   ASSERT_EQ(Rows.size(), 1578u);
   std::vector<int64_t> Ns;
   for (std::size_t I = 1; I < Rows.size(); ++I) Ns.push_back(std::stoll(Split(Rows[I], ",")[3]));
@@ -108,8 +105,8 @@ TEST_F(Agreement, WindowLogsDetailsAndExportWriteEachDurationAlike) {
   std::sort(Descending.rbegin(), Descending.rend());
   const int64_t Min = Descending.back(), Max = Descending.front();
 
-  const std::vector<std::string> Raw = Split(ReadAll(Log(".rawlog")), "\r\n");
-  const std::vector<std::string> Sorted = Split(ReadAll(Log(".sortedlog")), "\r\n");
+  const std::vector<std::string> Raw = Split(FileText(Log(".rawlog").string()), "\r\n");
+  const std::vector<std::string> Sorted = Split(FileText(Log(".sortedlog").string()), "\r\n");
   ASSERT_EQ(Raw.size(), Ns.size());
   ASSERT_EQ(Sorted.size(), Ns.size());
   for (std::size_t I = 0; I < Ns.size(); ++I) {

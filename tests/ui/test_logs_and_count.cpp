@@ -21,17 +21,14 @@
 #include "tests/common/ChildRun.h"
 #include "tests/common/CommaLocale.h"
 #include "ui/MainUnit.h"
+#include "tests/common/FileBytes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& P) {
-  std::ifstream In(P, std::ios::binary);
-  std::stringstream S;
-  S << In.rdbuf();
-  return S.str();
-}
+using velmora_test::FileText;
+
 
 std::vector<std::string> CrLfLines(const std::string& Text) {
   std::vector<std::string> Out;
@@ -93,8 +90,8 @@ TEST_F(LogsTest, BothLogsHoldOneCrLfLinePerPass) {
   ASSERT_TRUE(Errors.isEmpty()) << Errors.join("|").toStdString();
   ASSERT_EQ(Logs(".sortedlog").size(), 1u);
   ASSERT_EQ(Logs(".rawlog").size(), 1u);
-  const auto Sorted = CrLfLines(ReadAll(Logs(".sortedlog")[0]));
-  const auto Raw = CrLfLines(ReadAll(Logs(".rawlog")[0]));
+  const auto Sorted = CrLfLines(FileText(Logs(".sortedlog")[0].string()));
+  const auto Raw = CrLfLines(FileText(Logs(".rawlog")[0].string()));
   ASSERT_EQ(Sorted.size(), 300u);
   ASSERT_EQ(Raw.size(), 300u);
   for (std::size_t I = 1; I < Sorted.size(); ++I) EXPECT_GE(std::stod(Sorted[I - 1]), std::stod(Sorted[I]));
@@ -114,7 +111,7 @@ TEST_F(LogsTest, ACommaLocalePutsCommasInNumbersAndNames) {
   Form->ButtonDumpTabular->click();
   ASSERT_EQ(Logs(".sortedlog").size(), 1u);
   EXPECT_NE(Logs(".sortedlog")[0].filename().string().find(','), std::string::npos);
-  for (const std::string& Line : CrLfLines(ReadAll(Logs(".sortedlog")[0]))) {
+  for (const std::string& Line : CrLfLines(FileText(Logs(".sortedlog")[0].string()))) {
     EXPECT_NE(Line.find(','), std::string::npos);
     EXPECT_EQ(Line.find('.'), std::string::npos);
   }
@@ -162,7 +159,7 @@ TEST_F(LogsTest, ACommaLocaleGivesWellFormedFiguresInThePanesTheLogsAndTheChart)
     ASSERT_EQ(Logs(Ending).size(), 1u) << Ending;
     Figures(QString::fromStdString(Logs(Ending)[0].filename().string()),
             QStringLiteral("^Velmora_[0-9]+(,[0-9]+)?\\.") + (Ending + 1) + "$");
-    const auto Lines = CrLfLines(ReadAll(Logs(Ending)[0]));
+    const auto Lines = CrLfLines(FileText(Logs(Ending)[0].string()));
     ASSERT_EQ(Lines.size(), 200u);
     for (const std::string& Line : Lines) ASSERT_TRUE(Figure.match(QString::fromStdString(Line)).hasMatch()) << Line;
   }

@@ -21,16 +21,16 @@
 
 namespace {
 
-struct TScreenCase {
+struct TWindowScreenCase {
   const char* Name;
   int Width, Height;  // the screen in device pixels
   const char* Scale;  // QT_SCALE_FACTOR
   bool Scrolls;       // smaller than the design's window at that scale
 };
 
-void PrintTo(const TScreenCase& Case, std::ostream* Out) { *Out << Case.Name; }
+void PrintTo(const TWindowScreenCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
-class WindowFitTest : public ::testing::TestWithParam<TScreenCase> {
+class WindowFitTest : public ::testing::TestWithParam<TWindowScreenCase> {
  protected:
   void SetUp() override { Dir = std::filesystem::temp_directory_path() / ("velmora-fit-" + std::to_string(getpid())); }
   void TearDown() override { std::filesystem::remove_all(Dir); }
@@ -38,7 +38,7 @@ class WindowFitTest : public ::testing::TestWithParam<TScreenCase> {
 };
 
 TEST_P(WindowFitTest, OpensWithinTheScreenWithTheDesignsLayoutInside) {
-  const TScreenCase& Case = GetParam();
+  const TWindowScreenCase& Case = GetParam();
   std::filesystem::create_directories(Dir);
   if (!velmora_test::InChildRun()) {
     const std::string Config = (Dir / "screen.json").string();
@@ -90,9 +90,9 @@ TEST_P(WindowFitTest, OpensWithinTheScreenWithTheDesignsLayoutInside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowFitTest,
-                         ::testing::Values(TScreenCase{"TwiceTheScale", 1400, 900, "2", true},
-                                           TScreenCase{"NormalScale", 1400, 900, "1", false},
-                                           TScreenCase{"SmallScreen", 1024, 600, "1", true}),
+                         ::testing::Values(TWindowScreenCase{"TwiceTheScale", 1400, 900, "2", true},
+                                           TWindowScreenCase{"NormalScale", 1400, 900, "1", false},
+                                           TWindowScreenCase{"SmallScreen", 1024, 600, "1", true}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
