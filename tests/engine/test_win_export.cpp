@@ -20,7 +20,7 @@
 
 namespace {
 
-TbufType RecordOf(const std::vector<double>& Durations) {
+TbufType ExportRecordOf(const std::vector<double>& Durations) {
   TbufType Rec;
   Rec.Name = "Fake";
   double T = 3.25;
@@ -67,7 +67,7 @@ class WinExportFiles : public ::testing::Test {
 TEST_F(WinExportFiles, NewFilesReplaceOldOnesAndNoTemporaryIsLeft) {
   Put(Dir / "run.csv", "old csv");
   Put(Dir / "run.json", "old json");
-  const TbufType Rec = RecordOf({1, 2, 3});
+  const TbufType Rec = ExportRecordOf({1, 2, 3});
   WriteExportFiles(ExportPathsOf((Dir / "run").string()), ExportedRun(Rec), {}, "{}\n");
   EXPECT_EQ(Names(), (std::vector<std::string>{"run.csv", "run.json"}));
   EXPECT_EQ(Read(Dir / "run.csv"), CsvText(Rec));
@@ -77,7 +77,7 @@ TEST_F(WinExportFiles, NewFilesReplaceOldOnesAndNoTemporaryIsLeft) {
 TEST_F(WinExportFiles, AMissingFolderNamesThePath) {
   const std::string Base = (Dir / "gone" / "run").string();
   try {
-    const TbufType Rec = RecordOf({1});
+    const TbufType Rec = ExportRecordOf({1});
     WriteExportFiles(ExportPathsOf(Base), ExportedRun(Rec), {}, "{}");
     FAIL() << "no error";
   } catch (const std::runtime_error& E) {
@@ -96,7 +96,7 @@ TEST_F(WinExportFiles, ATargetHeldOpenFailsAndKeepsTheOldFile) {
   ASSERT_NE(Held, INVALID_HANDLE_VALUE);
   std::string Error;
   try {
-    const TbufType Rec = RecordOf({1, 2});
+    const TbufType Rec = ExportRecordOf({1, 2});
     WriteExportFiles(ExportPathsOf((Dir / "run").string()), ExportedRun(Rec), {}, "{}");
   } catch (const std::runtime_error& E) {
     Error = E.what();

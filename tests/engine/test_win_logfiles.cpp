@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TbufType RecordOf(const std::vector<double>& Durations) {
+TbufType LogRecordOf(const std::vector<double>& Durations) {
   TbufType Rec;
   Rec.Name = "Fake";
   double T = 100.0;
@@ -70,7 +70,7 @@ class WinLogFiles : public ::testing::Test {
   std::string Stamp;
   std::vector<fs::path> Written;
   // Durations of mixed widths, out of order: the sorted log's order shows.
-  TbufType Rec = RecordOf({1.5, 12.25, 0.125, 1000.0, 7.0});
+  TbufType Rec = LogRecordOf({1.5, 12.25, 0.125, 1000.0, 7.0});
 };
 
 TEST_F(WinLogFiles, BothLogsGoToTheDesktopWithOneCrLfLinePerPass) {
