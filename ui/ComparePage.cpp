@@ -212,35 +212,40 @@ void TComparePage::Run() {
     TVersusLibrary* L = Library.get();
     B = {IndexA, [L] { L->Enter(); }, [L] { L->Leave(); }};
   }
+  // Closing the window deletes the page once the event loop runs again, which a run's messages can
+  // let happen: nothing below reaches the page but through Self until the run has ended.
+  const QPointer<TComparePage> Self(this);
+  TDetailsSource& Source = Source_;
   const int Pairs = static_cast<int>(Lengths.size());
   TInterleavedHooks Hooks;
-  Hooks.BlockStarting = [this, Pairs, &NameA, &ThenName](int Side, int Pair) {
-    ShowProgress(Side, Pair, Pairs, Side == 0 ? NameA : ThenName);
+  Hooks.BlockStarting = [Self, Pairs, &NameA, &ThenName](int Side, int Pair) {
+    if (Self != nullptr) Self->ShowProgress(Side, Pair, Pairs, Side == 0 ? NameA : ThenName);
   };
-  Hooks.Granted = [this](int Index, const TbufType&) {
-    return Source_.ConditionsOf ? Source_.ConditionsOf(Index) : TRunConditions{};
+  Hooks.Granted = [&Source](int Index, const TbufType&) {
+    return Source.ConditionsOf ? Source.ConditionsOf(Index) : TRunConditions{};
   };
-  const QPointer<TComparePage> Self(this);
+  bool StopAsked = false;
+  StopAsked_ = &StopAsked;
   Running_ = true;
-  StopAsked_ = false;
   EnableActions();
   std::optional<TInterleavedResults> Measured;
   QString Failure;
-  TRunHost& Host = Source_.RunHost();
+  TRunHost& Host = Source.RunHost();
   try {
     const bool Ran = RunAsHandler(Host.Window(), [&] {
-      const TPutBack PutBack(Source_.SetAside({IndexA, IndexB}));
+      const TPutBack PutBack(Source.SetAside({IndexA, IndexB}));
       Measured = MeasureInterleaved(Host, {TInterleavedSide{IndexA, {}, {}}, B},
-                                    {Source_.StatusKind(IndexA), Source_.StatusKind(IndexB)}, Lengths, Hooks);
+                                    {Source.StatusKind(IndexA), Source.StatusKind(IndexB)}, Lengths, Hooks);
     });
     if (!Ran) Failure = tr("a run or a chart render is in progress.");
   } catch (const std::exception& E) {
     Failure = FromText(E.what());
   }
   // The stop was this page's: the window goes on, and its next runs must not stop at once.
-  const bool Stopped = StopAsked_;
+  const bool Stopped = StopAsked;
   if (Stopped) Engine.StopRequested = false;
   if (Self == nullptr) return;  // the window closed during the run
+  StopAsked_ = nullptr;
   Running_ = false;
   if (Stopped || !Measured) {
     Progress_->setText(Stopped ? tr("Stopped.") : tr("Not compared."));
@@ -259,8 +264,8 @@ void TComparePage::Run() {
 }
 
 void TComparePage::Stop() {
-  if (!Running_) return;
-  StopAsked_ = true;
+  if (!Running_ || StopAsked_ == nullptr) return;
+  *StopAsked_ = true;
   Engine.StopRequested = true;
   Progress_->setText(tr("Stopping..."));
 }

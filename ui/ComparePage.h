@@ -50,7 +50,7 @@ class TComparePage : public QWidget {
   TDetailsSource& Source_;
   int IndexA_ = -1;
   bool Running_ = false;
-  bool StopAsked_ = false;
+  bool* StopAsked_ = nullptr;            // the run's own flag while one runs: it outlives the page
   std::vector<TBenchmarkResult> Sides_;  // A and B of the last comparison that ran to its end; else none
   TComparisonRecord Comparison_;
 

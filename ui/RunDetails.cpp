@@ -278,6 +278,11 @@ void TRunDetails::FitToScreen() {
        Avail.top() + std::max(0, (Avail.height() - Want.height()) / 2));
 }
 
+void TRunDetails::closeEvent(QCloseEvent* Event) {
+  if (Compare_ != nullptr) Compare_->Stop();
+  QWidget::closeEvent(Event);
+}
+
 void TRunDetails::showEvent(QShowEvent* Event) {
   QWidget::showEvent(Event);
   if (Stale_) Refresh();

@@ -54,6 +54,8 @@ class TRunDetails : public QWidget {
 
  protected:
   void showEvent(QShowEvent* Event) override;
+  // A comparison under way stops: its page goes with the window.
+  void closeEvent(QCloseEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:

@@ -4,6 +4,7 @@
 // window's last runs put back, and an export of the command line's set of files.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
@@ -145,32 +146,55 @@ TEST_F(CompareTest, RunsToTheEndAndItsTableIsTheEnginesVerdictOnTheExportedBlock
   EXPECT_EQ(Row(1)[6], "faster");
 }
 
-TEST_F(CompareTest, AStopInTheMiddleLeavesNoVerdictAndTheNextRunsRun) {
+struct TStopCase {
+  const char* Name;
+  bool CloseWindow;  // closes Run Details instead of pressing Stop
+};
+
+class CompareStopTest : public CompareTest, public ::testing::WithParamInterface<TStopCase> {};
+
+// Stopped in the middle, by Stop or by closing the window the page is on: no verdict, the main
+// window's runs back, and the next runs not stopped at once by the flag left set.
+TEST_P(CompareStopTest, LeavesNoVerdictAndTheNextRunsRun) {
   ShowNop();
   Against("DIO_ReadAll()", "400", 20);
-  bool Clicked = false;
+  const QPointer<TRunDetails> Window = Details();
+  bool Stopped = false;
   RunWatchingProgress([&](const QString& P) {
-    if (!Clicked && P.startsWith("Block pair 3 of 20")) {
-      Clicked = true;
+    if (Stopped || !P.startsWith("Block pair 3 of 20")) return;
+    Stopped = true;
+    if (GetParam().CloseWindow)
+      Window->close();
+    else
       Control<QPushButton>("CompareStopButton")->click();
-    }
   });
-  ASSERT_TRUE(Clicked) << "the run ended before its third block pair";
-  EXPECT_TRUE(Text("CompareMessage").startsWith("Stopped: ")) << Text("CompareMessage").toStdString();
-  EXPECT_EQ(Rows(), 0);
-  EXPECT_FALSE(Control<QPushButton>("CompareExportButton")->isEnabled());
-  EXPECT_TRUE(Control<QPushButton>("CompareRunButton")->isEnabled());
-  EXPECT_FALSE(Control<QPushButton>("CompareStopButton")->isEnabled());
+  ASSERT_TRUE(Stopped) << "the run ended before its third block pair";
+  // The blocks ended where it stopped, not after all 40.
+  EXPECT_LE(Form->ResultMemo->toPlainText().count("benchmark started, 20 passes"), 6);
   EXPECT_FALSE(Engine.StopRequested);
+  EXPECT_FALSE(Engine.RunActive);
   EXPECT_EQ(Engine.BenchRecords[Nop].Passes.size(), 100u);
+  if (!GetParam().CloseWindow) {
+    EXPECT_TRUE(Text("CompareMessage").startsWith("Stopped: ")) << Text("CompareMessage").toStdString();
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_FALSE(Control<QPushButton>("CompareExportButton")->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>("CompareRunButton")->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>("CompareStopButton")->isEnabled());
+  }
+  QTest::qWait(0);  // a closed window goes
   // The window's own runs, and the next comparison, run to their end.
   Run("NOP", "30");
   EXPECT_EQ(Engine.BenchRecords[Nop].Passes.size(), 30u);
+  Link->Open();
   Against("DIO_ReadAll()", "40", 20);
   RunWatchingProgress();
   EXPECT_EQ(Rows(), 7);
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join("; ").toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, CompareStopTest,
+                         ::testing::Values(TStopCase{"StopButton", false}, TStopCase{"WindowClosed", true}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 struct TRefusalCase {
   const char* Name;
