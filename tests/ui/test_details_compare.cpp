@@ -232,6 +232,8 @@ TEST_P(CompareRefusalTest, SaysWhyAndLeavesNoVerdict) {
   EXPECT_FALSE(Control<QPushButton>("CompareExportButton")->isEnabled());
   EXPECT_EQ(Engine.BenchRecords[static_cast<std::size_t>(DioIndex)].Passes.size(), 100u);
   EXPECT_FALSE(Engine.RunActive);
+  // Refused before the first pass of either side.
+  EXPECT_EQ(Form->ResultMemo->toPlainText().count("benchmark started, 20 passes"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
