@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "BenchmarkNames.h"
-#include "ComparisonTable.h"
 #include "Comparing.h"
+#include "ComparisonTable.h"
 #include "DeviceSetup.h"
 #include "ExitStatus.h"
 #include "Gate.h"
@@ -19,22 +19,22 @@
 #include "ResultTable.h"
 #include "TerminalHost.h"
 #include "VersusMeasurement.h"
-#include "devices/VersusLibrary.h"
-#include "engine/files/ComparisonJson.h"
-#include "engine/files/ComparisonMarkdown.h"
-#include "engine/files/ExportSetup.h"
-#include "engine/files/HistoryFolder.h"
 #include "devices/Devices.h"
 #include "devices/Libraries.h"
 #include "devices/Probes.h"
+#include "devices/VersusLibrary.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
-#include "engine/files/ExportReader.h"
 #include "engine/FloatText.h"
 #include "engine/PassCount.h"
+#include "engine/files/ExportReader.h"
+#include "engine/files/ExportSetup.h"
+#include "engine/files/HistoryFolder.h"
 #include "engine/stats/RunSummary.h"
+#include "engine/stats/VersusComparison.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Interrupt.h"
+#include "platform/SystemInfo.h"
 #include "platform/Terminal.h"
 
 namespace {
@@ -171,7 +171,9 @@ void Compare(const TCliOptions& Options, const std::optional<TGate>& Gate, const
   if (Options.Interleaved()) {
     const std::string Then = Other.Library ? M.Results[1].PooledSummary.Name + " with " + Other.Library->Path()
                                            : M.Results[1].PooledSummary.Name;
-    Out.Comparison = CompareVersus(M.Results[0], M.Results[1], Then, Options.AllowDifferent);
+    Out.Comparison =
+        CompareVersus(M.Results[0], M.Results[1], Then, ResultSetup(M.Results[0]), ResultSetup(M.Results[1]),
+                      Options.AllowDifferent, platform::ReadSystemInfo().LogicalCpus);
   } else if (Other.Baseline && Out.Compared != nullptr) {
     Out.Comparison = CompareBaseline(*Out.Compared, *Other.Baseline, Other.BaselineSetup, Options.AllowDifferent);
   } else if (Other.History) {
@@ -226,9 +228,8 @@ std::optional<int> MeasureAndWrite(TTerminalHost& Host, const TCliOptions& Optio
     if (Engine.StopRequested)
       throw EVelmoraError("The run was stopped after its passes, before its files were written.");
     Compare(Options, Gate, Other, Out);
-    TComparisonFiles Files;
-    if (Out.Comparison)
-      Files = {ComparisonJson(*Out.Comparison), ComparisonMarkdown(*Out.Comparison, Engine.DecimalSeparator)};
+    TComparisonTexts Files;
+    if (Out.Comparison) Files = ComparisonTexts(*Out.Comparison, Engine.DecimalSeparator);
     Out.Written = WriteExports(Paths, Out.M, Sweep, Out.Compared, Baseline, Files);
     for (std::string& Path : WriteLogs(Paths, Out.M)) Out.Written.push_back(std::move(Path));
   } catch (const EVelmoraError& E) {

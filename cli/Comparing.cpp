@@ -3,35 +3,16 @@
 #include <cstdio>
 
 #include "ExitStatus.h"
-#include "engine/Disturbance.h"
 #include "engine/Engine.h"
 #include "engine/FloatText.h"
 #include "engine/files/ExportSetup.h"
 #include "engine/stats/ComparisonRows.h"
+#include "engine/stats/DisturbedNote.h"
 #include "platform/SystemInfo.h"
 
 namespace {
 
-std::vector<TSummary> RunsOf(const TBenchmarkResult& R) {
-  std::vector<TSummary> Runs;
-  for (const TRunSummary& S : R.Summaries) Runs.push_back(S.All);
-  return Runs;
-}
-
-// "3 of 12 blocks of DIO_ReadAll() disturbed ...": how many runs the machine disturbed.
-std::string DisturbedNote(const TBenchmarkResult& R, const char* What) {
-  const int Cpus = platform::ReadSystemInfo().LogicalCpus;
-  int Count = 0;
-  for (const TbufType& Rec : R.Runs) Count += Disturbed(Rec, Cpus);
-  return std::to_string(Count) + " of " + std::to_string(R.Runs.size()) + " " + What + " of " + R.PooledSummary.Name +
-         " disturbed (moved to another processor, preempted more than 10 times a second, or a load of at least " +
-         std::to_string(Cpus) + ")";
-}
-
-void Differ(TComparisonRecord& C, const TMeasureSetup& Now, const TMeasureSetup& Then, bool SameBenchmark, bool Allow) {
-  C.Differences = SetupDifferences(Now, Then, SameBenchmark);
-  C.DifferencesAllowed = Allow;
-}
+int Cpus() { return platform::ReadSystemInfo().LogicalCpus; }
 
 // 0.005 as "0.5 %": up to four decimals, no trailing zeros.
 std::string ShareText(double Share) {
@@ -40,15 +21,7 @@ std::string ShareText(double Share) {
   return Text + " %";
 }
 
-bool Refused(const TComparisonRecord& C) { return !C.Differences.empty() && !C.DifferencesAllowed; }
-
 }  // namespace
-
-TMeasureSetup SetupOf(const TBenchmarkResult& R) {
-  const platform::TClockInfo Clock{platform::MeasureClock(1).Source, Engine.PerfFrequency, 0, 0.0};
-  const int64_t PerRun = R.Summaries.empty() ? 0 : R.Summaries.front().All.Passes;
-  return RunSetup(R.Runs.front(), PerRun, R.PooledConditions, Clock, platform::ReadSystemInfo());
-}
 
 TComparisonRecord CompareBaseline(const TBenchmarkResult& Now, const TBaseline& Baseline,
                                   const TMeasureSetup& ThenSetup, bool Allow) {
@@ -56,26 +29,13 @@ TComparisonRecord CompareBaseline(const TBenchmarkResult& Now, const TBaseline& 
   C.Mode = TComparisonMode::Baseline;
   C.Now = Now.PooledSummary.Name;
   C.Then = Baseline.Source;
-  Differ(C, SetupOf(Now), ThenSetup, true, Allow);
-  C.Notes.push_back(DisturbedNote(Now, "repeats"));
-  if (Refused(C)) return C;
+  C.Differences = SetupDifferences(ResultSetup(Now), ThenSetup);
+  C.DifferencesAllowed = Allow;
+  C.Notes.push_back(DisturbedNote(Now, "repeats", Cpus()));
+  if (RefusedAsUnlike(C)) return C;
   std::vector<TSummary> Then = Baseline.Repeats;
   if (Then.empty()) Then.push_back(Baseline.Summary.All);
-  C.Rows = RepeatRows(RunsOf(Now), Engine.PerfFrequency, Then, Baseline.Summary.TicksPerSecond);
-  return C;
-}
-
-TComparisonRecord CompareVersus(const TBenchmarkResult& Now, const TBenchmarkResult& Then, const std::string& ThenName,
-                                bool Allow) {
-  TComparisonRecord C;
-  C.Mode = TComparisonMode::Versus;
-  C.Now = Now.PooledSummary.Name;
-  C.Then = ThenName;
-  Differ(C, SetupOf(Now), SetupOf(Then), false, Allow);
-  C.Notes.push_back(DisturbedNote(Now, "blocks"));
-  C.Notes.push_back(DisturbedNote(Then, "blocks"));
-  if (Refused(C)) return C;
-  C.Rows = BlockRows(RunsOf(Now), RunsOf(Then), Engine.PerfFrequency);
+  C.Rows = RepeatRows(Now.RunFigures(), Engine.PerfFrequency, Then, Baseline.Summary.TicksPerSecond);
   return C;
 }
 
@@ -86,7 +46,7 @@ TComparisonRecord CompareHistory(const TBenchmarkResult& Now, const THistory& Hi
   C.Now = Now.PooledSummary.Name;
   C.Then = "the sessions in " + Folder;
   C.DifferencesAllowed = Allow;
-  const TMeasureSetup Today = SetupOf(Now);
+  const TMeasureSetup Today = ResultSetup(Now);
   std::vector<std::vector<TSummary>> Sessions;
   int Unlike = 0;
   for (const THistorySession& S : History.Sessions) {
@@ -102,8 +62,8 @@ TComparisonRecord CompareHistory(const TBenchmarkResult& Now, const THistory& Hi
                     std::to_string(Unlike) + " of them measured differently" +
                     (Allow || Unlike == 0 ? std::string() : " and left out"));
   for (const std::string& U : History.Unread) C.Notes.push_back("not read: " + U);
-  C.Notes.push_back(DisturbedNote(Now, Now.Repeated() ? "repeats" : "runs"));
-  C.Rows = HistoryRows(RunsOf(Now), Engine.PerfFrequency, Sessions);
+  C.Notes.push_back(DisturbedNote(Now, Now.Repeated() ? "repeats" : "runs", Cpus()));
+  C.Rows = HistoryRows(Now.RunFigures(), Engine.PerfFrequency, Sessions);
   return C;
 }
 
@@ -113,7 +73,7 @@ int ApplyGates(TComparisonRecord& C, const std::optional<TGate>& Gate, const std
   auto Raise = [&Status](int S) {
     if (S == ExitSlower || (S == ExitCouldNotRun && Status != ExitSlower)) Status = S;
   };
-  if (Refused(C)) {
+  if (RefusedAsUnlike(C)) {
     std::string Which;
     for (const TSetupDifference& D : C.Differences) Which += (Which.empty() ? "" : "; ") + D.What + ": " + D.Now + " against " + D.Then;
     C.Gates.push_back({"measured alike", "cannot judge",
@@ -143,7 +103,7 @@ int ApplyGates(TComparisonRecord& C, const std::optional<TGate>& Gate, const std
   if (!Gate) return Status;
   const std::string Rule = "--fail-if-slower " + Gate->Text;
   const std::string Key = "p" + PercentileKey(SummaryPercentiles[Gate->Percentile]);
-  if (Refused(C) || Gate->Percentile >= C.Rows.size()) {
+  if (RefusedAsUnlike(C) || Gate->Percentile >= C.Rows.size()) {
     C.Gates.push_back({Rule, "cannot judge", Key + ": the sides were measured differently", ExitCouldNotRun});
     Raise(ExitCouldNotRun);
     return Status;

@@ -1,26 +1,21 @@
 #pragma once
-// velmora-run's comparison in each mode (a baseline's repeats, the other side of an interleaved run,
-// the earlier sessions in a history folder): what the two sides share, the verdict rows, what
-// disturbed the runs, and the gates with the exit status they give.
+// velmora-run's comparison against a baseline's repeats and against the earlier sessions in a history
+// folder (an interleaved run's is the engine's CompareVersus): what the two sides share, the verdict
+// rows, what disturbed the runs, and the gates, of every mode, with the exit status they give.
 #include <optional>
 #include <string>
 
-#include "BenchmarkResult.h"
 #include "Gate.h"
 #include "engine/files/HistoryFolder.h"
 #include "engine/stats/Baseline.h"
+#include "engine/stats/BenchmarkResult.h"
 #include "engine/stats/ComparisonRecord.h"
 #include "engine/stats/MeasuredAlike.h"
 
-// How today's result was measured, as its export says it.
-TMeasureSetup SetupOf(const TBenchmarkResult& Result);
-
-// Each compares Now (today's, side A) with the other side. Differences in how the two were measured
-// are listed; unless Allow, nothing is judged then.
+// Each compares Now (today's) with the other side. Differences in how the two were measured are
+// listed; unless Allow, nothing is judged then.
 TComparisonRecord CompareBaseline(const TBenchmarkResult& Now, const TBaseline& Baseline,
                                   const TMeasureSetup& ThenSetup, bool Allow);
-TComparisonRecord CompareVersus(const TBenchmarkResult& Now, const TBenchmarkResult& Then, const std::string& ThenName,
-                                bool Allow);
 // Only the sessions measured alike count (all of them with Allow, their differences listed).
 TComparisonRecord CompareHistory(const TBenchmarkResult& Now, const THistory& History, const std::string& Folder,
                                  bool Allow);

@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/TickText.h"
-#include "engine/stats/Comparison.h"
-#include "engine/stats/RunSummary.h"
+#include "engine/stats/ComparisonCells.h"
 
 namespace {
-
-std::string Us(const std::optional<int64_t>& Ns, char Sep) {
-  return Ns ? TickText(*Ns, Nanoseconds, Microseconds, 3, Sep) : std::string("-");
-}
 
 // Display width: the µs and × signs are two bytes of UTF-8 each but one column.
 std::size_t Width(const std::string& Text) {
@@ -32,15 +26,8 @@ std::string ComparisonTable(const TComparisonRecord& C, char Sep) {
   if (!C.Rows.empty()) {
     std::vector<std::vector<std::string>> Rows = {{"", "now", "then", "change", "ratio (95 % interval)", "p", "verdict"}};
     for (const TComparisonRow& R : C.Rows) {
-      std::string Ratio = R.Ratio ? "\u00D7" + RatioText(*R.Ratio, Sep) : std::string("-");
-      if (R.RatioLow || R.RatioHigh)
-        Ratio += " (" + (R.RatioLow ? RatioText(*R.RatioLow, Sep) : std::string("open")) + " to " +
-                 (R.RatioHigh ? RatioText(*R.RatioHigh, Sep) : std::string("open")) + ")";
-      const std::string Change = R.NowNs && R.ThenNs ? ChangeText(static_cast<double>(*R.NowNs) / 1000.0,
-                                                                  static_cast<double>(*R.ThenNs) / 1000.0, 3, Sep)
-                                                     : std::string("-");
-      const std::string Name = R.Hundredths == 0 ? "minimum" : R.Hundredths == 10000 ? "maximum" : "p" + PercentileKey(R.Hundredths);
-      Rows.push_back({Name, Us(R.NowNs, Sep), Us(R.ThenNs, Sep), Change, Ratio, PText(R.P), FindingText(R)});
+      const TComparisonCells X = ComparisonCellsOf(R, Sep);
+      Rows.push_back({X.Percentile, X.Now, X.Then, X.Change, X.Ratio, X.P, X.Verdict});
     }
     std::vector<std::size_t> W(Rows.front().size(), 0);
     for (const auto& Row : Rows)

@@ -5,8 +5,8 @@
 #include "devices/Probes.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
-#include "engine/PooledRecord.h"
 #include "engine/Run.h"
+#include "engine/stats/PooledResult.h"
 
 namespace {
 
@@ -27,22 +27,16 @@ void StopIfAsked(const std::string& Next) {
 
 }  // namespace
 
-void Pool(TTerminalHost& Host, TBenchmarkResult& Result) {
-  Result.PooledConditions = Result.Conditions.front();
-  for (const TRunConditions& Run : Result.Conditions)
-    for (std::size_t I = 0; I < Run.size() && I < Result.PooledConditions.size(); ++I)
-      if (!Run[I].Granted && Result.PooledConditions[I].Granted) Result.PooledConditions[I] = Run[I];
-  if (!Result.Repeated()) {
-    Result.PooledSummary = Result.Summaries.front();
-    return;
-  }
-  std::vector<const TbufType*> Runs;
-  for (const TbufType& Rec : Result.Runs) Runs.push_back(&Rec);
+void AnnouncePooling(TTerminalHost& Host, const TBenchmarkResult& Result) {
+  if (!Result.Repeated()) return;
   Host.StoppedText =
       "The run was stopped after every repeat's passes, before the figures of all of them together were complete.";
   Host.Began(Result.Runs.front().Name + ", all repeats");
-  Result.Pooled = PoolRecords(Host, Runs);
-  Result.PooledSummary = SummarizeRecord(Result.Pooled, Result.Kind);
+}
+
+void Pool(TTerminalHost& Host, TBenchmarkResult& Result) {
+  AnnouncePooling(Host, Result);
+  PoolResult(Host, Result);
 }
 
 TMeasurement Measure(TTerminalHost& Host, const std::vector<int>& Indices, bool All, int Repeats,

@@ -3,16 +3,18 @@
 // sweeps of the whole catalogue as "Run All Benchmarks" makes them.
 #include <vector>
 
-#include "BenchmarkResult.h"
 #include "DeviceSetup.h"
 #include "TerminalHost.h"
 #include "engine/files/RunExport.h"
+#include "engine/stats/BenchmarkResult.h"
 
 struct TMeasurement {
   std::vector<TBenchmarkResult> Results;        // in the order run
   std::vector<TSweepExport::TLeftOut> LeftOut;  // benchmarks a sweep refused, with the reason
 };
 
+// What the progress bar and an interrupt say while a result's runs are pooled (nothing for one run).
+void AnnouncePooling(TTerminalHost& Host, const TBenchmarkResult& Result);
 // Each run's passes together (several runs), and the conditions every run was granted.
 void Pool(TTerminalHost& Host, TBenchmarkResult& Result);
 

@@ -1,6 +1,5 @@
 #include "Outputs.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "engine/files/FileSet.h"
@@ -9,15 +8,6 @@
 #include "platform/SystemInfo.h"
 
 namespace {
-
-std::vector<TExportedRun> RepeatsOf(const TBenchmarkResult& R) {
-  std::vector<TExportedRun> Repeats;
-  if (!R.Repeated()) return Repeats;
-  for (std::size_t K = 0; K < R.Runs.size(); ++K) Repeats.push_back({&R.Runs[K], R.Summaries[K], R.Conditions[K]});
-  return Repeats;
-}
-
-TExportedRun RunOf(const TBenchmarkResult& R) { return {&R.Record(), R.PooledSummary, R.PooledConditions}; }
 
 void ToStandardOutput(std::string_view Text) { std::fwrite(Text.data(), 1, Text.size(), stdout); }
 
@@ -28,46 +18,35 @@ std::string FilePath(const std::string& Path) { return Path == "-" ? std::string
 
 std::vector<std::string> WriteExports(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep,
                                       const TBenchmarkResult* Compared, const TBaseline* Baseline,
-                                      const TComparisonFiles& Comparison) {
+                                      const TComparisonTexts& Comparison) {
   std::vector<std::string> Written;
   if (Paths.Json.empty() && Paths.Csv.empty() && Paths.Summary.empty()) return Written;
-  std::vector<TFileToWrite> Beside;
-  if (!Paths.Summary.empty()) {
-    Beside.push_back({Paths.Summary, [&Comparison](const auto& Sink) { Sink(Comparison.Markdown); }});
-    Written.push_back(Paths.Summary);
-  }
-  const platform::TClockInfo Clock = platform::MeasureClock();
-  const platform::TSystemInfo System = platform::ReadSystemInfo();
   std::string Json;
   if (!Sweep) {
+    std::vector<TFileToWrite> Beside;
+    if (!Paths.Summary.empty()) {
+      Beside.push_back({Paths.Summary, [&Comparison](const auto& Sink) { Sink(Comparison.Markdown); }});
+      Written.push_back(Paths.Summary);
+    }
     const TBenchmarkResult& R = M.Results.front();
-    const TExportedRun Run = RunOf(R);
-    const std::vector<TExportedRun> Repeats = RepeatsOf(R);
-    if (!Paths.Json.empty()) Json = ExportJson(Run, Repeats, Clock, System, Compared == &R ? Baseline : nullptr);
+    const TExportedRun Run = ExportedRun(R);
+    const std::vector<TExportedRun> Repeats = ExportedRepeats(R);
+    if (!Paths.Json.empty())
+      Json = ExportJson(Run, Repeats, platform::MeasureClock(), platform::ReadSystemInfo(),
+                        Compared == &R ? Baseline : nullptr);
     if (!Json.empty() && !Comparison.Json.empty()) Json = WithComparison(Json, Comparison.Json);
     if (Paths.Csv == "-") WriteCsv(Run, Repeats, ToStandardOutput);
     if (Paths.Json == "-") ToStandardOutput(Json);
     WriteExportFiles({FilePath(Paths.Csv), FilePath(Paths.Json)}, Run, Repeats, Json, Beside);
     if (!FilePath(Paths.Csv).empty()) Written.push_back(Paths.Csv);
+    if (!FilePath(Paths.Json).empty()) Written.push_back(Paths.Json);
   } else {
-    TSweepExport Ran;
-    for (const TBenchmarkResult& R : M.Results)
-      Ran.Ran.push_back({&R.Record(), R.PooledSummary, R.PooledConditions, RepeatsOf(R)});
-    Ran.LeftOut = M.LeftOut;
-    if (!Paths.Json.empty()) Json = ExportSweepJson(Ran, Clock, System);
-    if (!Json.empty() && !Comparison.Json.empty()) Json = WithComparison(Json, Comparison.Json);
+    const TSweepExport Ran = SweepOf(M.Results, M.LeftOut);
+    if (!Paths.Json.empty()) Json = SweepJsonWith(Ran, Comparison.Json);
     if (Paths.Json == "-") ToStandardOutput(Json);
-    WriteSweepFiles({FilePath(Paths.Csv), FilePath(Paths.Json)}, Ran, Json, Beside);
-    std::vector<std::string> Csvs;
-    if (!FilePath(Paths.Csv).empty())
-      for (const TSweepExport::TRan& R : Ran.Ran) {
-        std::string Path = SweepCsvPath(Paths.Csv, R.Summary.Name);
-        if (std::find(Csvs.begin(), Csvs.end(), Path) != Csvs.end()) Path = SweepCsvPath(Paths.Csv, R.Summary.Name + " B");
-        Csvs.push_back(Path);
-        Written.push_back(Path);
-      }
+    Written =
+        WriteSweepExport({FilePath(Paths.Csv), FilePath(Paths.Json)}, Paths.Summary, Ran, Json, Comparison.Markdown);
   }
-  if (!FilePath(Paths.Json).empty()) Written.push_back(Paths.Json);
   std::fflush(stdout);
   return Written;
 }

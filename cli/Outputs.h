@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Measurement.h"
+#include "engine/files/ResultExport.h"
 #include "engine/stats/Baseline.h"
 
 struct TOutputPaths {
@@ -12,12 +13,6 @@ struct TOutputPaths {
   std::string Csv;
   std::string Logs;     // a folder
   std::string Summary;  // the comparison as Markdown
-};
-
-// A comparison to add to the files: the JSON's "comparison" object and the Markdown summary's text.
-struct TComparisonFiles {
-  std::string Json;
-  std::string Markdown;
 };
 
 // One benchmark that ran (Sweep false) gives Run Details' export of it: NAME.json and NAME.csv,
@@ -29,7 +24,7 @@ struct TComparisonFiles {
 // told apart by "_B" after the second one's name. Returns the files written.
 std::vector<std::string> WriteExports(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep,
                                       const TBenchmarkResult* Compared, const TBaseline* Baseline,
-                                      const TComparisonFiles& Comparison = {});
+                                      const TComparisonTexts& Comparison = {});
 
 // The logs of every run, as "Save Log Files" writes them, into Paths.Logs. Returns the files written.
 std::vector<std::string> WriteLogs(const TOutputPaths& Paths, const TMeasurement& M);

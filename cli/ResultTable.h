@@ -2,8 +2,8 @@
 // The table of a benchmark's figures that velmora-run prints, with a baseline's where there is one.
 #include <string>
 
-#include "BenchmarkResult.h"
 #include "engine/stats/Baseline.h"
+#include "engine/stats/BenchmarkResult.h"
 
 // Every duration in µs with three decimals and the given separator. One run: each figure, and each
 // percentile with its 95 % interval. Several repeats: each figure's median over the repeats and

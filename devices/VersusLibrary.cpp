@@ -7,15 +7,15 @@
 TVersusLibrary::TVersusLibrary(TDevice Device, const std::string& Path) : Device_(Device), Path_(Path) {
   if (Device == TDevice::Pci)
     throw EVelmoraError(
-        "--versus-library cannot bind a second PCI library: the program links it when it loads, so one process "
-        "holds one copy of it. Run the benchmark once with each library on the loader's path instead.");
+        "The program cannot bind a second PCI library: it links the library when it loads, so one process holds "
+        "one copy of it. Run the benchmark once with each library on the loader's path instead.");
   if (Device != TDevice::Usb && Device != TDevice::Ethernet)
-    throw EVelmoraError(std::string("--versus-library needs a benchmark of a device library; this one calls ") +
+    throw EVelmoraError(std::string("A second library file needs a benchmark of a device library; this one calls ") +
                         DeviceText(Device) + ".");
   // A path without a slash would be looked up on the loader's path, and could find the first library.
   const std::string Full = Path.find('/') == std::string::npos && Path.find('\\') == std::string::npos ? "./" + Path : Path;
   Handle_ = platform::LoadLibrary(Full.c_str());
-  if (Handle_ == nullptr) throw EVelmoraError("--versus-library " + Path + ": the library does not load.");
+  if (Handle_ == nullptr) throw EVelmoraError("The second library file " + Path + " does not load.");
   platform::TLibHandle Handle = Handle_;
   if (Device == TDevice::Usb) {
     TZarUsb& Slots = Usb_;
@@ -29,7 +29,7 @@ TVersusLibrary::TVersusLibrary(TDevice Device, const std::string& Path) : Device
                                            : Eth_.ZUK_Connect != nullptr && Eth_.ZUK_Connect == Libraries.ZarEth.ZUK_Connect;
   if (Same) {
     platform::FreeLibrary(Handle_);
-    throw EVelmoraError("--versus-library " + Path +
+    throw EVelmoraError("The second library file " + Path +
                         " is the very library already loaded (the same file): copy it to compare it with itself.");
   }
 }

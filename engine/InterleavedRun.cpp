@@ -32,12 +32,20 @@ class TSideScope {
   const TInterleavedSide& Side_;
 };
 
+std::string MissingDeviceText(TRunHost& Host, int Index) {
+  return Host.ItemName(Index) + " cannot run here: its device is missing.";
+}
+
 }  // namespace
 
 TInterleavedRun RunInterleaved(TRunHost& Host, const std::array<TInterleavedSide, 2>& Sides,
                                const std::vector<int32_t>& Lengths,
                                const std::function<void(int Side, int Pair)>& Before,
                                const std::function<void(int Side, int Pair, const TbufType& Block)>& After) {
+  // A side that cannot run is refused before either side's first pass, not after the other's block.
+  for (const TInterleavedSide& S : Sides)
+    if (!Host.DeviceAvailable(Host.ItemName(S.Index)) || Host.ItemProbe(S.Index) == nullptr)
+      throw EVelmoraError(MissingDeviceText(Host, S.Index));
   TInterleavedRun Run;
   for (std::size_t Pair = 0; Pair < Lengths.size(); ++Pair) {
     const int First = FirstSide(static_cast<int>(Pair));
@@ -50,8 +58,7 @@ TInterleavedRun RunInterleaved(TRunHost& Host, const std::array<TInterleavedSide
       TbufType& Rec = Engine.BenchRecords.at(static_cast<std::size_t>(S.Index));
       {
         TSideScope Scope(S);
-        if (!RunBenchmark(Host, S.Index, Lengths[Pair]))
-          throw EVelmoraError(Host.ItemName(S.Index) + " cannot run here: its device is missing.");
+        if (!RunBenchmark(Host, S.Index, Lengths[Pair])) throw EVelmoraError(MissingDeviceText(Host, S.Index));
       }
       if (After) After(Side, static_cast<int>(Pair), Rec);
       Run.Blocks[static_cast<std::size_t>(Side)].push_back(std::move(Rec));

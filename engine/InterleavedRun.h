@@ -31,7 +31,8 @@ struct TInterleavedRun {
 
 // Runs pair k of Lengths[k] passes per side for every k, each block with RunBenchmark, and takes each
 // block's record out of the engine's records. Before(Side, Pair) is called before each block (for
-// progress), After(Side, Pair, Record) after it with its record. A benchmark refused for a missing device, an error or a stop leaves as EVelmoraError.
+// progress), After(Side, Pair, Record) after it with its record. A side whose device is missing is
+// refused before the first pass; that, an error or a stop leaves as EVelmoraError.
 TInterleavedRun RunInterleaved(TRunHost& Host, const std::array<TInterleavedSide, 2>& Sides,
                                const std::vector<int32_t>& Lengths,
                                const std::function<void(int Side, int Pair)>& Before = {},

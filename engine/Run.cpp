@@ -334,3 +334,10 @@ void ButtonRunThisOneClick(TRunHost& Host) {
   TRunScope Scope(Window);
   RunBenchmark(Host, Window.SelectedTabIndex());
 }
+
+bool RunAsHandler(TRunWindow& Window, const std::function<void()>& Body) {
+  if (Refused(Window)) return false;
+  TRunScope Scope(Window);
+  Body();
+  return true;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The timed run and the three run-button handlers.
 #include <cstdint>
+#include <functional>
 
 #include "Error.h"
 #include "Host.h"
@@ -19,3 +20,7 @@ void BenchButtonClick(TRunHost& Host);
 // "Run All Benchmarks" records what became of each benchmark in Engine.LastSweep.
 void BenchAllButtonClick(TRunHost& Host);
 void ButtonRunThisOneClick(TRunHost& Host);
+// Runs Body as the handlers run their runs (a comparison's blocks): refused with a beep (false)
+// while a run or a chart render is in progress; the run flag set and the run buttons disabled until
+// Body ends, however it ends.
+bool RunAsHandler(TRunWindow& Window, const std::function<void()>& Body);

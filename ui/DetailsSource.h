@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Host.h"
 #include "engine/RunConditions.h"
 #include "engine/StatusMeanings.h"
 
@@ -20,12 +21,18 @@ struct TDetailsSource {
   std::function<const std::vector<TSweepStep>&()> LastSweep;
   std::function<int()> IndexOnShow;            // the benchmark on show in the chart, -1 for none
   std::function<QString(int)> BenchmarkName;   // the list's name of a benchmark
+  std::function<int()> BenchmarkCount;         // how many the list holds
   std::function<TStatusKind(int)> StatusKind;  // where a benchmark's statuses come from
   // Lines the window adds to a benchmark's conditions (what it noted of its last run).
   std::function<QStringList(int)> WindowConditionLines;
   // The conditions a benchmark's last run asked for beyond the design's options, for its export.
   std::function<TRunConditions(int)> ConditionsOf;
   std::function<void()> OpenConditions;  // opens the Run Conditions window
+  // The window's run host, for runs made from here (the blocks of a comparison).
+  std::function<TRunHost&()> RunHost;
+  // Keeps the last run of each benchmark of Indices (its record and what the window noted of it)
+  // aside, and gives what puts them back: runs made from here leave the main window's as they were.
+  std::function<std::function<void()>(const std::vector<int>& Indices)> SetAside;
   // The error box over the window the error belongs to, so that it stays in front after the box.
   std::function<void(QWidget* Over, const QString&)> ErrorBox;
   std::function<void()> Beep;

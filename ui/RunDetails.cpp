@@ -102,6 +102,7 @@ TRunDetails::TRunDetails(TDetailsSource& Source, std::optional<TBaseline>& Basel
   Pages_->setObjectName("DetailsPages");
   Pages_->addTab(BuildSummaryPage(), tr("This Benchmark"));
   Pages_->addTab(BuildAllBenchmarksPage(), tr("All Benchmarks"));
+  Pages_->addTab(BuildComparePage(), tr("Compare Interleaved"));
   auto* Layout = new QVBoxLayout(this);
   Layout->addWidget(Pages_);
   // Esc closes the window from any of its controls.
@@ -213,6 +214,18 @@ QScrollArea* TRunDetails::ScrolledSummary(QWidget* Page) {
   return Scroll_;
 }
 
+// Scrolled like the summary, so that the window fits the screen whatever the page needs.
+QScrollArea* TRunDetails::BuildComparePage() {
+  Compare_ = new TComparePage(Source_, nullptr);
+  auto* Scroll = new QScrollArea;
+  Scroll->setObjectName("CompareScroll");
+  Scroll->setWidgetResizable(true);
+  Scroll->setFrameShape(QFrame::NoFrame);
+  Scroll->setFocusPolicy(Qt::NoFocus);
+  Scroll->setWidget(Compare_);
+  return Scroll;
+}
+
 QWidget* TRunDetails::BuildAllBenchmarksPage() {
   auto* Page = new QWidget;
   AllMessage_ = new QLabel(Page);
@@ -263,6 +276,11 @@ void TRunDetails::FitToScreen() {
   resize(Want);
   move(Avail.left() + std::max(0, (Avail.width() - Want.width()) / 2),
        Avail.top() + std::max(0, (Avail.height() - Want.height()) / 2));
+}
+
+void TRunDetails::closeEvent(QCloseEvent* Event) {
+  if (Compare_ != nullptr) Compare_->Stop();
+  QWidget::closeEvent(Event);
 }
 
 void TRunDetails::showEvent(QShowEvent* Event) {
@@ -329,6 +347,7 @@ void TRunDetails::Refresh() {
   const int Index = Source_.IndexOnShow ? Source_.IndexOnShow() : -1;
   const QString Name = Index >= 0 && Source_.BenchmarkName ? Source_.BenchmarkName(Index) : QString();
   setWindowTitle(tr("Run Details - %1").arg(Name));
+  if (Compare_ != nullptr) Compare_->Refresh();
   // A run owns the records from its start to its end; the window shows its copies until then.
   if (Source_.RunActive()) {
     Stale_ = true;

@@ -1,8 +1,9 @@
 #pragma once
 // The Run Details window: percentiles with their intervals, failures, the run's conditions, a
-// baseline taken here or loaded from an export, and exports of the benchmark on show in the chart
-// and of every benchmark. It lives beside the main window and changes nothing of it: it only reads
-// the records when no run is active, and keeps copies of what it shows.
+// baseline taken here or loaded from an export, exports of the benchmark on show in the chart and of
+// every benchmark, and a page that compares it with another side in interleaved blocks. It lives
+// beside the main window and changes nothing of it: it only reads the records when no run is
+// active, and keeps copies of what it shows.
 #include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "BenchmarkRows.h"
+#include "ComparePage.h"
 #include "CurveSamples.h"
 #include "DetailsCells.h"
 #include "DetailsSource.h"
@@ -52,6 +54,8 @@ class TRunDetails : public QWidget {
 
  protected:
   void showEvent(QShowEvent* Event) override;
+  // A comparison under way stops: its page goes with the window.
+  void closeEvent(QCloseEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
@@ -63,6 +67,7 @@ class TRunDetails : public QWidget {
   QHBoxLayout* BuildSummaryButtons();
   QScrollArea* ScrolledSummary(QWidget* Page);
   QWidget* BuildAllBenchmarksPage();
+  QScrollArea* BuildComparePage();
   QPushButton* AddButton(QLayout* Row, const QString& Caption, const char* Name, void (TRunDetails::*Action)());
   // A size that fits the screen the window opens on.
   void FitToScreen();
@@ -119,4 +124,5 @@ class TRunDetails : public QWidget {
   QTableWidget* AllTable_;
   QPushButton* CopyAllButton_;
   QPushButton* ExportAllButton_;
+  TComparePage* Compare_ = nullptr;
 };

@@ -8,7 +8,9 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -26,6 +28,9 @@ TRunDetailsLink::TRunDetailsLink(TForm1& Form) : QObject(&Form), Form_(Form) {
     return Index >= 0 && Index < Form_.RunHost().ItemCount() ? QString::fromStdString(Form_.RunHost().ItemName(Index))
                                                              : QString();
   };
+  Source.BenchmarkCount = [this] { return Form_.RunHost().ItemCount(); };
+  Source.RunHost = [this]() -> TRunHost& { return Form_.RunHost(); };
+  Source.SetAside = [this](const std::vector<int>& Indices) { return SetAside(Indices); };
   Source.StatusKind = [](int Index) {
     return Index >= 0 && Index < static_cast<int>(Registrations.size())
                ? Registrations[static_cast<std::size_t>(Index)].Kind
@@ -91,6 +96,37 @@ TRunDetails* TRunDetailsLink::Open() {
   Window_->raise();
   Window_->activateWindow();
   return Window_;
+}
+
+std::function<void()> TRunDetailsLink::SetAside(const std::vector<int>& Indices) {
+  struct TKept {
+    int Index;
+    TbufType Record;
+    std::optional<TPassNotes> Notes;
+  };
+  auto Kept = std::make_shared<std::vector<TKept>>();
+  const int Tab = Form_.SelectedTabIndex();
+  for (const int Index : Indices) {
+    if (std::any_of(Kept->begin(), Kept->end(), [Index](const TKept& K) { return K.Index == Index; })) continue;
+    TKept K{Index, std::move(Engine.BenchRecords.at(static_cast<std::size_t>(Index))), std::nullopt};
+    Engine.BenchRecords[static_cast<std::size_t>(Index)] = TbufType{};
+    const auto Notes = Form_.PassNotes.find(Index);
+    if (Notes != Form_.PassNotes.end()) K.Notes = Notes->second;
+    Kept->push_back(std::move(K));
+  }
+  return [this, Kept, Tab] {
+    for (TKept& K : *Kept) {
+      Engine.BenchRecords.at(static_cast<std::size_t>(K.Index)) = std::move(K.Record);
+      if (K.Notes)
+        Form_.PassNotes[K.Index] = *K.Notes;
+      else
+        Form_.PassNotes.erase(K.Index);
+    }
+    Kept->clear();
+    // The blocks chose their own tabs and painted over the chart: it shows again what it showed.
+    if (Tab >= 0) Form_.RunHost().SelectTab(Tab);
+    Form_.RunHost().ChartStale();
+  };
 }
 
 void TRunDetailsLink::RunStarted() noexcept {

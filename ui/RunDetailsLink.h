@@ -6,7 +6,9 @@
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "ConditionsWindow.h"
 #include "RunDetails.h"
@@ -24,6 +26,8 @@ class TRunDetailsLink : public QObject {
   // what would read the records, until the handler ends.
   void RunStarted() noexcept;
   void RecordsChanged() noexcept;  // a record may have changed; refreshes the open window
+  // Source.SetAside: the records and notes of Indices moved aside, and what moves them back.
+  std::function<void()> SetAside(const std::vector<int>& Indices);
   void TabChanged();
   void FormClosing();  // closes the window with the main window
   void SaveChart();

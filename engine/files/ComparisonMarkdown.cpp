@@ -1,14 +1,8 @@
 #include "engine/files/ComparisonMarkdown.h"
 
-#include "engine/TickText.h"
-#include "engine/stats/Comparison.h"
-#include "engine/stats/RunSummary.h"
+#include "engine/stats/ComparisonCells.h"
 
 namespace {
-
-std::string Us(const std::optional<int64_t>& Ns, char Sep) {
-  return Ns ? TickText(*Ns, Nanoseconds, Microseconds, 3, Sep) : std::string("-");
-}
 
 // Pipes would end a cell early.
 std::string Cell(std::string Text) {
@@ -31,17 +25,9 @@ std::string ComparisonMarkdown(const TComparisonRecord& C, char Sep) {
   Text += "| percentile | now (µs) | then (µs) | change | ratio (95 % interval) | p | verdict |\n";
   Text += "|---|---:|---:|---:|---|---|---|\n";
   for (const TComparisonRow& R : C.Rows) {
-    const std::string Change = R.NowNs && R.ThenNs ? ChangeText(static_cast<double>(*R.NowNs) / 1000.0,
-                                                                static_cast<double>(*R.ThenNs) / 1000.0, 3, Sep)
-                                                   : std::string("-");
-    std::string Ratio = R.Ratio ? "×" + RatioText(*R.Ratio, Sep) : std::string("-");
-    if (R.RatioLow || R.RatioHigh)
-      Ratio += " (" + (R.RatioLow ? RatioText(*R.RatioLow, Sep) : std::string("open")) + " to " +
-               (R.RatioHigh ? RatioText(*R.RatioHigh, Sep) : std::string("open")) + ")";
-    const std::string Name =
-        R.Hundredths == 0 ? "minimum" : R.Hundredths == 10000 ? "maximum" : "p" + PercentileKey(R.Hundredths);
-    Text += "| " + Name + " | " + Us(R.NowNs, Sep) + " | " + Us(R.ThenNs, Sep) + " | " +
-            Cell(Change) + " | " + Ratio + " | " + PText(R.P) + " | " + Cell(FindingText(R)) + " |\n";
+    const TComparisonCells X = ComparisonCellsOf(R, Sep);
+    Text += "| " + X.Percentile + " | " + X.Now + " | " + X.Then + " | " + Cell(X.Change) + " | " + X.Ratio + " | " +
+            X.P + " | " + Cell(X.Verdict) + " |\n";
   }
   if (!C.Gates.empty()) Text += "\n";
   for (const TGateRecord& G : C.Gates)

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/Engine.h"
 #include "engine/Error.h"
 
 namespace {
@@ -85,4 +86,10 @@ TMeasureSetup RunSetup(const TbufType& Rec, int64_t PassesPerRun, const TRunCond
   S.ProcessMessages = Rec.ProcessMessages;
   S.Conditions = Conditions;
   return S;
+}
+
+TMeasureSetup ResultSetup(const TBenchmarkResult& R) {
+  const platform::TClockInfo Clock{platform::MeasureClock(1).Source, Engine.PerfFrequency, 0, 0.0};
+  const int64_t PerRun = R.Summaries.empty() ? 0 : R.Summaries.front().All.Passes;
+  return RunSetup(R.Runs.front(), PerRun, R.PooledConditions, Clock, platform::ReadSystemInfo());
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Bench.h"
+#include "engine/stats/BenchmarkResult.h"
 #include "engine/stats/MeasuredAlike.h"
 #include "platform/SystemInfo.h"
 
@@ -16,3 +17,6 @@ TMeasureSetup ReadExportSetup(const std::string& JsonPath);
 // the conditions granted, the clock and the machine.
 TMeasureSetup RunSetup(const TbufType& Rec, int64_t PassesPerRun, const TRunConditions& Conditions,
                        const platform::TClockInfo& Clock, const platform::TSystemInfo& System);
+// The same of a benchmark's result in this process: its first run's options, the passes of each of
+// its runs, the conditions every run was granted, this process's clock and machine.
+TMeasureSetup ResultSetup(const TBenchmarkResult& Result);

@@ -252,18 +252,29 @@ std::string SweepCsvPath(const std::string& CsvPath, const std::string& Benchmar
   return WithoutTypedExtension(CsvPath, {"csv"}) + "_" + SafeFileName(Benchmark) + ".csv";
 }
 
+std::vector<std::string> SweepCsvPaths(const std::string& CsvPath, const TSweepExport& Sweep) {
+  std::vector<std::string> Paths;
+  for (const TSweepExport::TRan& R : Sweep.Ran) {
+    std::string Path = SweepCsvPath(CsvPath, R.Summary.Name);
+    if (std::find(Paths.begin(), Paths.end(), Path) != Paths.end()) Path = SweepCsvPath(CsvPath, R.Summary.Name + " B");
+    Paths.push_back(Path);
+  }
+  return Paths;
+}
+
 void WriteSweepFiles(const TExportPaths& Paths, const TSweepExport& Sweep, const std::string& Json,
                      const std::vector<TFileToWrite>& Beside) {
   std::vector<TFileToWrite> Files = Beside;
   if (!Paths.Json.empty()) Files.push_back({Paths.Json, [&Json](const auto& Sink) { Sink(Json); }});
-  std::vector<std::string> Used;
-  if (!Paths.Csv.empty())
-    for (const TSweepExport::TRan& R : Sweep.Ran) {
-      std::string Path = SweepCsvPath(Paths.Csv, R.Summary.Name);
-      if (std::find(Used.begin(), Used.end(), Path) != Used.end()) Path = SweepCsvPath(Paths.Csv, R.Summary.Name + " B");
-      Used.push_back(Path);
-      Files.push_back({Path, [&R](const auto& Sink) { WriteCsv({R.Rec, R.Summary, R.Conditions}, R.Repeats, Sink); }});
+  if (!Paths.Csv.empty()) {
+    const std::vector<std::string> Csvs = SweepCsvPaths(Paths.Csv, Sweep);
+    for (std::size_t I = 0; I < Csvs.size(); ++I) {
+      const TSweepExport::TRan& R = Sweep.Ran[I];
+      Files.push_back({Csvs[I], [&R](const auto& Sink) {
+                         WriteCsv({R.Rec, R.Summary, R.Conditions}, R.Repeats, Sink);
+                       }});
     }
+  }
   if (!Files.empty()) WriteFilesTogether(Files);
 }
 

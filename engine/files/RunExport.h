@@ -81,10 +81,12 @@ std::string ExportSweepJson(const TSweepExport& Sweep, const platform::TClockInf
 // The CSV of one benchmark of a sweep whose CSV path is CsvPath: CsvPath without a typed ".csv",
 // then "_<benchmark>.csv" (with a repeat column for a series).
 std::string SweepCsvPath(const std::string& CsvPath, const std::string& Benchmark);
+// The CSV of each benchmark of Sweep that ran, in its order: SweepCsvPath of CsvPath, the second of two
+// with one benchmark's name (a benchmark against itself on another library) with "_B" after it.
+std::vector<std::string> SweepCsvPaths(const std::string& CsvPath, const TSweepExport& Sweep);
 // The JSON at Paths.Json and a CSV per benchmark that ran (SweepCsvPath of Paths.Csv), together:
 // all appear, or none changes. An empty path leaves those files out.
-// Two runs of one benchmark (a benchmark against itself on another library) get the second CSV's
-// name with "_B" after the benchmark's. Beside: files written in the same step.
+// The CSVs are named by SweepCsvPaths. Beside: files written in the same step.
 void WriteSweepFiles(const TExportPaths& Paths, const TSweepExport& Sweep, const std::string& Json,
                      const std::vector<TFileToWrite>& Beside = {});
 

@@ -42,3 +42,5 @@ int64_t LeastChangeNs(int64_t ThenNs, int64_t TicksPerSecond) {
   const int64_t TickNs = TicksPerSecond > 0 ? (1'000'000'000 + TicksPerSecond - 1) / TicksPerSecond : 1;
   return std::max<int64_t>({OnePercent, TickNs, 1});
 }
+
+bool RefusedAsUnlike(const TComparisonRecord& C) { return !C.Differences.empty() && !C.DifferencesAllowed; }

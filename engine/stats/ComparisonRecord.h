@@ -53,6 +53,9 @@ struct TComparisonRecord {
   std::vector<TGateRecord> Gates;
 };
 
+// The two sides were measured differently and that was not allowed: nothing is judged.
+bool RefusedAsUnlike(const TComparisonRecord& Comparison);
+
 // "slower", "faster", "no clear change", or "cannot judge: " and what it needs.
 std::string FindingText(const TComparisonRow& Row);
 // "p = 0.0312", "p < 0.0001" below that, "-" where no test was run.

@@ -83,10 +83,12 @@ TEST_F(InterleavedRunTest, AStopBetweenBlocksEndsTheRunAndLeavesTheLibrary) {
   Engine.StopRequested = false;
 }
 
-TEST_F(InterleavedRunTest, AMissingDeviceIsAnError) {
+// Side B's device is missing: refused before side A's first block runs, so nothing was measured.
+TEST_F(InterleavedRunTest, AMissingDeviceIsAnErrorBeforeAnyPass) {
   Host.Available = [](const std::string& Name) { return Name != "NOP B"; };
   EXPECT_THROW(RunInterleaved(Host, Sides(), {3}), EVelmoraError);
   EXPECT_FALSE(SideBEntered);
+  EXPECT_EQ(Calls, "");
 }
 
 }  // namespace

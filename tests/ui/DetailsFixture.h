@@ -103,10 +103,11 @@ class RunDetailsTest : public ::testing::Test {
       if (A->text() == Text) return A;
     return nullptr;
   }
-  // The pixel columns of the plot, as it paints itself, that show a curve of Color: pixels whose
-  // hue leans that colour's way as only its curve (or its legend line) can make them.
-  int ColumnsShowing(const QColor& Color) const {
-    auto* Plot = Details()->findChild<QWidget*>("PercentilePlot");
+  // The pixel columns of the plot (This Benchmark's unless named), as it paints itself, that show a
+  // curve of Color: pixels whose hue leans that colour's way as only its curve (or its legend line)
+  // can make them.
+  int ColumnsShowing(const QColor& Color, const char* PlotName = "PercentilePlot") const {
+    auto* Plot = Details()->findChild<QWidget*>(PlotName);
     const QImage Image = Plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const auto Lean = [](const QColor& C) { return C.red() - C.blue(); };
     const bool Orange = Lean(Color) > 0;

@@ -6,8 +6,8 @@
 
 #include "engine/Bench.h"
 #include "engine/RunConditions.h"
-#include "engine/stats/RunSummary.h"
 #include "engine/StatusMeanings.h"
+#include "engine/stats/RunSummary.h"
 
 struct TBenchmarkResult {
   int Index = -1;
@@ -20,5 +20,11 @@ struct TBenchmarkResult {
   TRunConditions PooledConditions;  // granted only where every repeat had it granted
 
   bool Repeated() const { return Runs.size() > 1; }
+  // Each run's figures over all its passes, in the order run.
+  std::vector<TSummary> RunFigures() const {
+    std::vector<TSummary> Figures;
+    for (const TRunSummary& S : Summaries) Figures.push_back(S.All);
+    return Figures;
+  }
   const TbufType& Record() const { return Repeated() ? Pooled : Runs.front(); }
 };
