@@ -88,7 +88,7 @@ TEST_F(InterleavedRunTest, AMissingDeviceIsAnErrorBeforeAnyPass) {
   Host.Available = [](const std::string& Name) { return Name != "NOP B"; };
   EXPECT_THROW(RunInterleaved(Host, Sides(), {3}), EVelmoraError);
   EXPECT_FALSE(SideBEntered);
-  EXPECT_EQ(Calls, "");
+  EXPECT_EQ(SideCalls, "");
 }
 
 }  // namespace
