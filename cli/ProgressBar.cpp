@@ -6,7 +6,7 @@
 #include "platform/Counter.h"
 
 namespace {
-constexpr int Cells = 30;
+constexpr int BarCells = 30;
 constexpr int LineWidth = 79;
 // Shown after 0.3 s of a run, redrawn at most ten times a second (the counter's rate is known only
 // at run time on some systems).
@@ -47,9 +47,9 @@ void TProgressBar::Draw() {
   const int64_t Now = platform::ReadCounter();
   if (Now - Began_ < MomentTicks() || (LastDrawn_ != 0 && Now - LastDrawn_ < RedrawTicks())) return;
   LastDrawn_ = Now;
-  const int Done = static_cast<int>(Fraction_ * Cells);
+  const int Done = static_cast<int>(Fraction_ * BarCells);
   std::string Line = "[" + std::string(static_cast<std::size_t>(Done), '#') +
-                     std::string(static_cast<std::size_t>(Cells - Done), '-') + "] " +
+                     std::string(static_cast<std::size_t>(BarCells - Done), '-') + "] " +
                      std::to_string(static_cast<int>(Fraction_ * 100.0)) + "% " + Title_ + " " + Stage_;
   if (Line.size() > LineWidth) Line.resize(LineWidth);
   std::fprintf(stderr, "\r%-*s", LineWidth, Line.c_str());

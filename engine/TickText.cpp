@@ -13,7 +13,7 @@ int64_t TicksOf(double Us, int64_t TicksPerSecond) noexcept {
 
 namespace {
 
-constexpr uint64_t Pow10[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr uint64_t PowersOfTen[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 
 uint64_t Magnitude(int64_t Ticks) noexcept {
   return Ticks < 0 ? 0 - static_cast<uint64_t>(Ticks) : static_cast<uint64_t>(Ticks);
@@ -54,7 +54,7 @@ int64_t DurationNanoseconds(double Us, int64_t TicksPerSecond) noexcept {
 
 char* TickTextTo(char* Out, int64_t Ticks, int64_t TicksPerSecond, int64_t Unit, int Decimals,
                  char DecimalSeparator) noexcept {
-  const uint64_t Divisor = Pow10[Decimals];
+  const uint64_t Divisor = PowersOfTen[Decimals];
   const uint64_t Value =
       Scaled(Magnitude(Ticks), static_cast<uint64_t>(TicksPerSecond), static_cast<uint64_t>(Unit) * Divisor);
   if (Ticks < 0 && Value != 0) *Out++ = '-';

@@ -30,7 +30,7 @@
 
 namespace {
 
-QString FromText(const std::string& Text) { return QString::fromUtf8(Text.c_str()); }
+QString QText(const std::string& Text) { return QString::fromUtf8(Text.c_str()); }
 
 // Puts the main window's runs back however the blocks end.
 class TPutBack {
@@ -150,7 +150,7 @@ void TComparePage::Refresh() {
       IndexA_ >= 0
           ? tr("Side A: %1, the benchmark on show; side B is the baseline.").arg(Source_.BenchmarkName(IndexA_))
           : tr("Side A is the benchmark on show in the chart, and none is on show."));
-  if (Passes_->text().isEmpty() && Source_.RunHost) Passes_->setText(FromText(Source_.RunHost().PassCountText()));
+  if (Passes_->text().isEmpty() && Source_.RunHost) Passes_->setText(QText(Source_.RunHost().PassCountText()));
 }
 
 void TComparePage::BrowseLibrary() {
@@ -204,7 +204,7 @@ void TComparePage::Run() {
       ThenName = Source_.BenchmarkName(IndexB).toStdString();
     }
   } catch (const std::exception& E) {
-    Message_->setText(tr("Not run: %1").arg(FromText(E.what())));
+    Message_->setText(tr("Not run: %1").arg(QText(E.what())));
     return;
   }
   TInterleavedSide B{IndexB, {}, {}};
@@ -239,7 +239,7 @@ void TComparePage::Run() {
     });
     if (!Ran) Failure = tr("a run or a chart render is in progress.");
   } catch (const std::exception& E) {
-    Failure = FromText(E.what());
+    Failure = QText(E.what());
   }
   // The stop was this page's: the window goes on, and its next runs must not stop at once.
   const bool Stopped = StopAsked;
@@ -274,7 +274,7 @@ void TComparePage::ShowProgress(int Side, int Pair, int Pairs, const std::string
   Progress_->setText(tr("Block pair %1 of %2: %3 (%4)")
                          .arg(Pair + 1)
                          .arg(Pairs)
-                         .arg(FromText(Name))
+                         .arg(QText(Name))
                          .arg(Side == 0 ? QStringLiteral("A") : QStringLiteral("B")));
   ProgressBar_->setRange(0, 2 * Pairs);
   ProgressBar_->setValue(2 * Pair + (Side == FirstSide(Pair) ? 0 : 1));
@@ -283,16 +283,16 @@ void TComparePage::ShowProgress(int Side, int Pair, int Pairs, const std::string
 void TComparePage::ShowComparison() {
   const TComparisonRecord& C = Comparison_;
   QStringList Lines;
-  Lines << tr("%1 against %2 (%3):").arg(FromText(C.Now), FromText(C.Then), FromText(ComparisonModeName(C.Mode)));
+  Lines << tr("%1 against %2 (%3):").arg(QText(C.Now), QText(C.Then), QText(ComparisonModeName(C.Mode)));
   if (!C.Differences.empty()) {
     Lines << (C.DifferencesAllowed ? tr("Measured differently (allowed):")
                                    : tr("Measured differently, so not judged:"));
     for (const TSetupDifference& D : C.Differences)
-      Lines << tr("  %1: %2 against %3").arg(FromText(D.What), FromText(D.Now), FromText(D.Then));
+      Lines << tr("  %1: %2 against %3").arg(QText(D.What), QText(D.Now), QText(D.Then));
   }
-  for (const std::string& Note : C.Notes) Lines << FromText(Note);
+  for (const std::string& Note : C.Notes) Lines << QText(Note);
   // The rows share their blocks: the p50 row's test says how many pairs there were and how they leaned.
-  if (!C.Rows.empty()) Lines << tr("p50: %1").arg(FromText(C.Rows[std::min<std::size_t>(1, C.Rows.size() - 1)].Test));
+  if (!C.Rows.empty()) Lines << tr("p50: %1").arg(QText(C.Rows[std::min<std::size_t>(1, C.Rows.size() - 1)].Test));
   Message_->setText(Lines.join('\n'));
   Progress_->setText(tr("Compared: %1 block pairs a side.").arg(Sides_.front().Runs.size()));
   ProgressBar_->setValue(ProgressBar_->maximum());
@@ -302,8 +302,8 @@ void TComparePage::ShowComparison() {
 }
 
 void TComparePage::FillTable() {
-  Table_->setHorizontalHeaderLabels({tr("percentile"), tr("A: %1 (µs)").arg(FromText(Comparison_.Now)),
-                                     tr("B: %1 (µs)").arg(FromText(Comparison_.Then)), tr("change"),
+  Table_->setHorizontalHeaderLabels({tr("percentile"), tr("A: %1 (µs)").arg(QText(Comparison_.Now)),
+                                     tr("B: %1 (µs)").arg(QText(Comparison_.Then)), tr("change"),
                                      tr("ratio (95 % interval)"), tr("p"), tr("verdict")});
   Table_->setRowCount(static_cast<int>(Comparison_.Rows.size()));
   for (int R = 0; R < Table_->rowCount(); ++R) {
@@ -311,7 +311,7 @@ void TComparePage::FillTable() {
         ComparisonCellsOf(Comparison_.Rows[static_cast<std::size_t>(R)], Engine.DecimalSeparator);
     const std::string* Cells[] = {&X.Percentile, &X.Now, &X.Then, &X.Change, &X.Ratio, &X.P, &X.Verdict};
     for (int Column = 0; Column < 7; ++Column) {
-      auto* Item = new QTableWidgetItem(FromText(*Cells[Column]));
+      auto* Item = new QTableWidgetItem(QText(*Cells[Column]));
       if (Column >= 1 && Column <= 3) Item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       Table_->setItem(R, Column, Item);
     }
@@ -323,7 +323,7 @@ void TComparePage::FillPlot() {
   std::vector<TPercentilePlot::TCurve> Curves;
   double XEnd = 1.0;
   const QColor Colors[] = {TRunDetails::CurrentColor, TRunDetails::BaselineColor};
-  const QString Labels[] = {tr("A: %1").arg(FromText(Comparison_.Now)), tr("B: %1").arg(FromText(Comparison_.Then))};
+  const QString Labels[] = {tr("A: %1").arg(QText(Comparison_.Now)), tr("B: %1").arg(QText(Comparison_.Then))};
   // B, the baseline, wider and below, as This Benchmark draws a baseline.
   for (const int Side : {1, 0}) {
     const TBenchmarkResult& R = Sides_[static_cast<std::size_t>(Side)];
@@ -355,7 +355,7 @@ void TComparePage::Export() {
     return;
   }
   const QString Suggested = DefaultExportFolder() + "/" +
-                            DefaultExportName(FromText(Sides_[0].PooledSummary.Name), QDateTime::currentDateTime());
+                            DefaultExportName(QText(Sides_[0].PooledSummary.Name), QDateTime::currentDateTime());
   const TSweepExport Sweep = SweepOf(Sides_);
   const auto Files = [&Sweep](const QString& Base) {
     const TExportPaths Paths = ExportPathsOf(QFile::encodeName(Base).toStdString());

@@ -6,11 +6,11 @@
 
 namespace {
 
-using TJson = nlohmann::ordered_json;
+using TOrderedJson = nlohmann::ordered_json;
 
 template <class T>
-TJson Maybe(const std::optional<T>& V) {
-  return V ? TJson(*V) : TJson(nullptr);
+TOrderedJson Maybe(const std::optional<T>& V) {
+  return V ? TOrderedJson(*V) : TOrderedJson(nullptr);
 }
 
 const char* FindingKey(TFinding F) {
@@ -30,32 +30,32 @@ const char* FindingKey(TFinding F) {
 }  // namespace
 
 std::string ComparisonJson(const TComparisonRecord& C) {
-  TJson J = TJson::object();
+  TOrderedJson J = TOrderedJson::object();
   J["mode"] = ComparisonModeName(C.Mode);
   J["now"] = C.Now;
   J["then"] = C.Then;
-  TJson Differences = TJson::array();
+  TOrderedJson Differences = TOrderedJson::array();
   for (const TSetupDifference& D : C.Differences) Differences.push_back({{"what", D.What}, {"now", D.Now}, {"then", D.Then}});
   J["differences"] = std::move(Differences);
   J["differences_allowed"] = C.DifferencesAllowed;
   J["notes"] = C.Notes;
-  TJson Rows = TJson::object();
+  TOrderedJson Rows = TOrderedJson::object();
   for (const TComparisonRow& R : C.Rows) {
-    TJson Row = TJson::object();
+    TOrderedJson Row = TOrderedJson::object();
     Row["now_ns"] = Maybe(R.NowNs);
     Row["then_ns"] = Maybe(R.ThenNs);
-    Row["change_ns"] = R.NowNs && R.ThenNs ? TJson(*R.NowNs - *R.ThenNs) : TJson(nullptr);
+    Row["change_ns"] = R.NowNs && R.ThenNs ? TOrderedJson(*R.NowNs - *R.ThenNs) : TOrderedJson(nullptr);
     Row["ratio"] = Maybe(R.Ratio);
     Row["ratio_ci95"] = {Maybe(R.RatioLow), Maybe(R.RatioHigh)};
     Row["least_change_ns"] = R.LeastChangeNs;
     Row["test"] = R.Test;
     Row["p"] = Maybe(R.P);
     Row["verdict"] = FindingKey(R.Finding);
-    Row["needs"] = R.Needs.empty() ? TJson(nullptr) : TJson(R.Needs);
+    Row["needs"] = R.Needs.empty() ? TOrderedJson(nullptr) : TOrderedJson(R.Needs);
     Rows[PercentileKey(R.Hundredths)] = std::move(Row);
   }
   J["percentiles"] = std::move(Rows);
-  TJson Gates = TJson::array();
+  TOrderedJson Gates = TOrderedJson::array();
   for (const TGateRecord& G : C.Gates)
     Gates.push_back({{"rule", G.Rule}, {"outcome", G.Outcome}, {"reason", G.Reason}, {"exit_status", G.ExitStatus}});
   J["gates"] = std::move(Gates);

@@ -86,25 +86,25 @@ void WriteCsv(const TExportedRun& Run, const std::vector<TExportedRun>& Repeats,
 
 namespace {
 
-using TJson = nlohmann::ordered_json;
+using TOrderedJson = nlohmann::ordered_json;
 
-void AddSummary(TJson& J, const TRunSummary& S) {
+void AddSummary(TOrderedJson& J, const TRunSummary& S) {
   J["benchmark"] = S.Name;
   J["passes"] = S.All.Passes;
   J["failed_passes"] = S.Failed;
-  J["started"] = S.StartedUnixMs != 0 ? TJson(IsoLocalTime(S.StartedUnixMs)) : TJson(nullptr);
+  J["started"] = S.StartedUnixMs != 0 ? TOrderedJson(IsoLocalTime(S.StartedUnixMs)) : TOrderedJson(nullptr);
   if (S.All.Passes > 0) {
-    TJson Percentiles = TJson::object();
+    TOrderedJson Percentiles = TOrderedJson::object();
     for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I)
       Percentiles[PercentileKey(SummaryPercentiles[I])] = DurationNanoseconds(S.All.Percentiles[I], S.TicksPerSecond);
     J["percentiles_ns"] = std::move(Percentiles);
-    TJson Intervals = TJson::object();
+    TOrderedJson Intervals = TOrderedJson::object();
     for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I) {
       const TInterval& Interval = S.All.Intervals[I];
       auto End = [&S](const std::optional<double>& Us) {
-        return Us ? TJson(DurationNanoseconds(*Us, S.TicksPerSecond)) : TJson(nullptr);
+        return Us ? TOrderedJson(DurationNanoseconds(*Us, S.TicksPerSecond)) : TOrderedJson(nullptr);
       };
-      Intervals[PercentileKey(SummaryPercentiles[I])] = TJson::array({End(Interval.Low), End(Interval.High)});
+      Intervals[PercentileKey(SummaryPercentiles[I])] = TOrderedJson::array({End(Interval.Low), End(Interval.High)});
     }
     J["percentile_ci95_ns"] = std::move(Intervals);
     J["mean_ns"] = Thousandths(S.All.Mean * 1000.0);
@@ -115,7 +115,7 @@ void AddSummary(TJson& J, const TRunSummary& S) {
     J["mean_ns"] = nullptr;
     J["stddev_ns"] = nullptr;
   }
-  TJson Statuses = TJson::object(), Meanings = TJson::object();
+  TOrderedJson Statuses = TOrderedJson::object(), Meanings = TOrderedJson::object();
   for (const TStatusCount& C : S.Statuses) {
     Statuses[std::to_string(C.Status)] = C.Count;
     Meanings[std::to_string(C.Status)] = C.Meaning;
@@ -125,32 +125,32 @@ void AddSummary(TJson& J, const TRunSummary& S) {
 }
 
 // What the run measured about itself outside the timed region: its processors, switches and faults.
-TJson UsageObject(const TRunUsage& Usage) {
+TOrderedJson UsageObject(const TRunUsage& Usage) {
   if (!Usage.Measured) return nullptr;
-  auto Cpu = [](int C) { return C < 0 ? TJson(nullptr) : TJson(C); };
-  auto Count = [&Usage](int64_t V) { return Usage.CountsKnown ? TJson(V) : TJson(nullptr); };
-  TJson Run = TJson::object();
+  auto Cpu = [](int C) { return C < 0 ? TOrderedJson(nullptr) : TOrderedJson(C); };
+  auto Count = [&Usage](int64_t V) { return Usage.CountsKnown ? TOrderedJson(V) : TOrderedJson(nullptr); };
+  TOrderedJson Run = TOrderedJson::object();
   Run["cpu_first"] = Cpu(Usage.CpuFirst);
   Run["cpu_last"] = Cpu(Usage.CpuLast);
   Run["voluntary_context_switches"] = Count(Usage.VoluntarySwitches);
   Run["involuntary_context_switches"] = Count(Usage.InvoluntarySwitches);
   Run["minor_page_faults"] = Count(Usage.MinorFaults);
-  Run["load_average_start"] = Usage.LoadStart ? TJson(*Usage.LoadStart) : TJson(nullptr);
-  Run["load_average_end"] = Usage.LoadEnd ? TJson(*Usage.LoadEnd) : TJson(nullptr);
-  Run["processor_migrations"] = Usage.Migrations ? TJson(*Usage.Migrations) : TJson(nullptr);
+  Run["load_average_start"] = Usage.LoadStart ? TOrderedJson(*Usage.LoadStart) : TOrderedJson(nullptr);
+  Run["load_average_end"] = Usage.LoadEnd ? TOrderedJson(*Usage.LoadEnd) : TOrderedJson(nullptr);
+  Run["processor_migrations"] = Usage.Migrations ? TOrderedJson(*Usage.Migrations) : TOrderedJson(nullptr);
   return Run;
 }
 
-TJson Options(const TbufType& Rec) {
+TOrderedJson Options(const TbufType& Rec) {
   return {{"high_priority_requested", Rec.HighPriority},
           {"high_priority_obtained", Rec.PriorityObtained},
           {"process_messages", Rec.ProcessMessages},
           {"random_delays", Rec.RandomDelays}};
 }
 
-TJson ExportObject(const TbufType& Rec, const TRunSummary& Summary, const platform::TClockInfo& Clock,
+TOrderedJson ExportObject(const TbufType& Rec, const TRunSummary& Summary, const platform::TClockInfo& Clock,
                    const platform::TSystemInfo& System, const TBaseline* Baseline) {
-  TJson J = TJson::object();
+  TOrderedJson J = TOrderedJson::object();
   AddSummary(J, Summary);
   J["options"] = Options(Rec);
   J["clock"] = {{"source", Clock.Source},
@@ -163,10 +163,10 @@ TJson ExportObject(const TbufType& Rec, const TRunSummary& Summary, const platfo
                  {"logical_cpus", System.LogicalCpus}};
   J["run"] = UsageObject(Rec.Usage);
   if (Baseline != nullptr) {
-    TJson B = TJson::object();
+    TOrderedJson B = TOrderedJson::object();
     AddSummary(B, Baseline->Summary);
     B["host"] = Baseline->Host;
-    B["source"] = Baseline->Source.empty() ? TJson(nullptr) : TJson(Baseline->Source);
+    B["source"] = Baseline->Source.empty() ? TOrderedJson(nullptr) : TOrderedJson(Baseline->Source);
     if (Baseline->Repeats.size() > 1) B["repeats"] = Baseline->Repeats.size();
     J["baseline"] = std::move(B);
   } else {
@@ -175,23 +175,23 @@ TJson ExportObject(const TbufType& Rec, const TRunSummary& Summary, const platfo
   return J;
 }
 
-TJson Conditions(const TRunConditions& List) {
-  TJson J = TJson::object();
+TOrderedJson Conditions(const TRunConditions& List) {
+  TOrderedJson J = TOrderedJson::object();
   for (const TRunCondition& C : List)
-    J[C.Key] = {{"requested", C.Requested ? TJson(*C.Requested) : TJson(true)},
+    J[C.Key] = {{"requested", C.Requested ? TOrderedJson(*C.Requested) : TOrderedJson(true)},
                 {"granted", C.Granted},
-                {"refusal", C.Refusal.empty() ? TJson(nullptr) : TJson(C.Refusal)}};
+                {"refusal", C.Refusal.empty() ? TOrderedJson(nullptr) : TOrderedJson(C.Refusal)}};
   return J;
 }
 
-TJson RunObject(const TExportedRun& Run, const std::vector<TExportedRun>& Repeats, const platform::TClockInfo& Clock,
+TOrderedJson RunObject(const TExportedRun& Run, const std::vector<TExportedRun>& Repeats, const platform::TClockInfo& Clock,
                 const platform::TSystemInfo& System, const TBaseline* Baseline) {
-  TJson J = ExportObject(*Run.Rec, Run.Summary, Clock, System, Baseline);
+  TOrderedJson J = ExportObject(*Run.Rec, Run.Summary, Clock, System, Baseline);
   if (!Run.Conditions.empty()) J["conditions"] = Conditions(Run.Conditions);
   if (Repeats.empty()) return J;
-  TJson List = TJson::array();
+  TOrderedJson List = TOrderedJson::array();
   for (const TExportedRun& R : Repeats) {
-    TJson One = TJson::object();
+    TOrderedJson One = TOrderedJson::object();
     AddSummary(One, R.Summary);
     One["options"] = Options(*R.Rec);
     One["run"] = UsageObject(R.Rec->Usage);
@@ -204,7 +204,7 @@ TJson RunObject(const TExportedRun& Run, const std::vector<TExportedRun>& Repeat
 
 // Names are whatever bytes the system gave (a host name, a processor model): replaced, not refused,
 // where they are no UTF-8.
-std::string Text(const TJson& J) { return J.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"; }
+std::string Text(const TOrderedJson& J) { return J.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"; }
 
 }  // namespace
 
@@ -236,13 +236,13 @@ std::string SafeFileName(const std::string& Name) {
 
 std::string ExportSweepJson(const TSweepExport& Sweep, const platform::TClockInfo& Clock,
                             const platform::TSystemInfo& System) {
-  TJson Benchmarks = TJson::array();
+  TOrderedJson Benchmarks = TOrderedJson::array();
   for (const TSweepExport::TRan& R : Sweep.Ran)
     Benchmarks.push_back(RunObject({R.Rec, R.Summary, R.Conditions}, R.Repeats, Clock, System, nullptr));
-  TJson LeftOut = TJson::array();
+  TOrderedJson LeftOut = TOrderedJson::array();
   for (const TSweepExport::TLeftOut& L : Sweep.LeftOut)
-    LeftOut.push_back(TJson{{"benchmark", L.Benchmark}, {"reason", L.Reason}});
-  TJson J = TJson::object();
+    LeftOut.push_back(TOrderedJson{{"benchmark", L.Benchmark}, {"reason", L.Reason}});
+  TOrderedJson J = TOrderedJson::object();
   J["benchmarks"] = std::move(Benchmarks);
   J["left_out"] = std::move(LeftOut);
   return Text(J);
@@ -279,7 +279,7 @@ void WriteSweepFiles(const TExportPaths& Paths, const TSweepExport& Sweep, const
 }
 
 std::string WithComparison(const std::string& ExportJson, const std::string& ComparisonObject) {
-  TJson J = TJson::parse(ExportJson);
-  J["comparison"] = TJson::parse(ComparisonObject);
+  TOrderedJson J = TOrderedJson::parse(ExportJson);
+  J["comparison"] = TOrderedJson::parse(ComparisonObject);
   return Text(J);
 }
