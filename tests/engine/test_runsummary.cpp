@@ -90,7 +90,19 @@ std::vector<TPercentileCase> PercentileCases() {
   return Cases;
 }
 
-class PercentileCasesTest : public ::testing::TestWithParam<TPercentileCase> {};
+// The durations are whole nanoseconds: read at a 1 ns counter they keep every digit, whatever the
+// counter of the machine (100 ns under Windows) and whatever rate an earlier test left behind.
+class PercentileCasesTest : public ::testing::TestWithParam<TPercentileCase> {
+ protected:
+  void SetUp() override {
+    Saved = Engine.PerfFrequency;
+    Engine.PerfFrequency = 1'000'000'000;
+  }
+  void TearDown() override { Engine.PerfFrequency = Saved; }
+
+ private:
+  int64_t Saved = 0;
+};
 
 TEST_P(PercentileCasesTest, MatchAnIndependentComputation) {
   const TPercentileCase& C = GetParam();
