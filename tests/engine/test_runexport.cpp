@@ -24,6 +24,7 @@
 
 #include "FakeRunHost.h"
 #include "Records.h"
+#include "common/FolderNames.h"
 #include "engine/Engine.h"
 #include "engine/files/FileSet.h"
 #include "engine/files/RunExport.h"
@@ -215,12 +216,7 @@ class ExportFilesTest : public ::testing::Test {
     }
     return {};
   }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> N;
-    for (const auto& E : std::filesystem::directory_iterator(Dir)) N.push_back(E.path().filename().string());
-    std::sort(N.begin(), N.end());
-    return N;
-  }
+  std::vector<std::string> Names() const { return velmora_test::FolderNames(Dir); }
   std::filesystem::path Dir;
 };
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/FileBytes.h"
+#include "common/FolderNames.h"
 #include "engine/files/RunExport.h"
 #include "engine/IsoTime.h"
 #include "platform/SystemInfo.h"
@@ -55,12 +56,7 @@ class WinExportFiles : public ::testing::Test {
   static void Put(const std::filesystem::path& P, const std::string& Text) {
     std::ofstream(P, std::ios::binary) << Text;
   }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> N;
-    for (const auto& E : std::filesystem::directory_iterator(Dir)) N.push_back(E.path().filename().string());
-    std::sort(N.begin(), N.end());
-    return N;
-  }
+  std::vector<std::string> Names() const { return velmora_test::FolderNames(Dir); }
   std::filesystem::path Dir;
 };
 
