@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "OffscreenScreen.h"
 #include "devices/Devices.h"
 #include "ui/MainUnit.h"
 
@@ -19,8 +19,7 @@ int main(int argc, char** argv) {
   const std::string Screen =
       (std::filesystem::temp_directory_path() / ("velmora-ui-screen-" + std::to_string(getpid()) + ".json")).string();
   if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
-    std::ofstream(Screen) << R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920, "height": 1080, )"
-                          << R"("logicalDpi": 96, "dpr": 1}]})";
+    velmora_test::WriteOffscreenScreen(Screen, "desktop", 1920, 1080);
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + Screen.c_str());
   }
   ::testing::InitGoogleTest(&argc, argv);

@@ -6,10 +6,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <cstdlib>
-#include <fstream>
 
 #include "DetailsFixture.h"
-#include "tests/common/ChildRun.h"
+#include "OffscreenScreen.h"
 #include "tests/common/RunUntil.h"
 
 namespace {
@@ -54,11 +53,7 @@ class DetailsSizeTest : public RunDetailsTest, public ::testing::WithParamInterf
 TEST_P(DetailsSizeTest, TheWindowFitsTheScreenAndReachesEveryControl) {
   const TScreenCase& Case = GetParam();
   if (!velmora_test::InChildRun()) {
-    const std::string Config = (Dir / "screen.json").string();
-    std::ofstream(Config) << "{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": " << Case.Width
-                          << ", \"height\": " << Case.Height << ", \"logicalDpi\": 96, \"dpr\": 1}]}";
-    const velmora_test::TChildRun Child = velmora_test::RunThisTestInChild(
-        {}, {"QT_QPA_PLATFORM=offscreen:configfile=" + Config, std::string("QT_SCALE_FACTOR=") + Case.Scale});
+    const velmora_test::TChildRun Child = velmora_test::RunThisTestOnScreen(Dir, Case.Width, Case.Height, Case.Scale);
     if (Child.Skipped()) GTEST_SKIP() << Child.Output;
     EXPECT_TRUE(Child.Passed()) << Child.Output;
     return;

@@ -1,16 +1,13 @@
 // Guards the design's layout: every control found by its name, where the design puts it, and the
 // pass count that follows the chart's width.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
-#include <filesystem>
 
-#include "devices/Devices.h"
-#include "engine/Engine.h"
+#include "ShownWindowFixture.h"
 #include "engine/PassCount.h"
 #include "ui/MainUnit.h"
 
@@ -27,31 +24,14 @@ struct TPlace {
   QRect Rect;
 };
 
-class LayoutTest : public ::testing::Test {
+class LayoutTest : public velmora_test::ShownWindowTest {
  protected:
-  void SetUp() override {
-    Engine = {};
-    Devices = {};
-    Dir = std::filesystem::temp_directory_path() / ("velmora-layout-" + std::to_string(getpid()));
-    std::filesystem::create_directories(Dir);
-    Form = std::make_unique<TForm1>(QString::fromStdString(Dir.string()));
-    Form->ErrorBox = [](const QString&) {};
-    Form->BeepSound = [] {};
-    Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-  }
-  void TearDown() override {
-    Form.reset();
-    std::filesystem::remove_all(Dir);
-  }
   QRect Place(const char* Name, const char* Relative) const {
     auto* W = Form->findChild<QWidget*>(Name);
     auto* R = QString(Relative) == "Form1" ? static_cast<QWidget*>(Form.get()) : Form->findChild<QWidget*>(Relative);
     if (W == nullptr || R == nullptr) return {};
     return QRect(W->mapTo(Form.get(), QPoint(0, 0)) - R->mapTo(Form.get(), QPoint(0, 0)), W->size());
   }
-  std::filesystem::path Dir;
-  std::unique_ptr<TForm1> Form;
 };
 
 // However small the user makes the window, every control of the left panel and "Run This

@@ -7,10 +7,8 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QTest>
-#include <filesystem>
 
-#include "devices/Devices.h"
-#include "engine/Engine.h"
+#include "ShownWindowFixture.h"
 #include "tests/common/RunUntil.h"
 #include "ui/MainUnit.h"
 #include "ui/RunDetailsLink.h"
@@ -27,27 +25,14 @@ class TPaintLog : public QObject {
   }
 };
 
-class StripTest : public ::testing::Test {
+class StripTest : public velmora_test::ShownWindowTest {
  protected:
   void SetUp() override {
-    Engine = {};
-    Devices = {};
-    Dir = std::filesystem::temp_directory_path() / ("velmora-strip-" + std::to_string(getpid()));
-    std::filesystem::create_directories(Dir);
-    Form = std::make_unique<TForm1>(QString::fromStdString(Dir.string()));
-    Form->ErrorBox = [](const QString&) {};
-    Form->BeepSound = [] {};
-    Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    ShownWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     velmora_test::ReachIdle(3);
   }
-  void TearDown() override {
-    Form.reset();
-    std::filesystem::remove_all(Dir);
-  }
   QColor Pixel(int X) const { return Form->pbProgressBar->grab().toImage().pixelColor(X, 1); }
-  std::filesystem::path Dir;
-  std::unique_ptr<TForm1> Form;
 };
 
 TEST_F(StripTest, AStepPaintsOnlyItsNewColumnsAndAtMostOnceAFrameAtOnce) {

@@ -11,11 +11,10 @@
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
+#include "OffscreenScreen.h"
 #include "devices/Devices.h"
 #include "engine/Engine.h"
-#include "tests/common/ChildRun.h"
 #include "tests/common/RunUntil.h"
 #include "ui/MainUnit.h"
 
@@ -41,11 +40,7 @@ TEST_P(WindowFitTest, OpensWithinTheScreenWithTheDesignsLayoutInside) {
   const TWindowScreenCase& Case = GetParam();
   std::filesystem::create_directories(Dir);
   if (!velmora_test::InChildRun()) {
-    const std::string Config = (Dir / "screen.json").string();
-    std::ofstream(Config) << "{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": " << Case.Width
-                          << ", \"height\": " << Case.Height << ", \"logicalDpi\": 96, \"dpr\": 1}]}";
-    const velmora_test::TChildRun Child = velmora_test::RunThisTestInChild(
-        {}, {"QT_QPA_PLATFORM=offscreen:configfile=" + Config, std::string("QT_SCALE_FACTOR=") + Case.Scale});
+    const velmora_test::TChildRun Child = velmora_test::RunThisTestOnScreen(Dir, Case.Width, Case.Height, Case.Scale);
     if (Child.Skipped()) GTEST_SKIP() << Child.Output;
     EXPECT_TRUE(Child.Passed()) << Child.Output;
     return;
