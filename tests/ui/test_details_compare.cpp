@@ -85,13 +85,13 @@ std::vector<TSummary> BlocksOf(const std::string& CsvPath) {
   std::map<int, std::vector<double>> Durations;
   while (std::getline(In, Line)) {
     std::stringstream Fields(Line);
-    std::string Repeat, Pass, Start, End, Ns;
-    std::getline(Fields, Repeat, ',');
+    std::string Block, Pass, Start, End, DurationNs;
+    std::getline(Fields, Block, ',');
     std::getline(Fields, Pass, ',');
     std::getline(Fields, Start, ',');
     std::getline(Fields, End, ',');
-    std::getline(Fields, Ns, ',');
-    Durations[std::stoi(Repeat)].push_back(static_cast<double>(std::stoll(Ns)) * (1000000.0 * Engine.TickSeconds));
+    std::getline(Fields, DurationNs, ',');
+    Durations[std::stoi(Block)].push_back(static_cast<double>(std::stoll(DurationNs)) * (1000000.0 * Engine.TickSeconds));
   }
   std::vector<TSummary> Blocks;
   for (auto& [Repeat, D] : Durations) {
