@@ -1,8 +1,6 @@
 #include "engine/files/ExportSetup.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/Engine.h"
 #include "engine/Error.h"
@@ -34,14 +32,7 @@ const TJson& Object(const TJson& Parent, const char* Key) {
 
 }  // namespace
 
-TMeasureSetup ReadExportSetup(const std::string& JsonPath) {
-  std::ifstream In(JsonPath, std::ios::binary);
-  std::ostringstream Whole;
-  Whole << In.rdbuf();
-  if (!In) throw EVelmoraError("Cannot read \"" + JsonPath + "\".");
-  TJson J = TJson::parse(Whole.str(), nullptr, false);
-  if (!J.is_object() || !J.contains("benchmark"))
-    throw EVelmoraError("\"" + JsonPath + "\" is no export of one benchmark of Velmora.");
+TMeasureSetup SetupOfExport(const nlohmann::json& J) {
   TMeasureSetup S;
   S.Benchmark = Text(J, "benchmark");
   S.PassesPerRun = Integer(J, "passes");
@@ -63,7 +54,8 @@ TMeasureSetup ReadExportSetup(const std::string& JsonPath) {
     if (!C.is_object()) continue;
     TRunCondition Condition;
     Condition.Key = Key;
-    if (const auto R = C.find("requested"); R != C.end() && R->is_number_integer()) Condition.Requested = R->get<int64_t>();
+    if (const auto R = C.find("requested"); R != C.end() && R->is_number_integer())
+      Condition.Requested = R->get<int64_t>();
     Condition.Granted = Flag(C, "granted");
     Condition.Refusal = Text(C, "refusal");
     S.Conditions.push_back(std::move(Condition));

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "engine/Error.h"
 #include "engine/files/ExportReader.h"
-#include "engine/files/ExportSetup.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ THistory ReadHistory(const std::string& Folder, const std::string& Benchmark) {
   if (Error) throw EVelmoraError("Cannot list the history folder \"" + Folder + "\": " + Error.message() + ".");
   for (const std::string& Path : Paths) {
     try {
-      THistorySession Session{Path, ReadBaseline(Path), ReadExportSetup(Path)};
+      TExport Read = ReadExport(Path);
+      THistorySession Session{Path, std::move(Read.Baseline), std::move(Read.Setup)};
       if (Comparable(Session.Run.Summary.Name) == Comparable(Benchmark)) History.Sessions.push_back(std::move(Session));
     } catch (const EVelmoraError& E) {
       History.Unread.push_back(E.what());

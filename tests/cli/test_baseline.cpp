@@ -9,8 +9,8 @@
 #include "RunVelmora.h"
 #include "common/FileBytes.h"
 #include "engine/Engine.h"
-#include "engine/files/RunExport.h"
 #include "engine/SortPasses.h"
+#include "engine/files/RunExport.h"
 #include "platform/SystemInfo.h"
 
 namespace {
@@ -21,7 +21,9 @@ using namespace velmora_test;
 TbufType NopRecord(double DurationUs, int Passes) {
   TbufType Rec;
   Rec.Name = "NOP";
-  for (int I = 0; I < Passes; ++I) Rec.Passes.push_back({I * 10.0, I * 10.0 + DurationUs});
+  // One pass after the other, as a run makes them.
+  const double Every = DurationUs + 10.0;
+  for (int I = 0; I < Passes; ++I) Rec.Passes.push_back({I * Every, I * Every + DurationUs});
   Rec.Results.assign(Rec.Passes.size(), 0);
   Rec.SortedPasses = Rec.Passes;
   ShellSortPasses(Rec);
@@ -52,7 +54,7 @@ struct TGateCase {
   int Status;
   const char* Says;       // on standard error
   const char* TableSays;  // on standard output
-  int Passes = 100;  // as many as each baseline run: runs of other lengths are measured differently
+  int Passes = 100;       // as many as each baseline run: runs of other lengths are measured differently
 };
 
 class GateTest : public ::testing::TestWithParam<TGateCase> {};
@@ -87,10 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "p50 of NOP: cannot judge: 5 repeats against the baseline's 3",
                   "cannot judge: 5 repeats against the baseline's 3"},
         // A single run on either side holds no spread between runs: no verdict, in the table and the gate alike.
-        TGateCase{"OneRunAgainstOneCannotJudge", 0.001, 1, 1, "p99", 2, "cannot judge: repeats on both sides (1 against 1)",
-                  "(beyond sampling noise)"},
+        TGateCase{"OneRunAgainstOneCannotJudge", 0.001, 1, 1, "p99", 2,
+                  "cannot judge: repeats on both sides (1 against 1)", "(beyond sampling noise)"},
         TGateCase{"ManyRepeatsAgainstOneRunCannotJudge", 0.001, 1, 8, "p99", 2,
-                  "cannot judge: repeats on both sides (8 against 1)", "cannot judge: repeats on both sides (8 against 1)"}),
+                  "cannot judge: repeats on both sides (8 against 1)",
+                  "cannot judge: repeats on both sides (8 against 1)"}),
     [](const ::testing::TestParamInfo<TGateCase>& Info) { return std::string(Info.param.Label); });
 
 // A sweep's export holds several benchmarks: no baseline for one run, and said so before running.
@@ -121,9 +124,9 @@ TEST(Baseline, WhatDiffersIsListedAndRefusedUnlessAllowed) {
   EXPECT_EQ(Other.Status, 2) << Other.Err;
   EXPECT_NE(Other.Err.find("benchmark: DIO_ReadAll() against NOP"), std::string::npos) << Other.Err;
   EXPECT_NE(Other.Err.find("passes per run: 200 against 100"), std::string::npos) << Other.Err;
-  const TRunResult Allowed = RunVelmora({"NOP", "-n", "200", "--repeat", "5", "--baseline", Dir / "old.json",
-                                         "--allow-different", "--fail-if-slower", "p50", "--json", Dir / "new.json",
-                                         "--summary", Dir / "new.md"});
+  const TRunResult Allowed =
+      RunVelmora({"NOP", "-n", "200", "--repeat", "5", "--baseline", Dir / "old.json", "--allow-different",
+                  "--fail-if-slower", "p50", "--json", Dir / "new.json", "--summary", Dir / "new.md"});
   EXPECT_EQ(Allowed.Status, 3) << Allowed.Err;
   const nlohmann::json J = nlohmann::json::parse(FileText(Dir / "new.json"));
   const nlohmann::json& C = J["comparison"];
