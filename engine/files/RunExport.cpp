@@ -6,10 +6,10 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "engine/files/FileSet.h"
 #include "engine/FloatText.h"
-#include "engine/TickText.h"
 #include "engine/IsoTime.h"
+#include "engine/TickText.h"
+#include "engine/files/FileSet.h"
 #include "engine/files/TypedExtension.h"
 
 namespace {
@@ -149,7 +149,7 @@ TOrderedJson Options(const TbufType& Rec) {
 }
 
 TOrderedJson ExportObject(const TbufType& Rec, const TRunSummary& Summary, const platform::TClockInfo& Clock,
-                   const platform::TSystemInfo& System, const TBaseline* Baseline) {
+                          const platform::TSystemInfo& System, const TBaseline* Baseline) {
   TOrderedJson J = TOrderedJson::object();
   AddSummary(J, Summary);
   J["options"] = Options(Rec);
@@ -184,8 +184,9 @@ TOrderedJson Conditions(const TRunConditions& List) {
   return J;
 }
 
-TOrderedJson RunObject(const TExportedRun& Run, const std::vector<TExportedRun>& Repeats, const platform::TClockInfo& Clock,
-                const platform::TSystemInfo& System, const TBaseline* Baseline) {
+TOrderedJson RunObject(const TExportedRun& Run, const std::vector<TExportedRun>& Repeats,
+                       const platform::TClockInfo& Clock, const platform::TSystemInfo& System,
+                       const TBaseline* Baseline) {
   TOrderedJson J = ExportObject(*Run.Rec, Run.Summary, Clock, System, Baseline);
   if (!Run.Conditions.empty()) J["conditions"] = Conditions(Run.Conditions);
   if (Repeats.empty()) return J;
@@ -204,7 +205,9 @@ TOrderedJson RunObject(const TExportedRun& Run, const std::vector<TExportedRun>&
 
 // Names are whatever bytes the system gave (a host name, a processor model): replaced, not refused,
 // where they are no UTF-8.
-std::string Text(const TOrderedJson& J) { return J.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"; }
+std::string Text(const TOrderedJson& J) {
+  return J.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
 
 }  // namespace
 
@@ -216,12 +219,19 @@ std::string ExportJson(const TExportedRun& Run, const std::vector<TExportedRun>&
 
 TExportPaths ExportPathsOf(const std::string& Base) { return {Base + ".csv", Base + ".json"}; }
 
-void WriteExportFiles(const TExportPaths& Paths, const TExportedRun& Run, const std::vector<TExportedRun>& Repeats,
-                      const std::string& Json, const std::vector<TFileToWrite>& Beside) {
-  std::vector<TFileToWrite> Files = Beside;
+std::vector<TFileToWrite> ExportFiles(const TExportPaths& Paths, const TExportedRun& Run,
+                                      const std::vector<TExportedRun>& Repeats, const std::string& Json) {
+  std::vector<TFileToWrite> Files;
   if (!Paths.Csv.empty())
     Files.push_back({Paths.Csv, [&Run, &Repeats](const auto& Sink) { WriteCsv(Run, Repeats, Sink); }});
   if (!Paths.Json.empty()) Files.push_back({Paths.Json, [&Json](const auto& Sink) { Sink(Json); }});
+  return Files;
+}
+
+void WriteExportFiles(const TExportPaths& Paths, const TExportedRun& Run, const std::vector<TExportedRun>& Repeats,
+                      const std::string& Json, const std::vector<TFileToWrite>& Beside) {
+  std::vector<TFileToWrite> Files = Beside;
+  for (TFileToWrite& File : ExportFiles(Paths, Run, Repeats, Json)) Files.push_back(std::move(File));
   if (!Files.empty()) WriteFilesTogether(Files);
 }
 
@@ -252,20 +262,31 @@ std::string SweepCsvPath(const std::string& CsvPath, const std::string& Benchmar
   return WithoutTypedExtension(CsvPath, {"csv"}) + "_" + SafeFileName(Benchmark) + ".csv";
 }
 
-std::vector<std::string> SweepCsvPaths(const std::string& CsvPath, const TSweepExport& Sweep) {
+std::vector<std::string> SweepCsvPaths(const std::string& CsvPath, const std::vector<std::string>& Benchmarks) {
   std::vector<std::string> Paths;
-  for (const TSweepExport::TRan& R : Sweep.Ran) {
-    std::string Path = SweepCsvPath(CsvPath, R.Summary.Name);
-    if (std::find(Paths.begin(), Paths.end(), Path) != Paths.end()) Path = SweepCsvPath(CsvPath, R.Summary.Name + " B");
+  for (const std::string& Name : Benchmarks) {
+    std::string Path = SweepCsvPath(CsvPath, Name);
+    if (std::find(Paths.begin(), Paths.end(), Path) != Paths.end()) Path = SweepCsvPath(CsvPath, Name + " B");
     Paths.push_back(Path);
   }
   return Paths;
 }
 
+std::vector<std::string> SweepCsvPaths(const std::string& CsvPath, const TSweepExport& Sweep) {
+  std::vector<std::string> Names;
+  for (const TSweepExport::TRan& R : Sweep.Ran) Names.push_back(R.Summary.Name);
+  return SweepCsvPaths(CsvPath, Names);
+}
+
 void WriteSweepFiles(const TExportPaths& Paths, const TSweepExport& Sweep, const std::string& Json,
                      const std::vector<TFileToWrite>& Beside) {
   std::vector<TFileToWrite> Files = Beside;
-  if (!Paths.Json.empty()) Files.push_back({Paths.Json, [&Json](const auto& Sink) { Sink(Json); }});
+  for (TFileToWrite& File : SweepFiles(Paths, Sweep, Json)) Files.push_back(std::move(File));
+  if (!Files.empty()) WriteFilesTogether(Files);
+}
+
+std::vector<TFileToWrite> SweepFiles(const TExportPaths& Paths, const TSweepExport& Sweep, const std::string& Json) {
+  std::vector<TFileToWrite> Files;
   if (!Paths.Csv.empty()) {
     const std::vector<std::string> Csvs = SweepCsvPaths(Paths.Csv, Sweep);
     for (std::size_t I = 0; I < Csvs.size(); ++I) {
@@ -275,7 +296,8 @@ void WriteSweepFiles(const TExportPaths& Paths, const TSweepExport& Sweep, const
                        }});
     }
   }
-  if (!Files.empty()) WriteFilesTogether(Files);
+  if (!Paths.Json.empty()) Files.push_back({Paths.Json, [&Json](const auto& Sink) { Sink(Json); }});
+  return Files;
 }
 
 std::string WithComparison(const std::string& ExportJson, const std::string& ComparisonObject) {

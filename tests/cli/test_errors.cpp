@@ -3,6 +3,8 @@
 // never run on with a guess or end as if it had measured.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "RunVelmora.h"
 
 namespace {
@@ -63,6 +65,23 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    "cannot judge: there is nothing to compare with"},
         TErrorCase{"JsonAndCsvOneFile", {"NOP", "--json", "@/run", "--csv", "@/./run"}, 1, "must name different files"},
+        // A sweep's CSV names are decided before the run too, and may not be another output's.
+        TErrorCase{"JsonIsAGeneratedCsv",
+                   {"NOP", "dio_readall", "-n", "100", "--csv", "@/r.csv", "--json", "@/r_NOP.csv"},
+                   1,
+                   "and the CSV of NOP from --csv"},
+        TErrorCase{"SummaryIsTheSecondSidesCsv",
+                   {"NOP", "--versus", "NOP", "-n", "10", "--csv", "@/v.csv", "--summary", "@/v_NOP_B.csv"},
+                   1,
+                   "and the CSV of NOP (side B) from --csv"},
+        // Files that are no files are refused before the first pass, each with its own reason.
+        TErrorCase{"JsonToAFullDevice", {"NOP", "-n", "10", "--json", "/dev/full"}, 2,
+                   "cannot write --json \"/dev/full\": it is a device, not a file"},
+        TErrorCase{"SummaryToTheNullDevice", {"NOP", "-n", "10", "--versus", "NOP", "--summary", "/dev/null"}, 2,
+                   "cannot write --summary \"/dev/null\": it is a device, not a file"},
+        TErrorCase{"CsvToStandardOutputByName", {"NOP", "-n", "10", "--csv", "/dev/stdout"}, 2,
+                   "it is a standard stream of this program, not a file (\"-\" writes to standard output)"},
+        TErrorCase{"JsonIsAFolder", {"NOP", "-n", "10", "--json", "@/"}, 2, "\": it is a folder"},
         TErrorCase{"TwoWaysToCompare", {"NOP", "--baseline", "@/a.json", "--history", "@/h"}, 1, "one way at a time"},
         TErrorCase{"VersusInRepeats", {"NOP", "--versus", "DIO_ReadAll()", "--repeat", "3"}, 1, "leave out --repeat"},
         TErrorCase{"VersusOfTwo", {"NOP", "DIO_ReadAll()", "--versus", "NOP"}, 1, "compare one named benchmark"},
@@ -85,5 +104,20 @@ INSTANTIATE_TEST_SUITE_P(
             "BothOnStandardOutput", {"NOP", "--json", "-", "--csv", "-"}, 1, "cannot both go to standard output"},
         TErrorCase{"UnknownOption", {"NOP", "--fast"}, 1, "--fast"}),
     [](const ::testing::TestParamInfo<TErrorCase>& Info) { return std::string(Info.param.Label); });
+
+}  // namespace
+
+namespace {
+
+// A named pipe would block the save, or take a file meant for the disk: refused at once.
+TEST(OutputErrors, ANamedPipeIsRefusedBeforeTheFirstPass) {
+  TScratch Dir;
+  ASSERT_EQ(::mkfifo((Dir / "pipe").c_str(), 0600), 0);
+  const TRunResult Run = RunVelmora({"NOP", "-n", "10", "--json", Dir / "pipe"});
+  EXPECT_EQ(Run.Status, 2) << Run.Err;
+  EXPECT_NE(Run.Err.find("cannot write --json \"" + Dir / "pipe" + "\": it is a named pipe (FIFO), not a file"),
+            std::string::npos)
+      << Run.Err;
+}
 
 }  // namespace
