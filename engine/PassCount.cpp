@@ -29,8 +29,9 @@ void CheckPassCount(int32_t N, int64_t ReleasableBytes, int32_t Repeats) {
 }
 
 // Beyond its arrays, each pass of an interleaved side costs the comparison and the files this much
-// at their peak (measured with velmora-run nop --versus nop and --json, --csv).
-constexpr int64_t InterleavedCompareBytesPerPass = 24;
+// at their peak: velmora-run NOP -n 1000000 --versus NOP peaked at 149 MB, 170 MB with --json and
+// --csv, 11 bytes a pass of each side above its blocks and pooled copy (144 MB).
+constexpr int64_t InterleavedCompareBytesPerPass = 16;
 
 // An interleaved side keeps its blocks until they are pooled, the pooled copy, and for the
 // comparison the sorted durations of both sides and their ranks.

@@ -1,9 +1,13 @@
 // Guards the refusals: a bad count, an unknown name, a missing device, a file that cannot be
-// written or read (tried before the first pass), a comparison that cannot be made, or a bad option, each must end with its exit status and say what is wrong,
-// never run on with a guess or end as if it had measured.
+// written or read (tried before the first pass), a comparison that cannot be made, or a bad option, each must end with
+// its exit status and say what is wrong, never run on with a guess or end as if it had measured.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
 
 #include "RunVelmora.h"
 
@@ -40,8 +44,15 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{"CountBeyond32Bits", {"NOP", "-n", "2147483648"}, 2, "'2147483648' is not a valid integer value"},
         TErrorCase{"CountBeyondMemory", {"NOP", "-n", "2000000000"}, 2, "Not enough memory for 2000000000 passes"},
         // Each repeat keeps its arrays until all are pooled: 151 GB here, where one run needs 25 GB.
-        TErrorCase{"RepeatsBeyondMemory", {"NOP", "-n", "700000000", "--repeat", "3"}, 2,
+        TErrorCase{"RepeatsBeyondMemory",
+                   {"NOP", "-n", "700000000", "--repeat", "3"},
+                   2,
                    "Not enough memory for 3 repeats of 700000000 passes"},
+        // Both sides of an interleaved run keep their blocks and their pooled copy: 123 GB.
+        TErrorCase{"VersusBeyondMemory",
+                   {"NOP", "-n", "700000000", "--versus", "NOP"},
+                   2,
+                   "Not enough memory for 700000000 passes on each of two sides"},
         TErrorCase{"RepeatsBeyondOneRecord", {"NOP", "-n", "100000000", "--repeat", "50"}, 2, "more passes together"},
         TErrorCase{
             "UnknownName", {"DIO_ReadAl"}, 1, "No benchmark is named \"DIO_ReadAl\". The closest: DIO_ReadAll()"},
@@ -55,9 +66,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Serial Write", "--serial-port", "@/ttyUSB7"},
                    2,
                    "does not open: No such file or directory"},
-        TErrorCase{"JsonInAMissingFolder", {"NOP", "-n", "10", "--json", "@/no/run.json"}, 2, "/no\" does not exist (make it first)"},
-        TErrorCase{"CsvInAMissingFolder", {"NOP", "-n", "10", "--csv", "@/no/run.csv"}, 2, "/no\" does not exist (make it first)"},
-        TErrorCase{"LogsInAMissingFolder", {"NOP", "-n", "10", "--logs", "@/no"}, 2, "/no\" does not exist (make it first)"},
+        TErrorCase{"JsonInAMissingFolder",
+                   {"NOP", "-n", "10", "--json", "@/no/run.json"},
+                   2,
+                   "/no\" does not exist (make it first)"},
+        TErrorCase{"CsvInAMissingFolder",
+                   {"NOP", "-n", "10", "--csv", "@/no/run.csv"},
+                   2,
+                   "/no\" does not exist (make it first)"},
+        TErrorCase{
+            "LogsInAMissingFolder", {"NOP", "-n", "10", "--logs", "@/no"}, 2, "/no\" does not exist (make it first)"},
         TErrorCase{"ZeroPasses", {"NOP", "-n", "0"}, 1, "-n 0 runs no pass: give 1 or more passes"},
         TErrorCase{"BaselineMissing", {"NOP", "-n", "10", "--baseline", "@/old.json"}, 2, "as a baseline"},
         TErrorCase{"GateWithoutBaseline",
@@ -75,11 +93,17 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    "and the CSV of NOP (side B) from --csv"},
         // Files that are no files are refused before the first pass, each with its own reason.
-        TErrorCase{"JsonToAFullDevice", {"NOP", "-n", "10", "--json", "/dev/full"}, 2,
+        TErrorCase{"JsonToAFullDevice",
+                   {"NOP", "-n", "10", "--json", "/dev/full"},
+                   2,
                    "cannot write --json \"/dev/full\": it is a device, not a file"},
-        TErrorCase{"SummaryToTheNullDevice", {"NOP", "-n", "10", "--versus", "NOP", "--summary", "/dev/null"}, 2,
+        TErrorCase{"SummaryToTheNullDevice",
+                   {"NOP", "-n", "10", "--versus", "NOP", "--summary", "/dev/null"},
+                   2,
                    "cannot write --summary \"/dev/null\": it is a device, not a file"},
-        TErrorCase{"CsvToStandardOutputByName", {"NOP", "-n", "10", "--csv", "/dev/stdout"}, 2,
+        TErrorCase{"CsvToStandardOutputByName",
+                   {"NOP", "-n", "10", "--csv", "/dev/stdout"},
+                   2,
                    "it is a standard stream of this program, not a file (\"-\" writes to standard output)"},
         TErrorCase{"JsonIsAFolder", {"NOP", "-n", "10", "--json", "@/"}, 2, "\": it is a folder"},
         TErrorCase{"TwoWaysToCompare", {"NOP", "--baseline", "@/a.json", "--history", "@/h"}, 1, "one way at a time"},
@@ -87,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{"VersusOfTwo", {"NOP", "DIO_ReadAll()", "--versus", "NOP"}, 1, "compare one named benchmark"},
         TErrorCase{"MaxFailedNoShare", {"NOP", "--max-failed", "2"}, 1, "--max-failed \"2\": a share"},
         TErrorCase{"SummaryWithoutComparison", {"NOP", "--summary", "@/s.md"}, 1, "--summary writes a comparison"},
-        TErrorCase{"SecondPciLibrary", {"RelInPortB()", "--versus-library", "@/x.so"}, 2, "cannot bind a second PCI library"},
+        TErrorCase{
+            "SecondPciLibrary", {"RelInPortB()", "--versus-library", "@/x.so"}, 2, "cannot bind a second PCI library"},
         TErrorCase{"VersusLibraryThatDoesNotLoad", {"DIO_ReadAll()", "--versus-library", "@/x.so"}, 2, "does not load"},
         // An empty history cannot judge yet: the gate says how many sessions it has and needs.
         TErrorCase{"HistoryWithoutSessions",
@@ -116,6 +141,28 @@ TEST(OutputErrors, ANamedPipeIsRefusedBeforeTheFirstPass) {
   const TRunResult Run = RunVelmora({"NOP", "-n", "10", "--json", Dir / "pipe"});
   EXPECT_EQ(Run.Status, 2) << Run.Err;
   EXPECT_NE(Run.Err.find("cannot write --json \"" + Dir / "pipe" + "\": it is a named pipe (FIFO), not a file"),
+            std::string::npos)
+      << Run.Err;
+}
+
+}  // namespace
+
+namespace {
+
+// A count whose one run takes 60 % of the memory available is refused for an interleaved run,
+// which holds four times as much, before its first pass.
+TEST(OutputErrors, AnInterleavedRunIsJudgedAsTheTwoRunsItIs) {
+  std::ifstream Info("/proc/meminfo");
+  long long AvailableKb = -1;
+  for (std::string Line; std::getline(Info, Line);)
+    if (std::sscanf(Line.c_str(), "MemAvailable: %lld kB", &AvailableKb) == 1) break;
+  if (AvailableKb < 0) GTEST_SKIP() << "no MemAvailable in /proc/meminfo";
+  // 36 bytes a pass: two readings each of the passes and the sorted copy, and the status.
+  const long long Passes = AvailableKb * 1024 / 36 * 6 / 10;
+  if (Passes > 2147483647) GTEST_SKIP() << "more memory available than the largest count fills";
+  const TRunResult Run = RunVelmora({"NOP", "-n", std::to_string(Passes), "--versus", "NOP"});
+  EXPECT_EQ(Run.Status, 2) << Run.Err;
+  EXPECT_NE(Run.Err.find("Not enough memory for " + std::to_string(Passes) + " passes on each of two sides"),
             std::string::npos)
       << Run.Err;
 }
