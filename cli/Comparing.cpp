@@ -14,10 +14,11 @@ namespace {
 
 int Cpus() { return platform::ReadSystemInfo().LogicalCpus; }
 
-// 0.005 as "0.5 %": up to four decimals, no trailing zeros.
+// 0.005 as "0.5 %": up to four decimals, no trailing zeros, in the user's notation.
 std::string ShareText(double Share) {
-  std::string Text = FixedText(Share * 100.0, 4, '.');
-  while (Text.find('.') != std::string::npos && (Text.back() == '0' || Text.back() == '.')) Text.pop_back();
+  const char Sep = Engine.DecimalSeparator;
+  std::string Text = FixedText(Share * 100.0, 4, Sep);
+  while (Text.find(Sep) != std::string::npos && (Text.back() == '0' || Text.back() == Sep)) Text.pop_back();
   return Text + " %";
 }
 
@@ -75,10 +76,12 @@ int ApplyGates(TComparisonRecord& C, const std::optional<TGate>& Gate, const std
   };
   if (RefusedAsUnlike(C)) {
     std::string Which;
-    for (const TSetupDifference& D : C.Differences) Which += (Which.empty() ? "" : "; ") + D.What + ": " + D.Now + " against " + D.Then;
-    C.Gates.push_back({"measured alike", "cannot judge",
-                       "the two sides were measured differently (" + Which + "); --allow-different compares them all the same",
-                       ExitCouldNotRun});
+    for (const TSetupDifference& D : C.Differences)
+      Which += (Which.empty() ? "" : "; ") + D.What + ": " + D.Now + " against " + D.Then;
+    C.Gates.push_back(
+        {"measured alike", "cannot judge",
+         "the two sides were measured differently (" + Which + "); --allow-different compares them all the same",
+         ExitCouldNotRun});
     Raise(ExitCouldNotRun);
   }
   const std::optional<double> Failed = MaxFailed ? MaxFailed : Gate ? std::optional<double>(0.0) : std::nullopt;
@@ -109,8 +112,11 @@ int ApplyGates(TComparisonRecord& C, const std::optional<TGate>& Gate, const std
     return Status;
   }
   const TComparisonRow& Row = C.Rows[Gate->Percentile];
-  const std::string Change = Row.Ratio ? FixedText((*Row.Ratio - 1.0) * 100.0, 1, '.') + " %" : std::string("no ratio");
-  TGateRecord G{Rule, "passed", Key + " of " + C.Now + ": " + FindingText(Row) + " (" + Change + ", " + PText(Row.P) + ")",
+  // The gate's line reads as the table does: numbers in the user's notation.
+  const char Sep = Engine.DecimalSeparator;
+  const std::string Change = Row.Ratio ? FixedText((*Row.Ratio - 1.0) * 100.0, 1, Sep) + " %" : std::string("no ratio");
+  TGateRecord G{Rule, "passed",
+                Key + " of " + C.Now + ": " + FindingText(Row) + " (" + Change + ", " + PText(Row.P, Sep) + ")",
                 ExitMeasured};
   switch (GateOutcome(*Gate, Row)) {
     case TGateOutcome::CannotJudge:

@@ -59,7 +59,7 @@ bool RefusedAsUnlike(const TComparisonRecord& Comparison);
 // "slower", "faster", "no clear change", or "cannot judge: " and what it needs.
 std::string FindingText(const TComparisonRow& Row);
 // "p = 0.0312", "p < 0.0001" below that, "-" where no test was run.
-std::string PText(const std::optional<double>& P);
+std::string PText(const std::optional<double>& P, char DecimalSeparator);
 
 // The least change a verdict on a value of ThenNs needs: 1 % of it rounded up, at least one tick of
 // a counter of TicksPerSecond (whole nanoseconds, rounded up).
