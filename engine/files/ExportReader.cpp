@@ -84,14 +84,19 @@ std::string ReadJsonText(const std::string& Path) {
 // Parses the JSON, refusing a key given twice in one object (the last would silently win) and
 // naming the key of a number the library cannot hold (1e400).
 // Objects and arrays nested deeper than any export's are refused as they open, before the parser
-// has built them: 16 MB of brackets would otherwise cost a gigabyte.
+// has built them: 16 MB of brackets would otherwise cost a gigabyte. So are more values than any
+// export holds (one of 50 repeats holds some thousands): 16 MB of "0," would cost 270 MB and 5 s.
 constexpr std::size_t MaxJsonDepth = 64;
+constexpr std::size_t MaxJsonValues = 1'000'000;
 struct TTooDeep {};
+struct TTooMany {};
 
 TJson ParseJson(const std::string& Path, const std::string& Text) {
   std::vector<std::set<std::string>> Keys;  // of each open object or array (arrays have none)
   std::string LastKey, Duplicate;
+  std::size_t Values = 0;
   const TJson::parser_callback_t Callback = [&](int, TJson::parse_event_t Event, TJson& Parsed) {
+    if (Event != TJson::parse_event_t::key && ++Values > MaxJsonValues) throw TTooMany{};
     switch (Event) {
       case TJson::parse_event_t::object_start:
       case TJson::parse_event_t::array_start:
@@ -119,6 +124,9 @@ TJson ParseJson(const std::string& Path, const std::string& Text) {
     Fail(Path, "it is no JSON, so it is no export of Velmora");
   } catch (const TJson::out_of_range&) {
     Fail(Path, "its " + Quoted(LastKey) + " holds a number too large for any export");
+  } catch (const TTooMany&) {
+    Fail(Path, "it holds more than " + std::to_string(MaxJsonValues) +
+                   " values, more than any export, so it is no export of Velmora");
   } catch (const TTooDeep&) {
     Fail(Path, "it nests objects and arrays more than " + std::to_string(MaxJsonDepth) +
                    " deep, deeper than any export, so it is no export of Velmora");

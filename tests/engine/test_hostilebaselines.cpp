@@ -250,6 +250,20 @@ TEST_F(HostileBaselines, DeepNestingIsRefusedWithoutBuildingIt) {
   EXPECT_LT(PeakKb() - Before, 40 * 1024) << "kB more at the peak";
 }
 
+// Just under the size limit, 8 million values in one array: refused once it holds more values than
+// any export, not built whole (270 MB).
+TEST_F(HostileBaselines, MillionsOfValuesAreRefusedWithoutBuildingThem) {
+  const std::string Json = (Dir / "flat.json").string();
+  std::string Text = "[0";
+  Text.reserve(std::size_t{16} << 20);
+  while (Text.size() < (std::size_t{16} << 20) - 3) Text += ",0";
+  Write(Json, Text + "]");
+  const long Before = PeakKb();
+  const std::string Error = ErrorOf(Json);
+  EXPECT_NE(Error.find("it holds more than 1000000 values, more than any export"), std::string::npos) << Error;
+  EXPECT_LT(PeakKb() - Before, 100 * 1024) << "kB more at the peak";
+}
+
 // Killed between the renames of a save over an earlier export: the new CSV beside the old JSON.
 TEST_F(HostileBaselines, APairCutBetweenItsTwoRenamesIsRefusedAsDisagreeing) {
   const std::string Old = Export("run");
