@@ -100,11 +100,12 @@ std::string NotAFileProblem(const std::vector<TOutputFile>& Files) {
     if (File.Path.empty() || File.Path == "-") continue;
     std::error_code Error;
     std::string Problem = TypeProblem(fs::status(File.Path, Error).type());
-    if (Problem.empty()) continue;
-    // A link to a stream: the program's own standard output or error, which "-" writes to.
+    // A stream of the program (standard output, even when it goes to a file), which "-" writes to:
+    // a rename would replace the link itself.
     if (IsStandardStream(File.Path) ||
-        IsStandardStream(fs::weakly_canonical(fs::absolute(File.Path, Error), Error).string()))
+        (!Problem.empty() && IsStandardStream(fs::weakly_canonical(fs::absolute(File.Path, Error), Error).string())))
       Problem = "it is a standard stream of this program, not a file (\"-\" writes to standard output)";
+    if (Problem.empty()) continue;
     return "cannot write " + File.Source + " \"" + File.Path + "\": " + Problem +
            "; a file is written whole under another name and then renamed into place";
   }
