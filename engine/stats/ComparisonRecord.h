@@ -15,17 +15,17 @@ const char* ComparisonModeName(TComparisonMode Mode);
 enum class TFinding { Slower, Faster, NoClearChange, CannotJudge };
 
 struct TComparisonRow {
-  int32_t Hundredths = 0;            // the percentile, as SummaryPercentiles hold it
-  std::optional<int64_t> NowNs;      // today's (the run's, side A's) value; none without passes
-  std::optional<int64_t> ThenNs;     // the baseline's (side B's, the earlier sessions')
-  std::optional<double> Ratio;       // the change as now / then (the median of the pairs' ratios for blocks)
-  std::optional<double> RatioLow;    // its 95 % interval where the test gives one
+  int32_t Hundredths = 0;          // the percentile, as SummaryPercentiles hold it
+  std::optional<int64_t> NowNs;    // today's (the run's, side A's) value; none without passes
+  std::optional<int64_t> ThenNs;   // the baseline's (side B's, the earlier sessions')
+  std::optional<double> Ratio;     // the change as now / then (the median of the pairs' ratios for blocks)
+  std::optional<double> RatioLow;  // its 95 % interval where the test gives one
   std::optional<double> RatioHigh;
-  int64_t LeastChangeNs = 0;         // the least change a verdict needs: 1 % of then, at least one tick
-  std::string Test;                  // what the verdict rests on, in words
-  std::optional<double> P;           // the test's p, where it was run
+  int64_t LeastChangeNs = 0;  // the least change a verdict needs: 1 % of then, at least one tick
+  std::string Test;           // what the verdict rests on, in words
+  std::optional<double> P;    // the test's p, where it was run
   TFinding Finding = TFinding::CannotJudge;
-  std::string Needs;                 // with CannotJudge: what a verdict needs ("6 block pairs, has 4")
+  std::string Needs;  // with CannotJudge: what a verdict needs ("6 block pairs, has 4")
 };
 
 // A difference between how the two sides were measured: what, and each side's value as text.
