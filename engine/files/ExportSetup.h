@@ -11,6 +11,9 @@
 #include "engine/stats/MeasuredAlike.h"
 #include "platform/SystemInfo.h"
 
+// The machine's name as exports write it: Engine.MachineName, or the host name where none is given.
+std::string MachineName(const platform::TSystemInfo& System);
+
 // The setup of an export's JSON, read once for all by the export reader (ReadExport): what is
 // missing or of another type is left empty.
 TMeasureSetup SetupOfExport(const nlohmann::json& Export);

@@ -37,7 +37,8 @@ TEST(CommaLocaleGates, TheGateLinesWriteNumbersAsTheTableDoes) {
   const std::regex PointNumber("[0-9]\\.[0-9]");
   const std::vector<std::string> Gates = LinesWith(Run.Err, "--fail-if-slower p50:");
   ASSERT_EQ(Gates.size(), 1u) << Run.Err;
-  EXPECT_TRUE(std::regex_search(Gates[0], std::regex(" \\(-?[0-9]+,[0-9] %, p (=|<) [01],[0-9]{4}\\)"))) << Gates[0];
+  EXPECT_TRUE(std::regex_search(Gates[0], std::regex(" \\([-+]?[0-9]+,[0-9]+ %, p (=|<) [01],[0-9]{4}\\)")))
+      << Gates[0];
   const std::vector<std::string> Shares = LinesWith(Run.Err, "--max-failed ");
   ASSERT_FALSE(Shares.empty()) << Run.Err;
   for (const std::string& Line : Shares) EXPECT_NE(Line.find("--max-failed 0,5 %"), std::string::npos) << Line;

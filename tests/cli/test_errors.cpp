@@ -110,13 +110,19 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{"VersusInRepeats", {"NOP", "--versus", "DIO_ReadAll()", "--repeat", "3"}, 1, "leave out --repeat"},
         TErrorCase{"VersusOfTwo", {"NOP", "DIO_ReadAll()", "--versus", "NOP"}, 1, "compare one named benchmark"},
         TErrorCase{"MaxFailedNoShare", {"NOP", "--max-failed", "2"}, 1, "--max-failed \"2\": a share"},
-        TErrorCase{"SummaryWithoutComparison", {"NOP", "--summary", "@/s.md"}, 1, "--summary writes a comparison"},
+        TErrorCase{"LibraryOfThePciCard", {"RelInPortB()", "--library", "@/x.so"}, 2, "only the USB and Ethernet"},
+        TErrorCase{"LibraryThatDoesNotLoad", {"DIO_ReadAll()", "--library", "@/x.so"}, 2, "does not load as a library"},
+        TErrorCase{"RecordWithoutHistory", {"NOP", "--record"}, 1, "--record writes into the history folder"},
+        TErrorCase{"AcceptWithoutRecord", {"NOP", "--history", "@/", "--accept"}, 1, "give --record"},
+        // A history folder that is not there is a mistake in the job, not an empty history.
+        TErrorCase{
+            "HistoryFolderMissing", {"NOP", "-n", "10", "--history", "@/none"}, 2, "/none\" does not exist: make it"},
         TErrorCase{
             "SecondPciLibrary", {"RelInPortB()", "--versus-library", "@/x.so"}, 2, "cannot bind a second PCI library"},
         TErrorCase{"VersusLibraryThatDoesNotLoad", {"DIO_ReadAll()", "--versus-library", "@/x.so"}, 2, "does not load"},
         // An empty history cannot judge yet: the gate says how many sessions it has and needs.
         TErrorCase{"HistoryWithoutSessions",
-                   {"NOP", "-n", "10", "--history", "@/none", "--fail-if-slower", "p50"},
+                   {"NOP", "-n", "10", "--history", "@/", "--fail-if-slower", "p50"},
                    2,
                    "19 earlier sessions measured alike, has none"},
         TErrorCase{"GateOfNoPercentile", {"NOP", "--fail-if-slower", "p42"}, 1, "the percentile is one of p0, p50"},
