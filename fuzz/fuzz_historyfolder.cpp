@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size) {
   for (std::size_t I = 0; I < Files.size() && I < 16; ++I)
     WriteFile(Folder / ("s" + std::to_string(I / 2) + (I % 2 == 0 ? ".json" : ".csv")), Files[I]);
   try {
-    const THistory History = ReadHistory(Folder.string(), "NOP");
+    const THistory History =
+        ReadHistory(Folder.string(), "NOP", 4102444800000);  // now: 2100-01-01, so no session is in the future
     for (std::size_t I = 1; I < History.Sessions.size(); ++I)
       if (History.Sessions[I].Run.Summary.StartedUnixMs < History.Sessions[I - 1].Run.Summary.StartedUnixMs)
         __builtin_trap();
