@@ -70,15 +70,16 @@ test-asan: deps
 # Fuzzes each target for FUZZ_TIME seconds from the stored corpus; findings go to $(FUZZ_BUILD)/artifacts.
 fuzz: $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
-	@for t in fuzz_floattext fuzz_passcount fuzz_ticktext; do mkdir -p $(FUZZ_BUILD)/work/$$t $(FUZZ_BUILD)/artifacts; \
-	  $(FUZZ_BUILD)/$$t -max_total_time=$(FUZZ_TIME) -max_len=64 -artifact_prefix=$(FUZZ_BUILD)/artifacts/ \
-	    $(FUZZ_BUILD)/work/$$t fuzz/corpus/$$t fuzz/seeds/$$t || exit 1; done
+	@for t in fuzz_floattext:64 fuzz_passcount:64 fuzz_ticktext:64 fuzz_exportreader:65536 fuzz_historyfolder:65536; do \
+	  n=$${t%%:*}; mkdir -p $(FUZZ_BUILD)/work/$$n $(FUZZ_BUILD)/artifacts fuzz/corpus/$$n; \
+	  $(FUZZ_BUILD)/$$n -max_total_time=$(FUZZ_TIME) -max_len=$${t#*:} -artifact_prefix=$(FUZZ_BUILD)/artifacts/ \
+	    $(FUZZ_BUILD)/work/$$n fuzz/corpus/$$n fuzz/seeds/$$n || exit 1; done
 
 # Replays the stored corpus and seeds once: a quick regression check.
 fuzz-replay: $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
-	@for t in fuzz_floattext fuzz_passcount fuzz_ticktext; do \
-	  $(FUZZ_BUILD)/$$t -runs=0 fuzz/corpus/$$t fuzz/seeds/$$t || exit 1; done
+	@for t in fuzz_floattext fuzz_passcount fuzz_ticktext fuzz_exportreader fuzz_historyfolder; do \
+	  mkdir -p fuzz/corpus/$$t; $(FUZZ_BUILD)/$$t -runs=0 fuzz/corpus/$$t fuzz/seeds/$$t || exit 1; done
 
 $(FUZZ_BUILD)/build.ninja: | deps
 	cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -95,17 +96,55 @@ TDeviceSetup SetUpAskedDevices(const TCliOptions& Options) {
   return Setup;
 }
 
+// Every file the run will write, named before it runs as it names them after: a sweep's CSV per
+// benchmark among them (every benchmark of the catalogue for --all, as any of them may run).
+std::vector<TOutputFile> PlannedOutputs(const TCliOptions& Options, const std::vector<int>& Indices, int VersusIndex) {
+  std::vector<TOutputFile> Files;
+  if (!Options.Json.empty() && Options.Json != "-") Files.push_back({"--json", Options.Json});
+  if (!Options.Summary.empty()) Files.push_back({"--summary", Options.Summary});
+  if (Options.Csv.empty() || Options.Csv == "-") return Files;
+  const bool Sweep = Options.All || Indices.size() > 1 || Options.Interleaved();
+  if (!Sweep) {
+    Files.push_back({"--csv", Options.Csv});
+    return Files;
+  }
+  std::vector<std::string> Names;
+  if (Options.All)
+    for (const TRegistration& R : Registrations) Names.emplace_back(R.Name);
+  else
+    for (const int Index : Indices) Names.emplace_back(Registrations[static_cast<std::size_t>(Index)].Name);
+  if (Options.Interleaved() && !Indices.empty())
+    Names.emplace_back(Registrations[static_cast<std::size_t>(VersusIndex >= 0 ? VersusIndex : Indices.front())].Name);
+  const std::vector<std::string> Csvs = SweepCsvPaths(Options.Csv, Names);
+  for (std::size_t I = 0; I < Csvs.size(); ++I)
+    Files.push_back({"the CSV of " + Names[I] + (Csvs[I] == SweepCsvPath(Options.Csv, Names[I]) ? "" : " (side B)") +
+                         " from --csv \"" + Options.Csv + "\",",
+                     Csvs[I]});
+  return Files;
+}
+
 // Refuses, before anything runs, a count or a number of repeats that cannot run, and a benchmark
 // whose device is not here. Throws EVelmoraError.
-void CheckRunnable(const TCliOptions& Options, const std::vector<int>& Indices, const TDeviceSetup& Setup) {
+void CheckRunnable(const TCliOptions& Options, const std::vector<int>& Indices, const TDeviceSetup& Setup,
+                   const std::vector<TOutputFile>& Outputs) {
   // Every file and folder the run will write is tried first, so that no run is wasted on them.
-  const std::string Unwritable = OutputProblem({Options.Json, Options.Csv, Options.Summary}, {Options.Logs});
+  if (const std::string NotAFile = NotAFileProblem(Outputs); !NotAFile.empty()) throw EVelmoraError(NotAFile + ".");
+  std::vector<std::string> Paths;
+  for (const TOutputFile& File : Outputs) Paths.push_back(File.Path);
+  const std::string Unwritable = OutputProblem(Paths, {Options.Logs});
   if (!Unwritable.empty()) throw EVelmoraError(Unwritable + ".");
   const int32_t N = ParsePassCount(Options.Passes);
   if (static_cast<int64_t>(N) * Options.Repeat > INT32_MAX)
     throw EVelmoraError(std::to_string(Options.Repeat) + " repeats of " + std::to_string(N) +
                         " passes are more passes together than one record holds (" + std::to_string(INT32_MAX) + ").");
-  CheckPassCount(N, 0, Options.Repeat);
+  if (N < 0) CheckPassCount(N, 0);
+  // One check for every kind of run: each benchmark's results stay until the files are written.
+  int64_t Benchmarks = static_cast<int64_t>(Indices.size());
+  if (Options.All) {
+    Benchmarks = 0;
+    for (const TRegistration& R : Registrations) Benchmarks += MissingDeviceText(R.Name, Setup).empty() ? 1 : 0;
+  }
+  CheckRunMemory({N, Options.Repeat, std::max<int64_t>(1, Benchmarks), Options.Interleaved()}, 0);
   for (const int Index : Indices) {
     const std::string Missing = MissingDeviceText(Registrations[static_cast<std::size_t>(Index)].Name, Setup);
     if (!Missing.empty())
@@ -115,9 +154,14 @@ void CheckRunnable(const TCliOptions& Options, const std::vector<int>& Indices, 
 }
 
 // The baseline of --baseline, where one is given; a gate without one cannot judge. Throws EVelmoraError.
-std::optional<TBaseline> AskedBaseline(const TCliOptions& Options, bool GateAsked) {
+// Setup: how the baseline was measured, from the same reading of its file.
+std::optional<TBaseline> AskedBaseline(const TCliOptions& Options, bool GateAsked, TMeasureSetup& Setup) {
   std::optional<TBaseline> Baseline;
-  if (!Options.Baseline.empty()) Baseline = ReadBaseline(Options.Baseline);
+  if (!Options.Baseline.empty()) {
+    TExport Read = ReadExport(Options.Baseline);
+    Baseline = std::move(Read.Baseline);
+    Setup = std::move(Read.Setup);
+  }
   // The exact test's cost grows with the repeats on either side: a baseline's are held to --repeat's limit.
   if (Baseline && Baseline->Repeats.size() > static_cast<std::size_t>(MaxRepeats))
     throw EVelmoraError("The baseline " + Options.Baseline + " holds " + std::to_string(Baseline->Repeats.size()) +
@@ -177,7 +221,6 @@ void ReadOtherSide(const TCliOptions& Options, const std::vector<int>& Indices, 
     Other.Library = std::make_unique<TVersusLibrary>(DeviceOf(Name), Options.VersusLibrary);
     Other.LibraryFile = LibraryFileAt(Other.Library->FilePath(), Options.VersusLibrary);
   }
-  if (!Options.Baseline.empty()) Other.BaselineSetup = ReadExportSetup(Options.Baseline);
   if (!Options.History.empty()) {
     const int64_t NowMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -259,8 +302,7 @@ std::optional<int> MeasureAndWrite(TTerminalHost& Host, const TCliOptions& Optio
         Files.Markdown += (Files.Markdown.empty() ? "" : "\n") +
                           RunMarkdown(R, MachineName(System) + ", " + System.CpuModel, Engine.DecimalSeparator);
     }
-    Out.Written = WriteExports(Paths, Out.M, Sweep, Out.Compared, Baseline, Files);
-    for (std::string& Path : WriteLogs(Paths, Out.M)) Out.Written.push_back(std::move(Path));
+    Out.Written = WriteOutputs(Paths, Out.M, Sweep, Out.Compared, Baseline, Files);
   } catch (const EVelmoraError& E) {
     Host.Finished();
     if (Engine.StopRequested) return Say(ExitInterrupted, std::string("interrupted: ") + E.what());
@@ -308,9 +350,8 @@ int RunCommandLine(const TCliOptions& Options) {
   } catch (const EVelmoraError& E) {
     return Say(ExitBadUsage, E.what());
   }
-  if (SameFile(Options.Json, Options.Csv) || SameFile(Options.Summary, Options.Json) ||
-      SameFile(Options.Summary, Options.Csv))
-    return Say(ExitBadUsage, "--json, --csv and --summary must name different files.");
+  const std::vector<TOutputFile> Outputs = PlannedOutputs(Options, Indices, Other.VersusIndex);
+  if (const std::string Shared = SharedFileProblem(Outputs); !Shared.empty()) return Say(ExitBadUsage, Shared);
 
   const TDeviceSetup Setup = SetUpAskedDevices(Options);
   if (Options.List) {
@@ -319,8 +360,8 @@ int RunCommandLine(const TCliOptions& Options) {
   }
 
   try {
-    CheckRunnable(Options, Indices, Setup);
-    Other.Baseline = AskedBaseline(Options, GateAsked.has_value());
+    CheckRunnable(Options, Indices, Setup, Outputs);
+    Other.Baseline = AskedBaseline(Options, GateAsked.has_value(), Other.BaselineSetup);
     ReadOtherSide(Options, Indices, Setup, Other);
   } catch (const EVelmoraError& E) {
     return Say(ExitCouldNotRun, E.what());

@@ -19,10 +19,11 @@ namespace {
 
 int Cpus() { return platform::ReadSystemInfo().LogicalCpus; }
 
-// 0.005 as "0.5 %": up to four decimals, no trailing zeros.
+// 0.005 as "0.5 %": up to four decimals, no trailing zeros, in the user's notation.
 std::string ShareText(double Share) {
-  std::string Text = FixedText(Share * 100.0, 4, '.');
-  while (Text.find('.') != std::string::npos && (Text.back() == '0' || Text.back() == '.')) Text.pop_back();
+  const char Sep = Engine.DecimalSeparator;
+  std::string Text = FixedText(Share * 100.0, 4, Sep);
+  while (Text.find(Sep) != std::string::npos && (Text.back() == '0' || Text.back() == Sep)) Text.pop_back();
   return Text + " %";
 }
 
@@ -168,8 +169,11 @@ int ApplyGates(TComparisonRecord& C, const std::optional<TGate>& Gate, const std
   const TComparisonRow& Row = C.Rows[Gate->Percentile];
   C.VerdictRow = Gate->Percentile;
   C.VerdictThreshold = Gate->MinChange;
-  const std::string Change = Row.Ratio ? ChangePercentText(*Row.Ratio, Gate->MinChange) : std::string("no ratio");
-  TGateRecord G{Rule, "passed", Key + ": " + SidesVerdictText(C, Row) + " (" + Change + ", " + PText(Row.P) + ")",
+  // The gate's line reads as the table does: numbers in the user's notation.
+  const char Sep = Engine.DecimalSeparator;
+  std::string Change = Row.Ratio ? ChangePercentText(*Row.Ratio, Gate->MinChange) : std::string("no ratio");
+  if (Row.Ratio) std::replace(Change.begin(), Change.end(), '.', Sep);
+  TGateRecord G{Rule, "passed", Key + ": " + SidesVerdictText(C, Row) + " (" + Change + ", " + PText(Row.P, Sep) + ")",
                 ExitMeasured};
   switch (GateOutcome(*Gate, Row)) {
     case TGateOutcome::CannotJudge:

@@ -11,3 +11,15 @@ std::string OutputProblem(const std::vector<std::string>& Files, const std::vect
 
 // Two paths that name one file (after "." and ".." and links are resolved).
 bool SameFile(const std::string& A, const std::string& B);
+
+// A file the run will write: what asks for it ("--json", "the CSV of NOP from --csv") and its path.
+struct TOutputFile {
+  std::string Source;
+  std::string Path;
+};
+// "" when no two of Files name one file; else which two do, and the rule.
+std::string SharedFileProblem(const std::vector<TOutputFile>& Files);
+// "" when each of Files names a regular file or nothing yet; else why the first that does not cannot
+// be written: a file is written whole under another name and renamed into place, which a folder, a
+// device (/dev/null, /dev/full), a named pipe, a socket or standard output (/dev/stdout) is not.
+std::string NotAFileProblem(const std::vector<TOutputFile>& Files);

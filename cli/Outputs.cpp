@@ -1,6 +1,7 @@
 #include "Outputs.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "engine/files/FileSet.h"
 #include "engine/files/LogFiles.h"
@@ -16,46 +17,42 @@ std::string FilePath(const std::string& Path) { return Path == "-" ? std::string
 
 }  // namespace
 
-std::vector<std::string> WriteExports(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep,
+std::vector<std::string> WriteOutputs(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep,
                                       const TBenchmarkResult* Compared, const TBaseline* Baseline,
                                       const TComparisonTexts& Comparison) {
-  std::vector<std::string> Written;
-  if (Paths.Json.empty() && Paths.Csv.empty() && Paths.Summary.empty()) return Written;
+  // Everything below must live until the files are written: the files refer to it.
+  std::vector<TFileToWrite> Files;
+  if (!Paths.Summary.empty())
+    Files.push_back({Paths.Summary, [&Comparison](const auto& Sink) { Sink(Comparison.Markdown); }});
   std::string Json;
-  if (!Sweep) {
-    std::vector<TFileToWrite> Beside;
-    if (!Paths.Summary.empty()) {
-      Beside.push_back({Paths.Summary, [&Comparison](const auto& Sink) { Sink(Comparison.Markdown); }});
-      Written.push_back(Paths.Summary);
+  const TExportPaths ToFiles{FilePath(Paths.Csv), FilePath(Paths.Json)};
+  std::optional<TExportedRun> Run;
+  std::vector<TExportedRun> Repeats;
+  TSweepExport Ran;
+  if (!Paths.Json.empty() || !Paths.Csv.empty()) {
+    if (!Sweep) {
+      const TBenchmarkResult& R = M.Results.front();
+      Run = ExportedRun(R);
+      Repeats = ExportedRepeats(R);
+      if (!Paths.Json.empty())
+        Json = ExportJson(*Run, Repeats, platform::MeasureClock(), platform::ReadSystemInfo(),
+                          Compared == &R ? Baseline : nullptr);
+      if (!Json.empty() && !Comparison.Json.empty()) Json = WithComparison(Json, Comparison.Json);
+      if (Paths.Csv == "-") WriteCsv(*Run, Repeats, ToStandardOutput);
+      for (TFileToWrite& File : ExportFiles(ToFiles, *Run, Repeats, Json)) Files.push_back(std::move(File));
+    } else {
+      Ran = SweepOf(M.Results, M.LeftOut);
+      if (!Paths.Json.empty()) Json = SweepJsonWith(Ran, Comparison.Json);
+      for (TFileToWrite& File : SweepFiles(ToFiles, Ran, Json)) Files.push_back(std::move(File));
     }
-    const TBenchmarkResult& R = M.Results.front();
-    const TExportedRun Run = ExportedRun(R);
-    const std::vector<TExportedRun> Repeats = ExportedRepeats(R);
-    if (!Paths.Json.empty())
-      Json = ExportJson(Run, Repeats, platform::MeasureClock(), platform::ReadSystemInfo(),
-                        Compared == &R ? Baseline : nullptr);
-    if (!Json.empty() && !Comparison.Json.empty()) Json = WithComparison(Json, Comparison.Json);
-    if (Paths.Csv == "-") WriteCsv(Run, Repeats, ToStandardOutput);
     if (Paths.Json == "-") ToStandardOutput(Json);
-    WriteExportFiles({FilePath(Paths.Csv), FilePath(Paths.Json)}, Run, Repeats, Json, Beside);
-    if (!FilePath(Paths.Csv).empty()) Written.push_back(Paths.Csv);
-    if (!FilePath(Paths.Json).empty()) Written.push_back(Paths.Json);
-  } else {
-    const TSweepExport Ran = SweepOf(M.Results, M.LeftOut);
-    if (!Paths.Json.empty()) Json = SweepJsonWith(Ran, Comparison.Json);
-    if (Paths.Json == "-") ToStandardOutput(Json);
-    Written =
-        WriteSweepExport({FilePath(Paths.Csv), FilePath(Paths.Json)}, Paths.Summary, Ran, Json, Comparison.Markdown);
+    std::fflush(stdout);
   }
-  std::fflush(stdout);
-  return Written;
-}
-
-std::vector<std::string> WriteLogs(const TOutputPaths& Paths, const TMeasurement& M) {
+  if (!Paths.Logs.empty())
+    for (const TBenchmarkResult& R : M.Results)
+      for (const TbufType& Rec : R.Runs) AddLogFiles(Rec, Paths.Logs, Files);
   std::vector<std::string> Written;
-  if (Paths.Logs.empty()) return Written;
-  for (const TBenchmarkResult& R : M.Results)
-    for (const TbufType& Rec : R.Runs)
-      for (std::string& Path : SaveLogFiles(Rec, Paths.Logs)) Written.push_back(std::move(Path));
+  for (const TFileToWrite& File : Files) Written.push_back(File.Path);
+  if (!Files.empty()) WriteFilesTogether(Files);
   return Written;
 }

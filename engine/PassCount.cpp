@@ -25,15 +25,32 @@ int32_t ParsePassCount(const std::string& Text) {
 
 void CheckPassCount(int32_t N, int64_t ReleasableBytes, int32_t Repeats) {
   if (N < 0) throw EVelmoraError("The pass count " + std::to_string(N) + " is negative: enter 0 or more passes.");
-  const int64_t Needed = RepeatArrayBytes(N, Repeats);
+  CheckRunMemory({N, Repeats, 1, false}, ReleasableBytes);
+}
+
+// Beyond its arrays, each pass of an interleaved side costs the comparison and the files this much
+// at their peak: velmora-run NOP -n 1000000 --versus NOP peaked at 149 MB, 170 MB with --json and
+// --csv, 11 bytes a pass of each side above its blocks and pooled copy (144 MB).
+constexpr int64_t InterleavedCompareBytesPerPass = 16;
+
+// An interleaved side keeps its blocks until they are pooled, the pooled copy, and for the
+// comparison the sorted durations of both sides and their ranks.
+int64_t RunMemoryBytes(const TRunMemory& Run) noexcept {
+  if (Run.Interleaved) return 2 * (2 * PassArrayBytes(Run.Passes) + InterleavedCompareBytesPerPass * Run.Passes);
+  return Run.Benchmarks * RepeatArrayBytes(Run.Passes, Run.Repeats);
+}
+
+void CheckRunMemory(const TRunMemory& Run, int64_t ReleasableBytes) {
+  const int64_t Needed = RunMemoryBytes(Run);
   const int64_t Available = platform::AvailableMemoryBytes();
-  if (Available >= 0 && Needed > Available + ReleasableBytes) {
-    constexpr int64_t Mb = 1024 * 1024;
-    const std::string What = (Repeats > 1 ? std::to_string(Repeats) + " repeats of " : std::string()) + std::to_string(N);
-    throw EVelmoraError("Not enough memory for " + What + " passes: they need " +
-                        std::to_string(Needed / Mb) + " MB and " + std::to_string((Available + ReleasableBytes) / Mb) +
-                        " MB are available.");
-  }
+  if (Available < 0 || Needed <= Available + ReleasableBytes) return;
+  constexpr int64_t Mb = 1024 * 1024;
+  std::string What = (Run.Repeats > 1 ? std::to_string(Run.Repeats) + " repeats of " : std::string()) +
+                     std::to_string(Run.Passes) + " passes";
+  if (Run.Interleaved) What += " on each of two sides";
+  if (Run.Benchmarks > 1) What += " for each of " + std::to_string(Run.Benchmarks) + " benchmarks";
+  throw EVelmoraError("Not enough memory for " + What + ": they need " + std::to_string(Needed / Mb) + " MB and " +
+                      std::to_string((Available + ReleasableBytes) / Mb) + " MB are available.");
 }
 
 int32_t ChartWidth(int32_t PaneWidth, const TbufType& Rec) noexcept { return PaneWidth - ChartMargin - Rec.LabelWidth; }

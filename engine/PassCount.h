@@ -27,6 +27,20 @@ inline int64_t RepeatArrayBytes(int64_t N, int64_t Repeats) noexcept {
   return Repeats * PassArrayBytes(N) + (Repeats > 1 ? PassArrayBytes(N * Repeats) : 0);
 }
 
+// What a run keeps at its peak, whatever its kind: Benchmarks results of Repeats runs of Passes
+// passes each, kept together until their files are written; or, Interleaved, two sides of Passes
+// passes each, run in blocks that are pooled per side and then compared.
+struct TRunMemory {
+  int64_t Passes = 0;
+  int64_t Repeats = 1;
+  int64_t Benchmarks = 1;
+  bool Interleaved = false;
+};
+int64_t RunMemoryBytes(const TRunMemory& Run) noexcept;
+// Throws EVelmoraError when Run cannot fit in the memory available now, plus ReleasableBytes that
+// it frees first; the text says what the run is, what it needs and what there is.
+void CheckRunMemory(const TRunMemory& Run, int64_t ReleasableBytes);
+
 // The data area's width for Rec on a pane PaneWidth pixels wide: PaneWidth - ChartMargin - LabelWidth.
 int32_t ChartWidth(int32_t PaneWidth, const TbufType& Rec) noexcept;
 // Width x Factor, formed in extended precision and rounded half to even, as decimal text.

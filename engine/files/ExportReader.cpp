@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <new>
@@ -20,6 +21,7 @@
 #include "engine/FloatText.h"
 #include "engine/IsoTime.h"
 #include "engine/TickText.h"
+#include "engine/files/ExportSetup.h"
 #include "engine/files/TypedExtension.h"
 #include "platform/Memory.h"
 
@@ -37,9 +39,9 @@ constexpr std::size_t MaxCsvRowBytes = 2 + 10 + 2 * 23 + 19 + 10 + 5 + 2;
 constexpr double MaxNs = 9.0e18;
 // A run's pass count is a 32-bit integer.
 constexpr int64_t MaxRunPasses = 2'147'483'647;
-// Bytes the reader keeps for each pass of the CSV: its duration as read, its status, and the
-// baseline's duration.
-constexpr int64_t BytesPerCsvPass = 8 + 4 + 8;
+// Bytes the reader keeps for each pass of the CSV: its duration as read, its status, the
+// baseline's duration, and a repeat's durations while they are checked.
+constexpr int64_t BytesPerCsvPass = 8 + 4 + 8 + 8;
 
 [[noreturn]] void Fail(const std::string& Path, const std::string& Problem) {
   throw EVelmoraError("Cannot use \"" + Path + "\" as a baseline: " + Problem + ".");
@@ -83,13 +85,24 @@ std::string ReadJsonText(const std::string& Path) {
 
 // Parses the JSON, refusing a key given twice in one object (the last would silently win) and
 // naming the key of a number the library cannot hold (1e400).
+// Objects and arrays nested deeper than any export's are refused as they open, before the parser
+// has built them: 16 MB of brackets would otherwise cost a gigabyte. So are more values than any
+// export holds (one of 50 repeats holds some thousands): 16 MB of "0," would cost 270 MB and 5 s.
+constexpr std::size_t MaxJsonDepth = 64;
+constexpr std::size_t MaxJsonValues = 1'000'000;
+struct TTooDeep {};
+struct TTooMany {};
+
 TJson ParseJson(const std::string& Path, const std::string& Text) {
   std::vector<std::set<std::string>> Keys;  // of each open object or array (arrays have none)
   std::string LastKey, Duplicate;
+  std::size_t Values = 0;
   const TJson::parser_callback_t Callback = [&](int, TJson::parse_event_t Event, TJson& Parsed) {
+    if (Event != TJson::parse_event_t::key && ++Values > MaxJsonValues) throw TTooMany{};
     switch (Event) {
       case TJson::parse_event_t::object_start:
       case TJson::parse_event_t::array_start:
+        if (Keys.size() >= MaxJsonDepth) throw TTooDeep{};
         Keys.emplace_back();
         break;
       case TJson::parse_event_t::object_end:
@@ -113,6 +126,12 @@ TJson ParseJson(const std::string& Path, const std::string& Text) {
     Fail(Path, "it is no JSON, so it is no export of Velmora");
   } catch (const TJson::out_of_range&) {
     Fail(Path, "its " + Quoted(LastKey) + " holds a number too large for any export");
+  } catch (const TTooMany&) {
+    Fail(Path, "it holds more than " + std::to_string(MaxJsonValues) +
+                   " values, more than any export, so it is no export of Velmora");
+  } catch (const TTooDeep&) {
+    Fail(Path, "it nests objects and arrays more than " + std::to_string(MaxJsonDepth) +
+                   " deep, deeper than any export, so it is no export of Velmora");
   }
   if (!Duplicate.empty()) Fail(Path, "its key " + Quoted(Duplicate) + " is given twice");
   return J;
@@ -227,8 +246,12 @@ void ReadStatuses(const std::string& Path, const TJson& J, TRunSummary& S) {
   int64_t Total = 0, Failed = 0;
   for (const auto& [Key, Value] : Statuses.items()) {
     TStatusCount C{StatusNumber(Path, Key), Count(Path, Value, "count of status " + Key, S.All.Passes), {}};
+    // Each count is at most the passes, so the sums stay far from overflowing while they do not
+    // exceed them.
     Total += C.Count;
     if (C.Status != 0) Failed += C.Count;
+    if (Total > S.All.Passes)
+      Fail(Path, "its status counts add up to more than its " + std::to_string(S.All.Passes) + " passes");
     if (Meanings != J.end() && Meanings->is_object() && Meanings->contains(Key) && (*Meanings)[Key].is_string())
       C.Meaning = (*Meanings)[Key].get<std::string>();
     S.Statuses.push_back(std::move(C));
@@ -253,6 +276,8 @@ void ReadRepeats(const std::string& Path, const TJson& J, TBaseline& B) {
     if (!(*Repeats)[I].is_object()) Fail(Path, "its repeat " + std::to_string(I + 1) + " is no run");
     B.Repeats.push_back(SummaryOf(Path, (*Repeats)[I], "repeat " + std::to_string(I + 1) + "'s ", MaxRunPasses));
     Passes += B.Repeats.back().Passes;
+    if (Passes > B.Summary.All.Passes)
+      Fail(Path, "its repeats hold more passes than its \"passes\" " + std::to_string(B.Summary.All.Passes));
   }
   if (!B.Repeats.empty() && Passes != B.Summary.All.Passes)
     Fail(Path, "its repeats hold " + std::to_string(Passes) + " passes, its \"passes\" " +
@@ -351,6 +376,8 @@ TBaseline BaselineFromJson(const std::string& Path, const TJson& J) {
 struct TCsvPasses {
   std::vector<int64_t> DurationsNs;
   std::vector<uint32_t> Statuses;
+  bool RepeatColumn = false;
+  std::vector<std::size_t> RepeatStarts;  // the first row of each repeat, for a CSV with a repeat column
 };
 
 // Reads the rows in one pass over the file: each chunk is searched for line ends only from where
@@ -400,6 +427,7 @@ class TCsvReader {
       if (Text == "pass,start_us,end_us,duration_ns,status") return;
       if (Text == "repeat,pass,start_us,end_us,duration_ns,status") {
         Repeats_ = true;
+        Passes.RepeatColumn = true;
         return;
       }
       Fail(Path_, "its first line is not the header of a Velmora export");
@@ -426,15 +454,54 @@ class TCsvReader {
         if (Repeat != Repeat_ + 1) Bad("has repeat " + std::to_string(Repeat) + " out of order");
         Repeat_ = Repeat;
         Next_ = 0;
+        LastEndNs_ = 0;
+        Passes.RepeatStarts.push_back(Passes.DurationsNs.size());
       }
     }
     if (Pass != Next_++) Bad("has pass " + std::to_string(Pass) + " out of order");
     if (!Whole(Fields[Offset + 3], Ns) || static_cast<double>(Ns) > MaxNs) Bad("has no whole duration_ns");
+    Readings(Fields[Offset + 1], Fields[Offset + 2], Ns);
     const auto [End, Error] =
         std::from_chars(Fields[Offset + 4].data(), Fields[Offset + 4].data() + Fields[Offset + 4].size(), Status);
     if (Error != std::errc() || End != Fields[Offset + 4].data() + Fields[Offset + 4].size()) Bad("has no status");
     Passes.DurationsNs.push_back(Ns);
     Passes.Statuses.push_back(Status);
+  }
+  // A pass's two counter readings, in µs with up to three decimals: both there or both empty (a
+  // pass that failed before its first reading, which lasted nothing), the end not before the start,
+  // the duration the time between them (to the nanosecond either reading was rounded to), and the
+  // start not before the end of the pass before it, which ran first.
+  void Readings(std::string_view StartText, std::string_view EndText, int64_t DurationNs) {
+    if (StartText.empty() != EndText.empty()) Bad("has only one of its start_us and end_us");
+    if (StartText.empty()) {
+      if (DurationNs != 0) Bad("has a duration_ns of " + std::to_string(DurationNs) + " but no readings");
+      return;
+    }
+    int64_t Start = 0, End = 0;
+    if (!ReadingNs(StartText, Start)) Bad("has no start_us reading");
+    if (!ReadingNs(EndText, End)) Bad("has no end_us reading");
+    if (End < Start)
+      Bad("ends (end_us " + std::string(EndText) + ") before it starts (start_us " + std::string(StartText) + ")");
+    if (End - Start - DurationNs > 1 || DurationNs - (End - Start) > 1)
+      Bad("has a duration_ns of " + std::to_string(DurationNs) + ", but its readings are " +
+          std::to_string(End - Start) + " ns apart");
+    if (Start < LastEndNs_) Bad("starts (start_us " + std::string(StartText) + ") before the pass before it ended");
+    LastEndNs_ = End;
+  }
+  // "123.456" µs as 123456 ns; at most three decimals and what MaxNs holds.
+  static bool ReadingNs(std::string_view Text, int64_t& Ns) {
+    const std::size_t Point = Text.find('.');
+    int64_t Us = 0, Fraction = 0;
+    if (!Whole(Text.substr(0, Point), Us) || static_cast<double>(Us) > MaxNs / 1000.0) return false;
+    Ns = Us * 1000;
+    if (Point == std::string_view::npos) return true;
+    const std::string_view Decimals = Text.substr(Point + 1);
+    if (Decimals.empty() || Decimals.size() > 3 || Decimals.front() == '-' || Decimals.front() == '+' ||
+        !Whole(Decimals, Fraction))
+      return false;
+    for (std::size_t D = Decimals.size(); D < 3; ++D) Fraction *= 10;
+    Ns += Fraction;
+    return true;
   }
   static bool Whole(std::string_view Text, int64_t& Value) {
     const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
@@ -450,6 +517,7 @@ class TCsvReader {
   bool Repeats_ = false;
   int64_t Repeat_ = -1;
   int64_t Next_ = 0;
+  int64_t LastEndNs_ = 0;
 };
 
 // A figure of the JSON against the same figure recomputed from the CSV, both in ns. The JSON
@@ -461,12 +529,36 @@ std::string FixedNs(double Us) { return FixedText(Us * 1000.0, 3, '.') + " ns"; 
 
 std::string NsText(double Us) { return std::to_string(std::llround(Us * 1000.0)) + " ns"; }
 
+using TDisagree = std::function<void(const std::string&)>;
+
+// The figures recomputed from rows of the CSV against those the JSON gives for them, Where naming
+// which ("" for the whole run, "repeat 2's " for one repeat): every figure that both hold.
+void CheckFigures(const TDisagree& Disagree, const TSummary& FromCsv, const TSummary& Given, const std::string& Where) {
+  for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I) {
+    const std::string Name = Where + "p" + PercentileKey(SummaryPercentiles[I]);
+    if (std::llround(FromCsv.Percentiles[I] * 1000.0) != std::llround(Given.Percentiles[I] * 1000.0))
+      Disagree(Name + " is " + NsText(FromCsv.Percentiles[I]) + ", the JSON says " + NsText(Given.Percentiles[I]));
+    // An export without intervals (an older one) has none to compare.
+    const TInterval& Csv = FromCsv.Intervals[I];
+    const TInterval& Json = Given.Intervals[I];
+    if (!Json.Low && !Json.High) continue;
+    auto SameEnd = [](const std::optional<double>& A, const std::optional<double>& C) {
+      return A.has_value() == C.has_value() && (!A || std::llround(*A * 1000.0) == std::llround(*C * 1000.0));
+    };
+    if (!SameEnd(Csv.Low, Json.Low) || !SameEnd(Csv.High, Json.High)) Disagree("the interval of " + Name + " differs");
+  }
+  const std::string Of = Where.empty() ? "the " : Where;
+  if (!SameFigure(FromCsv.Mean * 1000.0, Given.Mean * 1000.0))
+    Disagree(Of + "mean is " + FixedNs(FromCsv.Mean) + ", the JSON says " + FixedNs(Given.Mean));
+  if (!SameFigure(FromCsv.StdDev * 1000.0, Given.StdDev * 1000.0))
+    Disagree(Of + "standard deviation is " + FixedNs(FromCsv.StdDev) + ", the JSON says " + FixedNs(Given.StdDev));
+}
+
 // The summary recomputed from the CSV's passes must be the one the JSON gives: every figure that
 // both hold.
-void CheckAgainstJson(const std::string& CsvPath, const TBaseline& B, const TSummary& FromCsv, int64_t Failed,
+void CheckAgainstJson(const TDisagree& Disagree, const TBaseline& B, const TSummary& FromCsv, int64_t Failed,
                       const std::map<uint32_t, int64_t>& Statuses) {
   const TRunSummary& S = B.Summary;
-  auto Disagree = [&CsvPath](const std::string& What) { Fail(CsvPath, "it disagrees with its JSON: " + What); };
   if (FromCsv.Passes != S.All.Passes)
     Disagree(std::to_string(FromCsv.Passes) + " passes, the JSON says " + std::to_string(S.All.Passes));
   if (Failed != S.Failed)
@@ -474,25 +566,38 @@ void CheckAgainstJson(const std::string& CsvPath, const TBaseline& B, const TSum
   std::map<uint32_t, int64_t> Json;
   for (const TStatusCount& C : S.Statuses) Json[C.Status] = C.Count;
   if (Json != Statuses) Disagree("the statuses differ");
-  if (FromCsv.Passes == 0) return;
-  for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I) {
-    const std::string Name = "p" + PercentileKey(SummaryPercentiles[I]);
-    if (std::llround(FromCsv.Percentiles[I] * 1000.0) != std::llround(S.All.Percentiles[I] * 1000.0))
-      Disagree(Name + " is " + NsText(FromCsv.Percentiles[I]) + ", the JSON says " + NsText(S.All.Percentiles[I]));
-    // An export without intervals (an older one) has none to compare.
-    const TInterval& Csv = FromCsv.Intervals[I];
-    const TInterval& Given = S.All.Intervals[I];
-    if (!Given.Low && !Given.High) continue;
-    auto SameEnd = [](const std::optional<double>& A, const std::optional<double>& C) {
-      return A.has_value() == C.has_value() && (!A || std::llround(*A * 1000.0) == std::llround(*C * 1000.0));
-    };
-    if (!SameEnd(Csv.Low, Given.Low) || !SameEnd(Csv.High, Given.High))
-      Disagree("the interval of " + Name + " differs");
+  if (FromCsv.Passes > 0) CheckFigures(Disagree, FromCsv, S.All, "");
+}
+
+// A series' CSV holds each repeat's rows under its number: as many repeats as the JSON lists, each
+// with its passes and the figures the JSON gives for it. A single run's has no repeat column.
+void CheckRepeats(const TDisagree& Disagree, const TBaseline& B, const TCsvPasses& Passes) {
+  const std::size_t Listed = B.Repeats.size();
+  if (Passes.RepeatColumn != (Listed > 0))
+    Disagree(Listed > 0 ? "it has no repeat column, the JSON lists " + std::to_string(Listed) + " repeats"
+                        : "it has a repeat column, the JSON lists no repeats");
+  if (Listed == 0) return;
+  if (Passes.RepeatStarts.size() != Listed)
+    Disagree("its rows hold " + std::to_string(Passes.RepeatStarts.size()) + " repeats, the JSON lists " +
+             std::to_string(Listed));
+  std::vector<double> Durations;
+  for (std::size_t K = 0; K < Listed; ++K) {
+    const std::size_t From = Passes.RepeatStarts[K];
+    const std::size_t To = K + 1 < Listed ? Passes.RepeatStarts[K + 1] : Passes.DurationsNs.size();
+    const std::string Where = "repeat " + std::to_string(K + 1) + "'s ";
+    const std::string Rows = " (its rows with repeat " + std::to_string(K) + ")";
+    if (static_cast<int64_t>(To - From) != B.Repeats[K].Passes)
+      Disagree(Where + "passes are " + std::to_string(To - From) + Rows + ", the JSON says " +
+               std::to_string(B.Repeats[K].Passes));
+    Durations.resize(To - From);
+    std::transform(Passes.DurationsNs.begin() + static_cast<std::ptrdiff_t>(From),
+                   Passes.DurationsNs.begin() + static_cast<std::ptrdiff_t>(To), Durations.begin(),
+                   [](int64_t Ns) { return static_cast<double>(Ns) / 1000.0; });
+    std::sort(Durations.begin(), Durations.end());
+    if (!Durations.empty())
+      CheckFigures([&Disagree, &Rows](const std::string& What) { Disagree(What + Rows); },
+                   SummarizeAscending(Durations, Nanoseconds), B.Repeats[K], Where);
   }
-  if (!SameFigure(FromCsv.Mean * 1000.0, S.All.Mean * 1000.0))
-    Disagree("the mean is " + FixedNs(FromCsv.Mean) + ", the JSON says " + FixedNs(S.All.Mean));
-  if (!SameFigure(FromCsv.StdDev * 1000.0, S.All.StdDev * 1000.0))
-    Disagree("the standard deviation is " + FixedNs(FromCsv.StdDev) + ", the JSON says " + FixedNs(S.All.StdDev));
 }
 
 // The CSV beside the JSON, where there is one: its passes become the baseline's, after every
@@ -511,6 +616,10 @@ void ReadCsvBeside(const std::string& JsonPath, TBaseline& B) {
       CsvPath, Limit,
       std::to_string(Limit) + " bytes, the most that a CSV of the JSON's " + std::to_string(Rows) + " passes can hold");
   TCsvPasses Passes = TCsvReader(CsvPath, Rows).Read(Csv.get());
+  const TDisagree Disagree = [&CsvPath](const std::string& What) {
+    Fail(CsvPath, "it disagrees with its JSON: " + What);
+  };
+  CheckRepeats(Disagree, B, Passes);
   std::map<uint32_t, int64_t> Counts;
   int64_t Failed = 0;
   for (const uint32_t Status : Passes.Statuses) {
@@ -523,7 +632,7 @@ void ReadCsvBeside(const std::string& JsonPath, TBaseline& B) {
                  [](int64_t Ns) { return static_cast<double>(Ns) / 1000.0; });
   TSummary FromCsv;
   if (!B.Durations.empty()) FromCsv = SummarizeAscending(B.Durations, Nanoseconds);
-  CheckAgainstJson(CsvPath, B, FromCsv, Failed, Counts);
+  CheckAgainstJson(Disagree, B, FromCsv, Failed, Counts);
   // The passes give the intervals (an older export has none).
   B.Summary.All = FromCsv;
 }
@@ -532,11 +641,14 @@ void ReadCsvBeside(const std::string& JsonPath, TBaseline& B) {
 
 std::string CsvBeside(const std::string& JsonPath) { return WithoutTypedExtension(JsonPath, {"json"}) + ".csv"; }
 
-TBaseline ReadBaseline(const std::string& JsonPath) {
+TBaseline ReadBaseline(const std::string& JsonPath) { return ReadExport(JsonPath).Baseline; }
+
+TExport ReadExport(const std::string& JsonPath) {
   try {
-    TBaseline B = BaselineFromJson(JsonPath, ParseJson(JsonPath, ReadJsonText(JsonPath)));
-    ReadCsvBeside(JsonPath, B);
-    return B;
+    const TJson J = ParseJson(JsonPath, ReadJsonText(JsonPath));
+    TExport E{BaselineFromJson(JsonPath, J), SetupOfExport(J)};
+    ReadCsvBeside(JsonPath, E.Baseline);
+    return E;
   } catch (const std::bad_alloc&) {
     Fail(JsonPath, "there is not enough memory to read it");
   } catch (const TJson::exception& E) {

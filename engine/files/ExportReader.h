@@ -5,12 +5,20 @@
 #include <string>
 
 #include "engine/stats/Baseline.h"
+#include "engine/stats/MeasuredAlike.h"
 
 // Throws EVelmoraError naming the file and the problem: it cannot be read, it is cut short, it is
-// no export of this tool, or its CSV disagrees with its JSON.
+// no export of this tool, or its CSV disagrees with its JSON. Any file up to the size limit is read
+// in bounded time and memory: nesting deeper than an export's is refused as it opens.
 TBaseline ReadBaseline(const std::string& JsonPath);
+
+// The baseline and how it was measured (ExportSetup.h), from one reading of the file.
+struct TExport {
+  TBaseline Baseline;
+  TMeasureSetup Setup;
+};
+TExport ReadExport(const std::string& JsonPath);
 
 // The CSV beside an export's JSON: the path without a typed ".json" (WithoutTypedExtension), and
 // ".csv".
 std::string CsvBeside(const std::string& JsonPath);
-

@@ -1,8 +1,6 @@
 #include "engine/files/ExportSetup.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/Engine.h"
 #include "engine/Error.h"
@@ -38,14 +36,7 @@ std::string MachineName(const platform::TSystemInfo& System) {
   return Engine.MachineName.empty() ? System.Host : Engine.MachineName;
 }
 
-TMeasureSetup ReadExportSetup(const std::string& JsonPath) {
-  std::ifstream In(JsonPath, std::ios::binary);
-  std::ostringstream Whole;
-  Whole << In.rdbuf();
-  if (!In) throw EVelmoraError("Cannot read \"" + JsonPath + "\".");
-  TJson J = TJson::parse(Whole.str(), nullptr, false);
-  if (!J.is_object() || !J.contains("benchmark"))
-    throw EVelmoraError("\"" + JsonPath + "\" is no export of one benchmark of Velmora.");
+TMeasureSetup SetupOfExport(const nlohmann::json& J) {
   TMeasureSetup S;
   S.Benchmark = Text(J, "benchmark");
   S.PassesPerRun = Integer(J, "passes");

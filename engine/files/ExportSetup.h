@@ -3,6 +3,7 @@
 // are alike: the benchmark, the passes of each run, the clock, the machine, the options and the
 // conditions as they were granted.
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "engine/Bench.h"
@@ -13,8 +14,9 @@
 // The machine's name as exports write it: Engine.MachineName, or the host name where none is given.
 std::string MachineName(const platform::TSystemInfo& System);
 
-// Throws EVelmoraError naming the file when it cannot be read or is no export of one benchmark.
-TMeasureSetup ReadExportSetup(const std::string& JsonPath);
+// The setup of an export's JSON, read once for all by the export reader (ReadExport): what is
+// missing or of another type is left empty.
+TMeasureSetup SetupOfExport(const nlohmann::json& Export);
 
 // The same of a run of this process, as its export would write it: Rec's options, PassesPerRun,
 // the conditions granted, the clock and the machine.

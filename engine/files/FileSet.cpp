@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -67,18 +69,19 @@ class TPendingFile {
       Data.remove_prefix(static_cast<std::size_t>(Done));
     }
   }
-  // Everything is on the disk and the descriptor closed; only the rename is left.
+  // Everything is on the disk; only the rename is left. The file stays open, and so held against
+  // other saves' clean-up, until it has its final name.
   void Finish() {
     if (platform::SyncFile(Fd_) != 0 && errno != EINVAL)
       throw std::runtime_error(ErrorText(Path_, "Flushing it to the disk failed: ", errno));
-    const int Fd = Fd_;
-    Fd_ = -1;
-    if (platform::CloseFile(Fd) != 0) throw std::runtime_error(ErrorText(Path_, "Closing it failed: ", errno));
   }
   void Place() {
     if (platform::MoveIntoPlace(Temp_, Path_) != 0)
       throw std::runtime_error(ErrorText(Path_, "It cannot be put in place: ", errno));
     Placed_ = true;
+    const int Fd = Fd_;
+    Fd_ = -1;
+    platform::CloseFile(Fd);
   }
   const std::string& Path() const { return Path_; }
 
@@ -89,10 +92,33 @@ class TPendingFile {
   bool Placed_ = false;
 };
 
+// The folders of a set, each held against other saves' renames while this one renames; taken in one
+// order by every save, so that two saves never wait for each other.
+class TFolderLocks {
+ public:
+  explicit TFolderLocks(const std::set<std::string>& Folders) {
+    std::map<std::string, std::string> ByIdentity;
+    for (const std::string& Folder : Folders) {
+      const std::string Identity = platform::FolderIdentity(Folder);
+      if (!Identity.empty()) ByIdentity.emplace(Identity, Folder);
+    }
+    for (const auto& [Identity, Folder] : ByIdentity) Locks_.push_back(platform::LockFolder(Folder, Identity));
+  }
+  ~TFolderLocks() {
+    for (auto L = Locks_.rbegin(); L != Locks_.rend(); ++L) platform::UnlockFolder(*L);
+  }
+  TFolderLocks(const TFolderLocks&) = delete;
+  TFolderLocks& operator=(const TFolderLocks&) = delete;
+
+ private:
+  std::vector<std::intptr_t> Locks_;
+};
+
 }  // namespace
 
 bool IsTemporaryName(std::string_view Name) noexcept {
-  return Name.size() > TemporaryPrefix.size() + TemporarySuffix.size() && Name.substr(0, TemporaryPrefix.size()) == TemporaryPrefix &&
+  return Name.size() > TemporaryPrefix.size() + TemporarySuffix.size() &&
+         Name.substr(0, TemporaryPrefix.size()) == TemporaryPrefix &&
          Name.substr(Name.size() - TemporarySuffix.size()) == TemporarySuffix;
 }
 
@@ -100,24 +126,41 @@ void WriteFilesTogether(const std::vector<TFileToWrite>& Files) {
   std::set<std::string> Folders;
   for (const TFileToWrite& File : Files) {
     if (platform::PathKind(File.Path) == platform::TPathKind::Other)
-      throw std::runtime_error(ErrorText(File.Path, "", EISDIR));
+      throw std::runtime_error("Cannot write file \"" + File.Path +
+                               "\". It is no regular file (a folder, a device or a pipe), which a file written whole "
+                               "and then renamed into place cannot replace.");
     Folders.insert(platform::FolderOf(File.Path));
   }
   for (const std::string& Folder : Folders) RemoveAbandoned(Folder);
   std::vector<std::unique_ptr<TPendingFile>> Pending;
-  for (const TFileToWrite& File : Files) {
-    Pending.push_back(std::make_unique<TPendingFile>(File.Path));
-    TPendingFile& P = *Pending.back();
-    File.Content([&P](std::string_view Data) { P.Write(Data); });
-    P.Finish();
+  try {
+    for (const TFileToWrite& File : Files) {
+      Pending.push_back(std::make_unique<TPendingFile>(File.Path));
+      TPendingFile& P = *Pending.back();
+      File.Content([&P](std::string_view Data) { P.Write(Data); });
+      P.Finish();
+    }
+  } catch (const std::runtime_error& E) {
+    if (Files.size() == 1) throw;
+    std::string Text = E.what();
+    Text += Text.empty() || Text.back() == '.' ? " None of" : ". None of";
+    for (std::size_t I = 0; I < Files.size(); ++I)
+      Text += std::string(I == 0 ? "" : ",") + " \"" + Files[I].Path + "\"";
+    throw std::runtime_error(Text + " was written.");
   }
-  for (std::size_t I = 0; I < Pending.size(); ++I) {
-    try {
-      Pending[I]->Place();
-    } catch (const std::runtime_error& E) {
-      std::string Text = E.what();
-      for (std::size_t Done = 0; Done < I; ++Done) Text += " \"" + Pending[Done]->Path() + "\" was replaced already.";
-      throw std::runtime_error(Text);
+  {
+    const TFolderLocks Held(Folders);
+    for (std::size_t I = 0; I < Pending.size(); ++I) {
+      try {
+        Pending[I]->Place();
+      } catch (const std::runtime_error& E) {
+        std::string Text = E.what();
+        if (!Text.empty() && Text.back() != '.') Text += '.';
+        for (std::size_t Done = 0; Done < I; ++Done) Text += " \"" + Pending[Done]->Path() + "\" was replaced already.";
+        for (std::size_t Left = I + 1; Left < Pending.size(); ++Left)
+          Text += " \"" + Pending[Left]->Path() + "\" was not written.";
+        throw std::runtime_error(Text);
+      }
     }
   }
   for (const std::string& Folder : Folders)

@@ -19,8 +19,12 @@ struct TFileToWrite {
 
 // Throws std::runtime_error naming the file that failed ("Cannot write file "PATH". reason").
 // A failure before the renames (the write, a full disk, the flush) leaves every final name as it
-// was; the text then says what failed. A final name held by a folder or another non-file fails
-// before anything is written.
+// was; the text then says what failed and, for several files, that none was written. A failed
+// rename says which files were replaced already and which were not written. A final name held by
+// a folder or another non-file fails before anything is written.
+// Each temporary file stays open, held against other saves' clean-up, until it has its final name;
+// the renames of a set are made while its folders are held against other saves' renames, so that
+// concurrent saves of the same names leave one save's set whole, never a mix.
 void WriteFilesTogether(const std::vector<TFileToWrite>& Files);
 
 // Whether Name is one of the temporary names these writes use: those the next save in the folder

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <utility>
 
 #include "engine/Error.h"
 #include "engine/IsoTime.h"
@@ -98,7 +99,8 @@ THistory ReadHistory(const std::string& Folder, const std::string& Benchmark, in
     try {
       const std::string Named = NamedBenchmark(Path);
       if (!Named.empty() && Comparable(Named) != Comparable(Benchmark)) continue;
-      THistorySession Session{Path, ReadBaseline(Path), ReadExportSetup(Path)};
+      TExport Read = ReadExport(Path);
+      THistorySession Session{Path, std::move(Read.Baseline), std::move(Read.Setup)};
       if (Comparable(Session.Run.Summary.Name) != Comparable(Benchmark)) continue;
       History.Sessions.push_back(std::move(Session));
     } catch (const std::exception& E) {

@@ -1,5 +1,6 @@
 #include "engine/files/LogFiles.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <new>
@@ -31,47 +32,71 @@ std::string NowDateTimeNumber(char DecimalSeparator) {
 
 namespace {
 
-// The lines go into one buffer, handed on whenever less than a line's room is left. The file is
-// written under a temporary name and takes its final name only when whole.
-void WriteLog(const std::vector<TTimedPass>& Passes, const std::string& Path) {
-  const auto Content = [&Passes](const std::function<void(std::string_view)>& Sink) {
-    constexpr std::size_t BufferBytes = std::size_t{1} << 20;
-    constexpr std::size_t LineRoom = DurationTextMaxChars + 2;
-    std::unique_ptr<char[]> Buffer(new char[BufferBytes]);
-    char* const Begin = Buffer.get();
-    char* const Limit = Begin + (BufferBytes - LineRoom);
-    char* At = Begin;
-    const char Separator = Engine.DecimalSeparator;
-    const int64_t PerSecond = Engine.PerfFrequency;
-    for (const TTimedPass& Pass : Passes) {
-      At = DurationTextTo(At, Duration(Pass), PerSecond, 2, Separator);
-      *At++ = '\r';
-      *At++ = '\n';
-      if (At > Limit) {
-        Sink(std::string_view(Begin, static_cast<std::size_t>(At - Begin)));
-        At = Begin;
-      }
-    }
-    if (At != Begin) Sink(std::string_view(Begin, static_cast<std::size_t>(At - Begin)));
+// The lines go into one buffer, handed on whenever less than a line's room is left.
+TFileToWrite LogFile(const std::vector<TTimedPass>& Passes, const std::string& Path) {
+  return {Path, [&Passes](const std::function<void(std::string_view)>& Sink) {
+            constexpr std::size_t BufferBytes = std::size_t{1} << 20;
+            constexpr std::size_t LineRoom = DurationTextMaxChars + 2;
+            std::unique_ptr<char[]> Buffer(new char[BufferBytes]);
+            char* const Begin = Buffer.get();
+            char* const Limit = Begin + (BufferBytes - LineRoom);
+            char* At = Begin;
+            const char Separator = Engine.DecimalSeparator;
+            const int64_t PerSecond = Engine.PerfFrequency;
+            for (const TTimedPass& Pass : Passes) {
+              At = DurationTextTo(At, Duration(Pass), PerSecond, 2, Separator);
+              *At++ = '\r';
+              *At++ = '\n';
+              if (At > Limit) {
+                Sink(std::string_view(Begin, static_cast<std::size_t>(At - Begin)));
+                At = Begin;
+              }
+            }
+            if (At != Begin) Sink(std::string_view(Begin, static_cast<std::size_t>(At - Begin)));
+          }};
+}
+
+// Folder/Velmora_<number>Extension, read from the clock again while it names a file of the set:
+// two records saved within one step of the clock's number get names of their own.
+std::string LogPath(const std::string& Folder, const char* Extension, const std::function<std::string()>& DateTimeText,
+                    const std::vector<TFileToWrite>& Taken) {
+  const auto Named = [&Folder, Extension](const std::string& Stamp) {
+    return Folder + platform::PathSeparator + "Velmora_" + Stamp + Extension;
   };
-  try {
-    WriteFilesTogether({{Path, Content}});
-  } catch (const std::bad_alloc&) {
-    throw EVelmoraError("Cannot write file \"" + Path + "\". There is not enough memory.");
-  } catch (const std::runtime_error& E) {
-    throw EVelmoraError(E.what());
-  }
+  const auto Free = [&Taken](const std::string& Path) {
+    return std::none_of(Taken.begin(), Taken.end(), [&Path](const TFileToWrite& F) { return F.Path == Path; });
+  };
+  std::string Stamp = DateTimeText();
+  for (int Reads = 0; !Free(Named(Stamp)) && Reads < 100000; ++Reads) Stamp = DateTimeText();
+  // A clock that stands still (or a test's fixed number): the name is told apart by a count.
+  for (int Count = 2; !Free(Named(Stamp)); ++Count) Stamp = DateTimeText() + "_" + std::to_string(Count);
+  return Named(Stamp);
 }
 
 }  // namespace
 
+void AddLogFiles(const TbufType& Rec, const std::string& Folder, std::vector<TFileToWrite>& Files,
+                 const std::function<std::string()>& DateTimeText) {
+  if (Rec.SortedPasses.empty()) return;
+  std::string Sorted = LogPath(Folder, ".sortedlog", DateTimeText, Files);
+  Files.push_back(LogFile(Rec.SortedPasses, Sorted));
+  std::string Raw = LogPath(Folder, ".rawlog", DateTimeText, Files);
+  Files.push_back(LogFile(Rec.Passes, Raw));
+}
+
 std::vector<std::string> SaveLogFiles(const TbufType& Rec, const std::string& Folder,
                                       const std::function<std::string()>& DateTimeText) {
-  if (Rec.SortedPasses.empty()) return {};
+  std::vector<TFileToWrite> Files;
+  AddLogFiles(Rec, Folder, Files, DateTimeText);
   std::vector<std::string> Written;
-  Written.push_back(Folder + platform::PathSeparator + "Velmora_" + DateTimeText() + ".sortedlog");
-  WriteLog(Rec.SortedPasses, Written.back());
-  Written.push_back(Folder + platform::PathSeparator + "Velmora_" + DateTimeText() + ".rawlog");
-  WriteLog(Rec.Passes, Written.back());
+  for (const TFileToWrite& File : Files) Written.push_back(File.Path);
+  if (Files.empty()) return Written;
+  try {
+    WriteFilesTogether(Files);
+  } catch (const std::bad_alloc&) {
+    throw EVelmoraError("Cannot write file \"" + Written.front() + "\". There is not enough memory.");
+  } catch (const std::runtime_error& E) {
+    throw EVelmoraError(E.what());
+  }
   return Written;
 }

@@ -227,12 +227,19 @@ std::string ExportJson(const TExportedRun& Run, const std::vector<TExportedRun>&
 
 TExportPaths ExportPathsOf(const std::string& Base) { return {Base + ".csv", Base + ".json"}; }
 
-void WriteExportFiles(const TExportPaths& Paths, const TExportedRun& Run, const std::vector<TExportedRun>& Repeats,
-                      const std::string& Json, const std::vector<TFileToWrite>& Beside) {
-  std::vector<TFileToWrite> Files = Beside;
+std::vector<TFileToWrite> ExportFiles(const TExportPaths& Paths, const TExportedRun& Run,
+                                      const std::vector<TExportedRun>& Repeats, const std::string& Json) {
+  std::vector<TFileToWrite> Files;
   if (!Paths.Csv.empty())
     Files.push_back({Paths.Csv, [&Run, &Repeats](const auto& Sink) { WriteCsv(Run, Repeats, Sink); }});
   if (!Paths.Json.empty()) Files.push_back({Paths.Json, [&Json](const auto& Sink) { Sink(Json); }});
+  return Files;
+}
+
+void WriteExportFiles(const TExportPaths& Paths, const TExportedRun& Run, const std::vector<TExportedRun>& Repeats,
+                      const std::string& Json, const std::vector<TFileToWrite>& Beside) {
+  std::vector<TFileToWrite> Files = Beside;
+  for (TFileToWrite& File : ExportFiles(Paths, Run, Repeats, Json)) Files.push_back(std::move(File));
   if (!Files.empty()) WriteFilesTogether(Files);
 }
 
@@ -264,20 +271,31 @@ std::string SweepCsvPath(const std::string& CsvPath, const std::string& Benchmar
   return WithoutTypedExtension(CsvPath, {"csv"}) + "_" + SafeFileName(Benchmark) + ".csv";
 }
 
-std::vector<std::string> SweepCsvPaths(const std::string& CsvPath, const TSweepExport& Sweep) {
+std::vector<std::string> SweepCsvPaths(const std::string& CsvPath, const std::vector<std::string>& Benchmarks) {
   std::vector<std::string> Paths;
-  for (const TSweepExport::TRan& R : Sweep.Ran) {
-    std::string Path = SweepCsvPath(CsvPath, R.Summary.Name);
-    if (std::find(Paths.begin(), Paths.end(), Path) != Paths.end()) Path = SweepCsvPath(CsvPath, R.Summary.Name + " B");
+  for (const std::string& Name : Benchmarks) {
+    std::string Path = SweepCsvPath(CsvPath, Name);
+    if (std::find(Paths.begin(), Paths.end(), Path) != Paths.end()) Path = SweepCsvPath(CsvPath, Name + " B");
     Paths.push_back(Path);
   }
   return Paths;
 }
 
+std::vector<std::string> SweepCsvPaths(const std::string& CsvPath, const TSweepExport& Sweep) {
+  std::vector<std::string> Names;
+  for (const TSweepExport::TRan& R : Sweep.Ran) Names.push_back(R.Summary.Name);
+  return SweepCsvPaths(CsvPath, Names);
+}
+
 void WriteSweepFiles(const TExportPaths& Paths, const TSweepExport& Sweep, const std::string& Json,
                      const std::vector<TFileToWrite>& Beside) {
   std::vector<TFileToWrite> Files = Beside;
-  if (!Paths.Json.empty()) Files.push_back({Paths.Json, [&Json](const auto& Sink) { Sink(Json); }});
+  for (TFileToWrite& File : SweepFiles(Paths, Sweep, Json)) Files.push_back(std::move(File));
+  if (!Files.empty()) WriteFilesTogether(Files);
+}
+
+std::vector<TFileToWrite> SweepFiles(const TExportPaths& Paths, const TSweepExport& Sweep, const std::string& Json) {
+  std::vector<TFileToWrite> Files;
   if (!Paths.Csv.empty()) {
     const std::vector<std::string> Csvs = SweepCsvPaths(Paths.Csv, Sweep);
     for (std::size_t I = 0; I < Csvs.size(); ++I) {
@@ -287,7 +305,8 @@ void WriteSweepFiles(const TExportPaths& Paths, const TSweepExport& Sweep, const
                        }});
     }
   }
-  if (!Files.empty()) WriteFilesTogether(Files);
+  if (!Paths.Json.empty()) Files.push_back({Paths.Json, [&Json](const auto& Sink) { Sink(Json); }});
+  return Files;
 }
 
 std::string WithComparison(const std::string& ExportJson, const std::string& ComparisonObject) {

@@ -58,6 +58,10 @@ TExportPaths ExportPathsOf(const std::string& Base);
 // Beside: files written in the same step (a comparison's summary).
 void WriteExportFiles(const TExportPaths& Paths, const TExportedRun& Run, const std::vector<TExportedRun>& Repeats,
                       const std::string& Json, const std::vector<TFileToWrite>& Beside = {});
+// The same files, to be written together with others; they refer to Run, Repeats and Json, which
+// must outlive the writing.
+std::vector<TFileToWrite> ExportFiles(const TExportPaths& Paths, const TExportedRun& Run,
+                                      const std::vector<TExportedRun>& Repeats, const std::string& Json);
 
 // A name kept to letters, digits, '-' and '_' (anything else becomes '_'), so that it can never
 // change the folder a file goes to.
@@ -90,11 +94,16 @@ std::string SweepCsvPath(const std::string& CsvPath, const std::string& Benchmar
 // The CSV of each benchmark of Sweep that ran, in its order: SweepCsvPath of CsvPath, the second of two
 // with one benchmark's name (a benchmark against itself on another library) with "_B" after it.
 std::vector<std::string> SweepCsvPaths(const std::string& CsvPath, const TSweepExport& Sweep);
+// The same names for benchmarks named in the order they are to run: decided before they run.
+std::vector<std::string> SweepCsvPaths(const std::string& CsvPath, const std::vector<std::string>& Benchmarks);
 // The JSON at Paths.Json and a CSV per benchmark that ran (SweepCsvPath of Paths.Csv), together:
 // all appear, or none changes. An empty path leaves those files out.
 // The CSVs are named by SweepCsvPaths. Beside: files written in the same step.
 void WriteSweepFiles(const TExportPaths& Paths, const TSweepExport& Sweep, const std::string& Json,
                      const std::vector<TFileToWrite>& Beside = {});
+// The same files (the CSVs first, the JSON last), to be written together with others; they refer to Sweep and Json,
+// which must outlive the writing.
+std::vector<TFileToWrite> SweepFiles(const TExportPaths& Paths, const TSweepExport& Sweep, const std::string& Json);
 
 // An export's JSON text (a run's or a sweep's) with the comparison object (ComparisonJson's text)
 // added at its top level as "comparison".

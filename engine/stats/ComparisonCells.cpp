@@ -29,7 +29,7 @@ TComparisonCells ComparisonCellsOf(const TComparisonRow& R, char Sep) {
   if (R.RatioLow || R.RatioHigh)
     C.Ratio += " (" + (R.RatioLow ? RatioText(*R.RatioLow, Sep) : std::string("open")) + " to " +
                (R.RatioHigh ? RatioText(*R.RatioHigh, Sep) : std::string("open")) + ")";
-  C.P = PText(R.P);
+  C.P = PText(R.P, Sep);
   C.Verdict = FindingText(R);
   return C;
 }

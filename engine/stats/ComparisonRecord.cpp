@@ -33,11 +33,11 @@ std::string FindingText(const TComparisonRow& Row) {
   return "cannot judge: " + Row.Needs;
 }
 
-std::string PText(const std::optional<double>& P) {
+std::string PText(const std::optional<double>& P, char DecimalSeparator) {
   if (!P) return "-";
   // Four decimals would write a small p as 0.0000, which no test of these sizes gives.
-  if (*P < 0.0001) return "p < 0.0001";
-  return "p = " + FixedText(*P, 4, '.');
+  if (*P < 0.0001) return std::string("p < 0") + DecimalSeparator + "0001";
+  return "p = " + FixedText(*P, 4, DecimalSeparator);
 }
 
 int64_t LeastChangeNs(int64_t ThenNs, int64_t TicksPerSecond) {

@@ -90,7 +90,7 @@ std::string VerdictLine(const TComparisonRecord& Comparison);
 // "machine: 43, passes per run: 2": every difference that left sessions out, with its count.
 std::string LeftOutText(const TComparisonRecord& Comparison);
 // "p = 0.0312", "p < 0.0001" below that, "-" where no test was run.
-std::string PText(const std::optional<double>& P);
+std::string PText(const std::optional<double>& P, char DecimalSeparator);
 
 // The least change a verdict on a value of ThenNs needs: 1 % of it rounded up, at least one tick of
 // a counter of TicksPerSecond (whole nanoseconds, rounded up).

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 namespace platform {
 
@@ -43,12 +44,38 @@ int SyncFolder(const std::string& Folder) noexcept {
   return Result;
 }
 void RemoveFile(const std::string& Path) noexcept { ::unlink(Path.c_str()); }
+// The writer keeps its lock until the file has its final name; a file that can be locked has no
+// writer. The name is removed only while it still names the file found unlocked.
 void RemoveIfAbandoned(const std::string& Path) noexcept {
   const int Fd = ::open(Path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (Fd < 0) return;
-  struct stat Info {};
-  if (::fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode) && ::flock(Fd, LOCK_EX | LOCK_NB) == 0) ::unlink(Path.c_str());
+  struct stat Held {};
+  struct stat Named {};
+  if (::fstat(Fd, &Held) == 0 && S_ISREG(Held.st_mode) && ::flock(Fd, LOCK_EX | LOCK_NB) == 0 &&
+      ::lstat(Path.c_str(), &Named) == 0 && Named.st_dev == Held.st_dev && Named.st_ino == Held.st_ino)
+    ::unlink(Path.c_str());
   ::close(Fd);
+}
+std::string FolderIdentity(const std::string& Folder) {
+  struct stat Info {};
+  if (::stat(Folder.c_str(), &Info) != 0) return "";
+  return std::to_string(static_cast<unsigned long long>(Info.st_dev)) + ":" +
+         std::to_string(static_cast<unsigned long long>(Info.st_ino));
+}
+// A lock on the folder itself: nothing is added to it, and the system drops the lock with the
+// process.
+std::intptr_t LockFolder(const std::string& Folder, const std::string&) noexcept {
+  const int Fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Fd < 0) return -1;
+  while (::flock(Fd, LOCK_EX) != 0)
+    if (errno != EINTR) {
+      ::close(Fd);
+      return -1;
+    }
+  return Fd;
+}
+void UnlockFolder(std::intptr_t Lock) noexcept {
+  if (Lock >= 0) ::close(static_cast<int>(Lock));
 }
 std::vector<std::string> FolderNames(const std::string& Folder) {
   std::vector<std::string> Names;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 
 namespace platform {
 
@@ -40,10 +41,29 @@ std::wstring Wide(const std::string& Path) {
 
 }  // namespace
 
-// The C library opens files without sharing their deletion, so a temporary file cannot be removed
-// while its writer has it open; once the writer has ended, however it ended, it can.
+// The writer's handle shares only deletion, which its own rename needs; a clean-up that asks for the
+// file alone (RemoveIfAbandoned) is refused for as long as the writer has it open, its rename
+// included, and once the writer has ended, however it ended, is granted.
 int CreateTemporaryFile(const std::string& Path) noexcept {
-  return _open(Path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+  try {
+    const HANDLE File = CreateFileW(Wide(Path).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (File == INVALID_HANDLE_VALUE) {
+      const DWORD Error = GetLastError();
+      errno = Error == ERROR_FILE_EXISTS || Error == ERROR_ALREADY_EXISTS ? EEXIST : ErrnoOf(Error);
+      return -1;
+    }
+    const int Fd = _open_osfhandle(reinterpret_cast<intptr_t>(File), _O_WRONLY | _O_BINARY);
+    if (Fd < 0) {
+      CloseHandle(File);
+      _wunlink(Wide(Path).c_str());
+      errno = EMFILE;
+    }
+    return Fd;
+  } catch (...) {
+    errno = ENOMEM;
+    return -1;
+  }
 }
 long WriteToFile(int Fd, const char* Data, std::size_t Size) noexcept {
   const unsigned Chunk = Size > INT_MAX ? static_cast<unsigned>(INT_MAX) : static_cast<unsigned>(Size);
@@ -64,7 +84,49 @@ int MoveIntoPlace(const std::string& From, const std::string& To) noexcept {
 }
 int SyncFolder(const std::string&) noexcept { return 0; }
 void RemoveFile(const std::string& Path) noexcept { _unlink(Path.c_str()); }
-void RemoveIfAbandoned(const std::string& Path) noexcept { _unlink(Path.c_str()); }
+// Opened alone and deleted when closed: refused while a writer holds it.
+void RemoveIfAbandoned(const std::string& Path) noexcept {
+  try {
+    const HANDLE File =
+        CreateFileW(Wide(Path).c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (File != INVALID_HANDLE_VALUE) CloseHandle(File);
+  } catch (...) {
+  }
+}
+std::string FolderIdentity(const std::string& Folder) {
+  char Full[MAX_PATH * 4];
+  const DWORD Size = GetFullPathNameA(Folder.c_str(), sizeof Full, Full, nullptr);
+  if (Size == 0 || Size >= sizeof Full || GetFileAttributesA(Full) == INVALID_FILE_ATTRIBUTES) return "";
+  std::string Identity(Full, Size);
+  while (Identity.size() > 3 && (Identity.back() == '\\' || Identity.back() == '/')) Identity.pop_back();
+  CharLowerBuffA(Identity.data(), static_cast<DWORD>(Identity.size()));
+  for (char& C : Identity)
+    if (C == '\\') C = '/';
+  return Identity;
+}
+// A named mutex per folder: a folder cannot be locked as a file is, and the system releases a
+// mutex whose holder has ended (the wait then reports it abandoned, and holds it).
+std::intptr_t LockFolder(const std::string&, const std::string& Identity) noexcept {
+  try {
+    const std::wstring Name = Wide("Local\\velmora-folder-" + Identity);
+    const HANDLE Mutex = CreateMutexW(nullptr, FALSE, Name.size() < MAX_PATH ? Name.c_str() : nullptr);
+    if (Mutex == nullptr) return -1;
+    const DWORD Waited = WaitForSingleObject(Mutex, INFINITE);
+    if (Waited != WAIT_OBJECT_0 && Waited != WAIT_ABANDONED) {
+      CloseHandle(Mutex);
+      return -1;
+    }
+    return reinterpret_cast<std::intptr_t>(Mutex);
+  } catch (...) {
+    return -1;
+  }
+}
+void UnlockFolder(std::intptr_t Lock) noexcept {
+  if (Lock == -1) return;
+  const HANDLE Mutex = reinterpret_cast<HANDLE>(Lock);
+  ReleaseMutex(Mutex);
+  CloseHandle(Mutex);
+}
 std::vector<std::string> FolderNames(const std::string& Folder) {
   std::vector<std::string> Names;
   WIN32_FIND_DATAA Entry;

@@ -45,7 +45,8 @@ inline TRunResult RunVelmora(const std::vector<std::string>& Args, const TRunSet
   } else if (::pipe2(ErrPipe, O_CLOEXEC) != 0) {
     return Result;
   }
-  std::vector<std::string> Words = {VelmoraRunPath()};
+  std::vector<std::string> Words = Settings.Prefix;
+  Words.push_back(VelmoraRunPath());
   Words.insert(Words.end(), Args.begin(), Args.end());
   std::vector<std::string> Variables = {std::string("LD_LIBRARY_PATH=") + VELMORA_SIM_DIR};
   Variables.insert(Variables.end(), Settings.Env.begin(), Settings.Env.end());

@@ -22,7 +22,9 @@ using namespace velmora_test;
 TbufType NopRecord(double DurationUs, int Passes) {
   TbufType Rec;
   Rec.Name = "NOP";
-  for (int I = 0; I < Passes; ++I) Rec.Passes.push_back({I * 10.0, I * 10.0 + DurationUs});
+  // One pass after the other, as a run makes them.
+  const double Every = DurationUs + 10.0;
+  for (int I = 0; I < Passes; ++I) Rec.Passes.push_back({I * Every, I * Every + DurationUs});
   Rec.Results.assign(Rec.Passes.size(), 0);
   Rec.SortedPasses = Rec.Passes;
   ShellSortPasses(Rec);

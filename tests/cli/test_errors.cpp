@@ -3,6 +3,12 @@
 // its exit status and say what is wrong, never run on with a guess or end as if it had measured.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
 #include "RunVelmora.h"
 
 namespace {
@@ -42,6 +48,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"NOP", "-n", "700000000", "--repeat", "3"},
                    2,
                    "Not enough memory for 3 repeats of 700000000 passes"},
+        // Both sides of an interleaved run keep their blocks and their pooled copy: 123 GB.
+        TErrorCase{"VersusBeyondMemory",
+                   {"NOP", "-n", "700000000", "--versus", "NOP"},
+                   2,
+                   "Not enough memory for 700000000 passes on each of two sides"},
         TErrorCase{"RepeatsBeyondOneRecord", {"NOP", "-n", "100000000", "--repeat", "50"}, 2, "more passes together"},
         TErrorCase{
             "UnknownName", {"DIO_ReadAl"}, 1, "No benchmark is named \"DIO_ReadAl\". The closest: DIO_ReadAll()"},
@@ -72,6 +83,29 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    "cannot judge: there is nothing to compare with"},
         TErrorCase{"JsonAndCsvOneFile", {"NOP", "--json", "@/run", "--csv", "@/./run"}, 1, "must name different files"},
+        // A sweep's CSV names are decided before the run too, and may not be another output's.
+        TErrorCase{"JsonIsAGeneratedCsv",
+                   {"NOP", "dio_readall", "-n", "100", "--csv", "@/r.csv", "--json", "@/r_NOP.csv"},
+                   1,
+                   "and the CSV of NOP from --csv"},
+        TErrorCase{"SummaryIsTheSecondSidesCsv",
+                   {"NOP", "--versus", "NOP", "-n", "10", "--csv", "@/v.csv", "--summary", "@/v_NOP_B.csv"},
+                   1,
+                   "and the CSV of NOP (side B) from --csv"},
+        // Files that are no files are refused before the first pass, each with its own reason.
+        TErrorCase{"JsonToAFullDevice",
+                   {"NOP", "-n", "10", "--json", "/dev/full"},
+                   2,
+                   "cannot write --json \"/dev/full\": it is a device, not a file"},
+        TErrorCase{"SummaryToTheNullDevice",
+                   {"NOP", "-n", "10", "--versus", "NOP", "--summary", "/dev/null"},
+                   2,
+                   "cannot write --summary \"/dev/null\": it is a device, not a file"},
+        TErrorCase{"CsvToStandardOutputByName",
+                   {"NOP", "-n", "10", "--csv", "/dev/stdout"},
+                   2,
+                   "it is a standard stream of this program, not a file (\"-\" writes to standard output)"},
+        TErrorCase{"JsonIsAFolder", {"NOP", "-n", "10", "--json", "@/"}, 2, "\": it is a folder"},
         TErrorCase{"TwoWaysToCompare", {"NOP", "--baseline", "@/a.json", "--history", "@/h"}, 1, "one way at a time"},
         TErrorCase{"VersusInRepeats", {"NOP", "--versus", "DIO_ReadAll()", "--repeat", "3"}, 1, "leave out --repeat"},
         TErrorCase{"VersusOfTwo", {"NOP", "DIO_ReadAll()", "--versus", "NOP"}, 1, "compare one named benchmark"},
@@ -101,5 +135,42 @@ INSTANTIATE_TEST_SUITE_P(
             "BothOnStandardOutput", {"NOP", "--json", "-", "--csv", "-"}, 1, "cannot both go to standard output"},
         TErrorCase{"UnknownOption", {"NOP", "--fast"}, 1, "--fast"}),
     [](const ::testing::TestParamInfo<TErrorCase>& Info) { return std::string(Info.param.Label); });
+
+}  // namespace
+
+namespace {
+
+// A named pipe would block the save, or take a file meant for the disk: refused at once.
+TEST(OutputErrors, ANamedPipeIsRefusedBeforeTheFirstPass) {
+  TScratch Dir;
+  ASSERT_EQ(::mkfifo((Dir / "pipe").c_str(), 0600), 0);
+  const TRunResult Run = RunVelmora({"NOP", "-n", "10", "--json", Dir / "pipe"});
+  EXPECT_EQ(Run.Status, 2) << Run.Err;
+  EXPECT_NE(Run.Err.find("cannot write --json \"" + Dir / "pipe" + "\": it is a named pipe (FIFO), not a file"),
+            std::string::npos)
+      << Run.Err;
+}
+
+}  // namespace
+
+namespace {
+
+// A count whose one run takes 60 % of the memory available is refused for an interleaved run,
+// which holds four times as much, before its first pass.
+TEST(OutputErrors, AnInterleavedRunIsJudgedAsTheTwoRunsItIs) {
+  std::ifstream Info("/proc/meminfo");
+  long long AvailableKb = -1;
+  for (std::string Line; std::getline(Info, Line);)
+    if (std::sscanf(Line.c_str(), "MemAvailable: %lld kB", &AvailableKb) == 1) break;
+  if (AvailableKb < 0) GTEST_SKIP() << "no MemAvailable in /proc/meminfo";
+  // 36 bytes a pass: two readings each of the passes and the sorted copy, and the status.
+  const long long Passes = AvailableKb * 1024 / 36 * 6 / 10;
+  if (Passes > 2147483647) GTEST_SKIP() << "more memory available than the largest count fills";
+  const TRunResult Run = RunVelmora({"NOP", "-n", std::to_string(Passes), "--versus", "NOP"});
+  EXPECT_EQ(Run.Status, 2) << Run.Err;
+  EXPECT_NE(Run.Err.find("Not enough memory for " + std::to_string(Passes) + " passes on each of two sides"),
+            std::string::npos)
+      << Run.Err;
+}
 
 }  // namespace

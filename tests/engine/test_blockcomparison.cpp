@@ -51,20 +51,29 @@ TEST_P(BlockVerdict, FollowsTheSignTestAndTheLeastChange) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BlockVerdict,
     ::testing::Values(
-        TBlockCase{"AllSlower", {{105, 100}, {106, 100}, {104, 100}, {105, 100}, {107, 100}, {105, 100}}, TFinding::Slower},
+        TBlockCase{
+            "AllSlower", {{105, 100}, {106, 100}, {104, 100}, {105, 100}, {107, 100}, {105, 100}}, TFinding::Slower},
         TBlockCase{"AllFaster", {{95, 100}, {94, 100}, {96, 100}, {95, 100}, {93, 100}, {95, 100}}, TFinding::Faster},
         // Five of six one way: p = 0.22.
-        TBlockCase{"FiveOfSix", {{105, 100}, {106, 100}, {104, 100}, {105, 100}, {107, 100}, {95, 100}},
+        TBlockCase{"FiveOfSix",
+                   {{105, 100}, {106, 100}, {104, 100}, {105, 100}, {107, 100}, {95, 100}},
                    TFinding::NoClearChange},
         // Every pair slower, but by less than 1 %.
         TBlockCase{"BelowTheLeastChange",
                    {{1005, 1000}, {1006, 1000}, {1004, 1000}, {1005, 1000}, {1007, 1000}, {1005, 1000}},
                    TFinding::NoClearChange},
-        TBlockCase{"TooFewPairs", {{105, 100}, {106, 100}, {104, 100}, {105, 100}, {107, 100}},
-                   TFinding::CannotJudge},
+        TBlockCase{"TooFewPairs", {{105, 100}, {106, 100}, {104, 100}, {105, 100}, {107, 100}}, TFinding::CannotJudge},
         // Equal pairs leave the sign test: 6 slower and 3 equal still judge.
         TBlockCase{"TiesLeftOut",
-                   {{105, 100}, {106, 100}, {104, 100}, {105, 100}, {107, 100}, {105, 100}, {100, 100}, {100, 100}, {100, 100}},
+                   {{105, 100},
+                    {106, 100},
+                    {104, 100},
+                    {105, 100},
+                    {107, 100},
+                    {105, 100},
+                    {100, 100},
+                    {100, 100},
+                    {100, 100}},
                    TFinding::Slower}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
@@ -105,9 +114,10 @@ TEST(BlockComparison, BlocksTooShortForThePercentileSaySoAndHowLong) {
 }
 
 TEST(ComparisonRecord, PIsNeverWrittenAsZero) {
-  EXPECT_EQ(PText(0.0000108), "p < 0.0001");
-  EXPECT_EQ(PText(0.03125), "p = 0.0313");
-  EXPECT_EQ(PText(std::nullopt), "-");
+  EXPECT_EQ(PText(0.0000108, '.'), "p < 0.0001");
+  EXPECT_EQ(PText(0.03125, '.'), "p = 0.0313");
+  EXPECT_EQ(PText(0.03125, ','), "p = 0,0313");
+  EXPECT_EQ(PText(std::nullopt, ','), "-");
   EXPECT_EQ(LeastChangeNs(30, 1'000'000'000), 1);
   EXPECT_EQ(LeastChangeNs(40'095, 1'000'000'000), 401);
   EXPECT_EQ(LeastChangeNs(30, 3'579'545), 280);  // one tick of a 3.58 MHz counter, rounded up

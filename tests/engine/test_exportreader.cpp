@@ -143,7 +143,7 @@ TEST_F(ExportReader, AFileThatIsNoGoodExportIsRefusedWithItsProblem) {
        "9 passes, the JSON says 10"},
       {"StatusChanged", "csv", Replace(",11\n", ",12\n"), "statuses differ"},
       {"DurationChanged", "csv", Replace(",100000000,", ",90000000,"),
-       "p99 is 90000000 ns, the JSON says 100000000 ns"},
+       "its line 7 has a duration_ns of 90000000, but its readings are 100000000 ns apart"},
       {"LineCutShort", "csv", [](const std::string& T) { return T.substr(0, T.size() - 3); }, "last line is cut short"},
       {"NotOurHeader", "csv", Replace("pass,start_us", "index,start_us"), "header"},
       {"PassOutOfOrder", "csv", Replace("\n3,", "\n4,"), "line 5 has pass 4 out of order"},

@@ -10,15 +10,17 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "Records.h"
+#include "common/FileBytes.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
 #include "engine/files/ExportReader.h"
 #include "engine/files/RunExport.h"
 #include "platform/Counter.h"
-#include "common/FileBytes.h"
 
 namespace {
 
@@ -100,6 +102,41 @@ std::function<void(const std::string&)> Sized(std::string Head, std::uintmax_t B
   };
 }
 
+// Each data row of a CSV, cut into its fields, changed by Change (given the row's index from 0).
+std::function<void(const std::string&)> EveryRow(std::function<void(std::vector<std::string>&, int)> Change) {
+  return [Change](const std::string& Path) {
+    std::istringstream In(velmora_test::FileText(Path));
+    std::string Line, Out;
+    std::getline(In, Line);
+    Out = Line + "\n";
+    for (int Row = 0; std::getline(In, Line); ++Row) {
+      std::vector<std::string> Fields;
+      std::istringstream L(Line);
+      for (std::string F; std::getline(L, F, ',');) Fields.push_back(F);
+      if (!Line.empty() && Line.back() == ',') Fields.emplace_back();
+      Change(Fields, Row);
+      for (std::size_t I = 0; I < Fields.size(); ++I) Out += (I == 0 ? "" : ",") + Fields[I];
+      Out += "\n";
+    }
+    std::ofstream(Path, std::ios::binary | std::ios::trunc) << Out;
+  };
+}
+
+// 60,000 repeats let "passes" reach 2^31 x 60,000; 40,000 statuses of that many passes each add up
+// beyond 63 bits.
+std::string StatusesBeyond63Bits() {
+  const std::string Passes = std::to_string(int64_t{2147483647} * 60000);
+  std::string Text = "\"passes\": " + Passes + ", \"repeats\": [{}";
+  for (int I = 1; I < 60000; ++I) Text += ",{}";
+  return Text + "]";
+}
+std::string ManyStatuses() {
+  const std::string Passes = std::to_string(int64_t{2147483647} * 60000);
+  std::string Text = "\"statuses\": {";
+  for (int I = 100; I < 40100; ++I) Text += "\"" + std::to_string(I) + "\": " + Passes + ", ";
+  return Text;
+}
+
 struct THostileCase {
   const char* Label;
   const char* File;  // "json" or "csv"
@@ -137,14 +174,22 @@ TEST_F(HostileBaselines, EachIsRefusedNamingTheFileAndTheFieldWithinBoundedMemor
        "its key \"passes\" is given twice"},
       {"DuplicatedStatus", "json", Replace("\"statuses\": {", "\"statuses\": {\"0\": 1, "),
        "its key \"0\" is given twice"},
-      {"StatusesNotAddingUp", "json", Replace("\"11\": 1", "\"11\": 2"), "add up to 11, not to its 10 passes"},
+      {"StatusesNotAddingUp", "json", Replace("\"11\": 1", "\"11\": 2"), "add up to more than its 10 passes"},
+      {"StatusesTooFew", "json", Replace("\"11\": 1", "\"11\": 0"), "add up to 9, not to its 10 passes"},
+      {"StatusCountsBeyond63Bits", "json",
+       [](const std::string& Path) {
+         Replace("\"passes\": 10", StatusesBeyond63Bits())(Path);
+         Replace("\"statuses\": {", ManyStatuses())(Path);
+       },
+       "its status counts add up to more than its 128849018820000 passes"},
       {"JsonIsAFifo", "json", Fifo(), "it is not a regular file"},
       {"JsonIsDevZero", "json", LinkTo("/dev/zero"), "it is not a regular file"},
       {"JsonIsDevUrandom", "json", LinkTo("/dev/urandom"), "it is not a regular file"},
       {"JsonOfGigabytes", "json", Sized("{", std::uintmax_t{1} << 30), "larger than 16 MB"},
       {"CsvIsAFifo", "csv", Fifo(), "it is not a regular file"},
       {"CsvIsDevZero", "csv", LinkTo("/dev/zero"), "it is not a regular file"},
-      {"CsvOfAGigabyteInOneLine", "csv", Sized(Header, std::uintmax_t{1} << 30), "larger than 1034 bytes, the most that a CSV of the JSON's 10 passes can hold"},
+      {"CsvOfAGigabyteInOneLine", "csv", Sized(Header, std::uintmax_t{1} << 30),
+       "larger than 1034 bytes, the most that a CSV of the JSON's 10 passes can hold"},
       {"CsvLineLongerThanAnyRow", "csv", Sized(Header, 1000), "its line 2 is longer than any row"},
       {"CsvMeanDisagrees", "json", Replace("\"mean_ns\": ", "\"mean_ns\": 10000000.0, \"x\": "),
        "disagrees with its JSON: the mean is 10044670.000 ns, the JSON says 10000000.000 ns", "csv"},
@@ -152,7 +197,32 @@ TEST_F(HostileBaselines, EachIsRefusedNamingTheFileAndTheFieldWithinBoundedMemor
        "disagrees with its JSON: the standard deviation is", "csv"},
       {"CsvIntervalDisagrees", "json", Replace("\"50\": [\n      39500", "\"50\": [\n      38000"),
        "disagrees with its JSON: the interval of p50 differs", "csv"},
-      {"CsvWithMorePasses", "csv", Replace("9,", "9,1,2,3,0\n10,"), "it has more than the JSON's 10 passes"},
+      {"CsvWithMorePasses", "csv", Replace("9,", "9,,,0,5\n10,"), "it has more than the JSON's 10 passes"},
+      // Each row's readings: both or neither, the end not before the start, the duration theirs, and
+      // after the pass before.
+      {"CsvRowsEndBeforeTheyStart", "csv", EveryRow([](std::vector<std::string>& F, int) {
+         F[1] = "999.000";
+         F[2] = "1.000";
+       }),
+       "its line 2 ends (end_us 1.000) before it starts (start_us 999.000)"},
+      {"CsvReadingWithoutItsPair", "csv", EveryRow([](std::vector<std::string>& F, int Row) {
+         if (Row == 4) F[2].clear();
+       }),
+       "its line 6 has only one of its start_us and end_us"},
+      {"CsvDurationNotItsReadings", "csv", EveryRow([](std::vector<std::string>& F, int Row) {
+         if (Row == 2) F[3] = std::to_string(std::stoll(F[3]) + 2);
+       }),
+       "its line 4 has a duration_ns of 125002, but its readings are 125000 ns apart"},
+      {"CsvPassesOverlapping", "csv", EveryRow([](std::vector<std::string>& F, int) {
+         const int64_t Ns = std::stoll(F[3]);
+         F[1] = "0.000";
+         F[2] = std::to_string(Ns / 1000) + "." + std::to_string(1000 + Ns % 1000).substr(1);
+       }),
+       "its line 3 starts (start_us 0.000) before the pass before it ended"},
+      {"CsvDurationWithoutReadings", "csv", EveryRow([](std::vector<std::string>& F, int Row) {
+         if (Row == 0) F[1] = F[2] = "";
+       }),
+       "its line 2 has a duration_ns of 40100 but no readings"},
   };
   for (const THostileCase& C : Cases) {
     SCOPED_TRACE(C.Label);
@@ -167,6 +237,31 @@ TEST_F(HostileBaselines, EachIsRefusedNamingTheFileAndTheFieldWithinBoundedMemor
     // A few megabytes at most: nothing of the gigabyte files or the endless devices was kept.
     EXPECT_LT(PeakKb() - Before, 16 * 1024) << "kB more at the peak";
   }
+}
+
+// Just under the size limit, 16 MB of opening brackets: refused as it nests past any export's depth,
+// with the text read and little more (the parser once built a gigabyte of nested arrays).
+TEST_F(HostileBaselines, DeepNestingIsRefusedWithoutBuildingIt) {
+  const std::string Json = (Dir / "deep.json").string();
+  Write(Json, std::string((std::size_t{16} << 20) - 1, '['));
+  const long Before = PeakKb();
+  const std::string Error = ErrorOf(Json);
+  EXPECT_NE(Error.find("it nests objects and arrays more than 64 deep"), std::string::npos) << Error;
+  EXPECT_LT(PeakKb() - Before, 40 * 1024) << "kB more at the peak";
+}
+
+// Just under the size limit, 8 million values in one array: refused once it holds more values than
+// any export, not built whole (270 MB).
+TEST_F(HostileBaselines, MillionsOfValuesAreRefusedWithoutBuildingThem) {
+  const std::string Json = (Dir / "flat.json").string();
+  std::string Text = "[0";
+  Text.reserve(std::size_t{16} << 20);
+  while (Text.size() < (std::size_t{16} << 20) - 3) Text += ",0";
+  Write(Json, Text + "]");
+  const long Before = PeakKb();
+  const std::string Error = ErrorOf(Json);
+  EXPECT_NE(Error.find("it holds more than 1000000 values, more than any export"), std::string::npos) << Error;
+  EXPECT_LT(PeakKb() - Before, 100 * 1024) << "kB more at the peak";
 }
 
 // Killed between the renames of a save over an earlier export: the new CSV beside the old JSON.

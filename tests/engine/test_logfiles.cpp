@@ -1,5 +1,5 @@
 // Guards the logs against a write cut short: a full disk that left a part of a log under its final
-// name and reported a failed write as a file that could not be created.
+// name, or one log of the two, and reported a failed write as a file that could not be created.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -47,10 +47,12 @@ TEST(LogFiles, AFullDiskLeavesTheEarlierLogAndSaysTheWriteFailed) {
   }
   setrlimit(RLIMIT_FSIZE, &Old);
   std::signal(SIGXFSZ, OldHandler);
-  EXPECT_EQ(Error, "Cannot write file \"" + (Dir / "Velmora_1.sortedlog").string() +
-                       "\". Writing failed: " + std::strerror(EFBIG));
-  // The raw log was not attempted, the earlier sorted log is whole, and no temporary file stays.
-  EXPECT_EQ(Name, 2);
+  EXPECT_EQ(Error, "Cannot write file \"" + (Dir / "Velmora_1.sortedlog").string() + "\". Writing failed: " +
+                       std::strerror(EFBIG) + ". None of \"" + (Dir / "Velmora_1.sortedlog").string() + "\", \"" +
+                       (Dir / "Velmora_2.rawlog").string() + "\" was written.");
+  // Both names were read before either log was written; neither appeared, the earlier sorted log is
+  // whole, and no temporary file stays.
+  EXPECT_EQ(Name, 3);
   std::vector<std::string> Names;
   for (const auto& E : fs::directory_iterator(Dir)) Names.push_back(E.path().filename().string());
   EXPECT_EQ(Names, std::vector<std::string>{"Velmora_1.sortedlog"});

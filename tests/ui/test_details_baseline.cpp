@@ -132,7 +132,8 @@ TEST_F(DetailsBaselineTest, AFileThatIsNoGoodExportLeavesTheBaselineInUse) {
       {"cut short", Json.substr(0, Json.size() / 2), "", "cutshort.json", "the file is cut short"},
       {"some other JSON", "{\"name\": \"x\"}", "", "other.json", "it has no valid \"benchmark\""},
       {"a sweep", "{\"benchmarks\": [], \"left_out\": []}", "", "sweep.json", "it holds a sweep"},
-      {"a CSV that disagrees", Json, Disagreeing, "disagrees.csv", "it disagrees with its JSON"},
+      // A duration changed without its readings: the row itself cannot be.
+      {"a CSV that disagrees", Json, Disagreeing, "disagrees.csv", "its line 2 has a duration_ns of 987654321, but"},
       {"a CSV cut short", Json, Csv.substr(0, Csv.size() - 5), "csvshort.csv", "cut short"},
       {"no such file", "", "", "missing.json", std::strerror(ENOENT)},
   };
