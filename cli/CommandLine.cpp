@@ -17,6 +17,7 @@
 #include "OutputCheck.h"
 #include "Outputs.h"
 #include "ResultTable.h"
+#include "StuckPassInterrupt.h"
 #include "TerminalHost.h"
 #include "VersusMeasurement.h"
 #include "devices/Devices.h"
@@ -77,6 +78,7 @@ void StartEngine() {
   Engine.DecimalSeparator = platform::UserDecimalSeparator();
   Engine.BenchRecords.assign(Registrations.size(), TbufType{});
   platform::OnInterrupt([]() noexcept { Engine.StopRequested = true; });
+  WatchStuckPasses();
 }
 
 // The devices as the options set them up. A port that does not open is said, and the run goes on
@@ -100,8 +102,7 @@ void CheckRunnable(const TCliOptions& Options, const std::vector<int>& Indices, 
   const int32_t N = ParsePassCount(Options.Passes);
   if (static_cast<int64_t>(N) * Options.Repeat > INT32_MAX)
     throw EVelmoraError(std::to_string(Options.Repeat) + " repeats of " + std::to_string(N) +
-                        " passes are more passes together than one record holds (" + std::to_string(INT32_MAX) +
-                        ").");
+                        " passes are more passes together than one record holds (" + std::to_string(INT32_MAX) + ").");
   CheckPassCount(N, 0, Options.Repeat);
   for (const int Index : Indices) {
     const std::string Missing = MissingDeviceText(Registrations[static_cast<std::size_t>(Index)].Name, Setup);
@@ -154,13 +155,16 @@ struct TOtherSide {
 void ReadOtherSide(const TCliOptions& Options, const std::vector<int>& Indices, const TDeviceSetup& Setup,
                    TOtherSide& Other) {
   if (Other.VersusIndex >= 0) {
-    const std::string Missing = MissingDeviceText(Registrations[static_cast<std::size_t>(Other.VersusIndex)].Name, Setup);
+    const std::string Missing =
+        MissingDeviceText(Registrations[static_cast<std::size_t>(Other.VersusIndex)].Name, Setup);
     if (!Missing.empty())
       throw EVelmoraError(std::string(Registrations[static_cast<std::size_t>(Other.VersusIndex)].Name) +
                           " cannot run here: it " + Missing + ".");
   }
-  const std::string Name = Indices.empty() ? std::string() : Registrations[static_cast<std::size_t>(Indices.front())].Name;
-  if (!Options.VersusLibrary.empty()) Other.Library = std::make_unique<TVersusLibrary>(DeviceOf(Name), Options.VersusLibrary);
+  const std::string Name =
+      Indices.empty() ? std::string() : Registrations[static_cast<std::size_t>(Indices.front())].Name;
+  if (!Options.VersusLibrary.empty())
+    Other.Library = std::make_unique<TVersusLibrary>(DeviceOf(Name), Options.VersusLibrary);
   if (!Options.Baseline.empty()) Other.BaselineSetup = ReadExportSetup(Options.Baseline);
   if (!Options.History.empty()) Other.History = ReadHistory(Options.History, Name);
 }
@@ -195,10 +199,10 @@ void Compare(const TCliOptions& Options, const std::optional<TGate>& Gate, const
   TComparisonRecord None;
   Out.Status = ApplyGates(None, std::nullopt, Options.MaxFailed, Sides);
   if (Gate) {
-    None.Gates.push_back({"--fail-if-slower " + Gate->Text, "cannot judge",
-                          "no benchmark that ran is the baseline's " +
-                              (Other.Baseline ? Other.Baseline->Summary.Name : std::string()),
-                          ExitCouldNotRun});
+    None.Gates.push_back(
+        {"--fail-if-slower " + Gate->Text, "cannot judge",
+         "no benchmark that ran is the baseline's " + (Other.Baseline ? Other.Baseline->Summary.Name : std::string()),
+         ExitCouldNotRun});
     if (Out.Status != ExitSlower) Out.Status = ExitCouldNotRun;
   }
   for (const TGateRecord& G : None.Gates) Say(ExitMeasured, G.Rule + ": " + G.Outcome + ", " + G.Reason + ".");
@@ -235,6 +239,7 @@ std::optional<int> MeasureAndWrite(TTerminalHost& Host, const TCliOptions& Optio
   } catch (const EVelmoraError& E) {
     Host.Finished();
     if (Engine.StopRequested) return Say(ExitInterrupted, std::string("interrupted: ") + E.what());
+    if (Host.Isolation != nullptr && Host.Isolation->DriverFailed()) return Say(ExitDriverFailed, E.what());
     return Say(ExitCouldNotRun, E.what());
   } catch (const std::exception& E) {
     Host.Finished();
@@ -275,8 +280,18 @@ int RunCommandLine(const TCliOptions& Options) {
     return Say(ExitCouldNotRun, E.what());
   }
 
+  std::optional<TIsolatedPasses> Isolation;
+  try {
+    if (Options.Isolate) Isolation.emplace(Options.PassTimeout, Options.PassTimeoutText, Options.Mlock);
+  } catch (const EVelmoraError& E) {
+    return Say(ExitCouldNotRun, E.what());
+  }
   TTerminalHost Host(Options.Quiet, platform::StandardErrorIsTerminal());
   SetRunOptions(Host, Options);
+  if (Isolation) {
+    Host.Isolation = &*Isolation;
+    Isolation->Say = [&Host](const std::string& Line) { Host.Say("velmora-run: " + Line, true); };
+  }
   const TBaseline* const Against = Other.Baseline ? &*Other.Baseline : nullptr;
   TMeasured Measured;
   if (const std::optional<int> Failed = MeasureAndWrite(Host, Options, Indices, Setup, GateAsked, Other, Measured))
@@ -294,5 +309,7 @@ int RunCommandLine(const TCliOptions& Options) {
   if (Measured.Comparison)
     for (const TGateRecord& G : Measured.Comparison->Gates)
       Say(ExitMeasured, G.Rule + ": " + G.Outcome + ", " + G.Reason + ".");
+  // A call that crashed or did not return outweighs any gate: the figures are of a run cut short.
+  if (Isolation && Isolation->DriverFailed()) return ExitDriverFailed;
   return Measured.Status;
 }

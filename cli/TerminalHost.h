@@ -5,6 +5,7 @@
 #include <string>
 
 #include "HeadlessHost.h"
+#include "IsolatedPasses.h"
 #include "ProgressBar.h"
 #include "engine/Conditions.h"
 
@@ -17,6 +18,7 @@ class TTerminalHost : public THeadlessHost {
   // What an interrupt during the figures says; empty while a run's loop (which stops itself) is
   // to come or under way.
   std::string StoppedText;
+  TIsolatedPasses* Isolation = nullptr;  // --isolate: the passes run in a child process
 
   // A line for the user on standard error (above the progress bar); Always also under --quiet.
   void Say(const std::string& Line, bool Always = false);
@@ -32,6 +34,7 @@ class TTerminalHost : public THeadlessHost {
   void PassesStarting(TbufType& Rec) override;
   void PassesEnded() noexcept override;
   int32_t WarmupPasses() const override { return Conditions.Warmup; }
+  TPassesDone RunPasses(TbufType& Rec, const TPassesJob& Job) override;
 
  private:
   void StopIfAsked() const;

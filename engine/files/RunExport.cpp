@@ -6,10 +6,10 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "engine/files/FileSet.h"
 #include "engine/FloatText.h"
-#include "engine/TickText.h"
 #include "engine/IsoTime.h"
+#include "engine/TickText.h"
+#include "engine/files/FileSet.h"
 #include "engine/files/TypedExtension.h"
 
 namespace {
@@ -141,6 +141,15 @@ TOrderedJson UsageObject(const TRunUsage& Usage) {
   return Run;
 }
 
+// Said only of a run whose passes ended before all of them ran (a call that crashed or did not
+// return): why, and how many were asked for beside the ones measured.
+void AddEarlyEnd(TOrderedJson& J, const TbufType& Rec) {
+  if (!Rec.EarlyEnd.Ended()) return;
+  J["ended_early"] = {{"reason", Rec.EarlyEnd.Reason},
+                      {"passes_asked", Rec.EarlyEnd.PassesAsked},
+                      {"passes_measured", Rec.Passes.size()}};
+}
+
 TOrderedJson Options(const TbufType& Rec) {
   return {{"high_priority_requested", Rec.HighPriority},
           {"high_priority_obtained", Rec.PriorityObtained},
@@ -149,7 +158,7 @@ TOrderedJson Options(const TbufType& Rec) {
 }
 
 TOrderedJson ExportObject(const TbufType& Rec, const TRunSummary& Summary, const platform::TClockInfo& Clock,
-                   const platform::TSystemInfo& System, const TBaseline* Baseline) {
+                          const platform::TSystemInfo& System, const TBaseline* Baseline) {
   TOrderedJson J = TOrderedJson::object();
   AddSummary(J, Summary);
   J["options"] = Options(Rec);
@@ -162,6 +171,7 @@ TOrderedJson ExportObject(const TbufType& Rec, const TRunSummary& Summary, const
                  {"cpu_model", System.CpuModel},
                  {"logical_cpus", System.LogicalCpus}};
   J["run"] = UsageObject(Rec.Usage);
+  AddEarlyEnd(J, Rec);
   if (Baseline != nullptr) {
     TOrderedJson B = TOrderedJson::object();
     AddSummary(B, Baseline->Summary);
@@ -184,8 +194,9 @@ TOrderedJson Conditions(const TRunConditions& List) {
   return J;
 }
 
-TOrderedJson RunObject(const TExportedRun& Run, const std::vector<TExportedRun>& Repeats, const platform::TClockInfo& Clock,
-                const platform::TSystemInfo& System, const TBaseline* Baseline) {
+TOrderedJson RunObject(const TExportedRun& Run, const std::vector<TExportedRun>& Repeats,
+                       const platform::TClockInfo& Clock, const platform::TSystemInfo& System,
+                       const TBaseline* Baseline) {
   TOrderedJson J = ExportObject(*Run.Rec, Run.Summary, Clock, System, Baseline);
   if (!Run.Conditions.empty()) J["conditions"] = Conditions(Run.Conditions);
   if (Repeats.empty()) return J;
@@ -195,6 +206,7 @@ TOrderedJson RunObject(const TExportedRun& Run, const std::vector<TExportedRun>&
     AddSummary(One, R.Summary);
     One["options"] = Options(*R.Rec);
     One["run"] = UsageObject(R.Rec->Usage);
+    AddEarlyEnd(One, *R.Rec);
     if (!R.Conditions.empty()) One["conditions"] = Conditions(R.Conditions);
     List.push_back(std::move(One));
   }
@@ -204,7 +216,9 @@ TOrderedJson RunObject(const TExportedRun& Run, const std::vector<TExportedRun>&
 
 // Names are whatever bytes the system gave (a host name, a processor model): replaced, not refused,
 // where they are no UTF-8.
-std::string Text(const TOrderedJson& J) { return J.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"; }
+std::string Text(const TOrderedJson& J) {
+  return J.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
 
 }  // namespace
 
