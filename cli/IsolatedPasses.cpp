@@ -18,16 +18,6 @@
 
 namespace {
 
-// What the child leaves for velmora-run beside its passes.
-struct TChildOutcome {
-  enum TState : int32_t { Running, Finished, Failed };
-  std::atomic<int32_t> State{Running};  // set last, once the rest is written
-  TPassesDone Done;
-  uint32_t RandomState = 0;
-  char Error[1024] = {};
-};
-static_assert(std::is_trivially_copyable_v<TPassesDone>, "the passes' outcome crosses processes as bytes");
-
 std::atomic<int> RunningChild{-1};
 
 // The shared memory of one run's passes, given back however the run ends.
@@ -45,6 +35,16 @@ class TSharedArea {
 };
 
 }  // namespace
+
+// What the child leaves for velmora-run beside its passes.
+struct TChildOutcome {
+  enum TState : int32_t { Running, Finished, Failed };
+  std::atomic<int32_t> State{Running};  // set last, once the rest is written
+  TPassesDone Done;
+  uint32_t RandomState = 0;
+  char Error[1024] = {};
+};
+static_assert(std::is_trivially_copyable_v<TPassesDone>, "the passes' outcome crosses processes as bytes");
 
 struct TIsolationBlock {
   TPassWatch Watch;

@@ -22,9 +22,13 @@ TPassWatch& PassWatch() noexcept { return *Current; }
 void WatchPassesIn(TPassWatch& Watch) noexcept { Current = &Watch; }
 
 std::string GroupedCount(int64_t Count) {
-  std::string Digits = std::to_string(Count < 0 ? -Count : Count);
-  for (int I = static_cast<int>(Digits.size()) - 3; I > 0; I -= 3) Digits.insert(static_cast<std::size_t>(I), ",");
-  return Count < 0 ? "-" + Digits : Digits;
+  const std::string Digits = std::to_string(Count < 0 ? -Count : Count);
+  std::string Text = Count < 0 ? "-" : "";
+  for (std::size_t I = 0; I < Digits.size(); ++I) {
+    if (I > 0 && (Digits.size() - I) % 3 == 0) Text += ',';
+    Text += Digits[I];
+  }
+  return Text;
 }
 
 std::string PassUnderWayText(int64_t Returned, int32_t Warmup) {
