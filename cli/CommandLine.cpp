@@ -19,6 +19,7 @@
 #include "OutputCheck.h"
 #include "Outputs.h"
 #include "ResultTable.h"
+#include "StuckPassInterrupt.h"
 #include "TerminalHost.h"
 #include "VersusMeasurement.h"
 #include "devices/Devices.h"
@@ -82,6 +83,7 @@ void StartEngine(const TCliOptions& Options) {
   Engine.DecimalSeparator = platform::UserDecimalSeparator();
   Engine.BenchRecords.assign(Registrations.size(), TbufType{});
   platform::OnInterrupt([]() noexcept { Engine.StopRequested = true; });
+  WatchStuckPasses();
 }
 
 // The devices as the options set them up. A port that does not open is said, and the run goes on
@@ -306,6 +308,7 @@ std::optional<int> MeasureAndWrite(TTerminalHost& Host, const TCliOptions& Optio
   } catch (const EVelmoraError& E) {
     Host.Finished();
     if (Engine.StopRequested) return Say(ExitInterrupted, std::string("interrupted: ") + E.what());
+    if (Host.Isolation != nullptr && Host.Isolation->DriverFailed()) return Say(ExitDriverFailed, E.what());
     return Say(ExitCouldNotRun, E.what());
   } catch (const std::exception& E) {
     Host.Finished();
@@ -367,8 +370,18 @@ int RunCommandLine(const TCliOptions& Options) {
     return Say(ExitCouldNotRun, E.what());
   }
 
+  std::optional<TIsolatedPasses> Isolation;
+  try {
+    if (Options.Isolate) Isolation.emplace(Options.PassTimeout, Options.PassTimeoutText, Options.Mlock);
+  } catch (const EVelmoraError& E) {
+    return Say(ExitCouldNotRun, E.what());
+  }
   TTerminalHost Host(Options.Quiet, platform::StandardErrorIsTerminal());
   SetRunOptions(Host, Options);
+  if (Isolation) {
+    Host.Isolation = &*Isolation;
+    Isolation->Say = [&Host](const std::string& Line) { Host.Say("velmora-run: " + Line, true); };
+  }
   const TBaseline* const Against = Other.Baseline ? &*Other.Baseline : nullptr;
   TMeasured Measured;
   if (const std::optional<int> Failed = MeasureAndWrite(Host, Options, Indices, Setup, GateAsked, Other, Measured))
@@ -386,6 +399,8 @@ int RunCommandLine(const TCliOptions& Options) {
   if (Measured.Comparison)
     for (const TGateRecord& G : Measured.Comparison->Gates)
       Say(ExitMeasured, G.Rule + ": " + G.Outcome + ", " + G.Reason + ".");
+  // A call that crashed or did not return outweighs any gate: the figures are of a run cut short.
+  if (Isolation && Isolation->DriverFailed()) return ExitDriverFailed;
   if (Options.Record) {
     if (const std::optional<int> Failed = RecordToday(Options, Measured)) return *Failed;
   }

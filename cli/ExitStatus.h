@@ -3,7 +3,8 @@
 enum TExitStatus : int {
   ExitMeasured = 0,
   ExitBadUsage = 1,
-  ExitCouldNotRun = 2,  // a device missing, a bad pass count, no memory, a file that cannot be written or read
-  ExitSlower = 3,       // the regression gate tripped
+  ExitCouldNotRun = 2,   // a device missing, a bad pass count, no memory, a file that cannot be written or read
+  ExitSlower = 3,        // the regression gate tripped
+  ExitDriverFailed = 4,  // under --isolate a call crashed or did not return in time: the run ended early there
   ExitInterrupted = 130,
 };

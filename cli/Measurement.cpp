@@ -54,6 +54,8 @@ TMeasurement Measure(TTerminalHost& Host, const std::vector<int>& Indices, bool 
         BenchButtonClick(Host);
         Host.Finished();
         Keep(Host, Result, Index);
+        // A call that crashed or hung is that benchmark's result: no more repeats of it.
+        if (Result.Runs.back().EarlyEnd.Ended()) break;
       }
       Pool(Host, Result);
       Host.Finished();
@@ -62,7 +64,8 @@ TMeasurement Measure(TTerminalHost& Host, const std::vector<int>& Indices, bool 
     return M;
   }
   std::map<int, TBenchmarkResult> ByIndex;
-  for (int K = 0; K < Repeats; ++K) {
+  bool EndedEarly = false;  // a sweep with a run that ended early is the last
+  for (int K = 0; K < Repeats && !EndedEarly; ++K) {
     StopIfAsked(Repeats > 1 ? "sweep " + std::to_string(K + 1) : std::string("the sweep"));
     Host.StoppedText.clear();
     Host.Began(Repeats > 1 ? "sweep " + std::to_string(K + 1) + " of " + std::to_string(Repeats) : "sweep");
@@ -71,6 +74,7 @@ TMeasurement Measure(TTerminalHost& Host, const std::vector<int>& Indices, bool 
     for (std::size_t I = 0; I < Engine.LastSweep.size(); ++I) {
       const int Index = static_cast<int>(I);
       if (Engine.LastSweep[I] == TSweepStep::Ran) {
+        EndedEarly = EndedEarly || Engine.BenchRecords[I].EarlyEnd.Ended();
         Keep(Host, ByIndex[Index], Index);
       } else if (K == 0) {
         M.LeftOut.push_back({Host.ItemName(Index), MissingDeviceText(Host.ItemName(Index), Setup)});

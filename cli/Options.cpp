@@ -89,9 +89,18 @@ std::optional<int> ParseCommandLine(int Argc, const char* const* Argv, TCliOptio
                  "The share of failed passes a gate lets through, e.g. 0, 0.5% or 0.001 (default 0 with a gate)");
   App.add_option("--summary", Options.Summary,
                  "Write a Markdown summary to FILE.md: the verdict and the comparison's table, or a run's percentiles");
+  App.add_flag("--isolate", Options.Isolate,
+               "Run the passes in a child process: a call that crashes ends the run early, not velmora-run, and the "
+               "passes before it are measured and written (exit status 4; not on Windows)");
+  std::string PassTimeout;
+  App.add_option(
+      "--pass-timeout", PassTimeout,
+      "With --isolate: seconds a pass may take before the run is ended there, e.g. 5 or 0.5 (exit status 4)");
   App.footer(
       "Exit status: 0 measured; 1 bad usage; 2 could not run (a device missing, a bad pass count, no memory, a file "
-      "that cannot be written or read, a gate that cannot judge); 3 the gate found a regression; 130 interrupted.");
+      "that cannot be written or read, a gate that cannot judge); 3 the gate found a regression; 4 a call crashed or "
+      "did not return within --pass-timeout (--isolate), the passes before it written as a run that ended early; "
+      "130 interrupted.");
   try {
     App.parse(Argc, Argv);
   } catch (const CLI::ParseError& E) {
@@ -111,6 +120,16 @@ std::optional<int> ParseCommandLine(int Argc, const char* const* Argv, TCliOptio
         (Percent ? Value > 100.0 : Value > 1.0))
       return Usage("--max-failed \"" + MaxFailed + "\": a share such as 0, 0.5% or 0.001");
     Options.MaxFailed = Percent ? Value / 100.0 : Value;
+  }
+  if (!PassTimeout.empty()) {
+    double Seconds = 0.0;
+    const auto [End, Error] = std::from_chars(PassTimeout.data(), PassTimeout.data() + PassTimeout.size(), Seconds);
+    // A day at most: the limit waits in whole milliseconds.
+    if (Error != std::errc() || End != PassTimeout.data() + PassTimeout.size() || !(Seconds >= 0.001) ||
+        Seconds > 86400.0)
+      return Usage("--pass-timeout \"" + PassTimeout + "\": seconds from 0.001 to 86400, such as 5 or 0.5");
+    Options.PassTimeout = Seconds;
+    Options.PassTimeoutText = PassTimeout;
   }
   if (!Baud.empty()) Options.BaudIndex = Baud == "19200" ? 0 : 1;
   if (!Mode.empty()) Options.SerialMode = CLI::detail::to_lower(Mode) == "binary" ? 0 : 1;
@@ -150,6 +169,10 @@ std::optional<int> ParseCommandLine(int Argc, const char* const* Argv, TCliOptio
     return Usage("--library binds the device library of one named benchmark");
   if (!Options.Library.empty() && !Options.Versus.empty())
     return Usage("--library with --versus: --versus runs two benchmarks; use --versus-library for a second library");
+  if (Options.PassTimeout && !Options.Isolate)
+    return Usage("--pass-timeout ends a pass that does not return in an isolated run: give --isolate with it");
+  if (Options.Isolate && Options.Interleaved())
+    return Usage("--isolate runs named benchmarks, --all and --repeat, not the blocks of --versus or --versus-library");
   const bool Several = Options.All || Options.Names.size() > 1;
   if (Several && Options.Csv == "-") return Usage("several benchmarks write a CSV each: give --csv a file name, not -");
   return std::nullopt;

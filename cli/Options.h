@@ -42,6 +42,9 @@ struct TCliOptions {
   bool Accept = false;              // with --record: write it even so (the new normal)
   std::string Machine;              // the machine's name in the export and the measured-alike check
   bool Verbose = false;             // the window's run lines of every block too
+  bool Isolate = false;               // the passes in a child process
+  std::optional<double> PassTimeout;  // seconds a pass may take under --isolate
+  std::string PassTimeoutText;        // as typed, for the messages
   bool Comparing() const { return !Baseline.empty() || !Versus.empty() || !VersusLibrary.empty() || !History.empty(); }
   bool Interleaved() const { return !Versus.empty() || !VersusLibrary.empty(); }
 };

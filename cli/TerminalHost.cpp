@@ -54,3 +54,9 @@ void TTerminalHost::PassesStarting(TbufType& Rec) {
   Taken[Rec.Name] = Conditions.Last();
 }
 void TTerminalHost::PassesEnded() noexcept { Conditions.GiveBack(); }
+
+TPassesDone TTerminalHost::RunPasses(TbufType& Rec, const TPassesJob& Job) {
+  if (Isolation == nullptr) return THeadlessHost::RunPasses(Rec, Job);
+  Bar_.Clear();
+  return Isolation->Run(*this, Rec, Job);
+}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "HeadlessHost.h"
+#include "IsolatedPasses.h"
 #include "ProgressBar.h"
 #include "engine/Conditions.h"
 
@@ -19,6 +20,7 @@ class TTerminalHost : public THeadlessHost {
   std::string StoppedText;
   // The window's status and result lines of each run; refusals are said whatever this says.
   bool RunLines = true;
+  TIsolatedPasses* Isolation = nullptr;  // --isolate: the passes run in a child process
 
   // A line for the user on standard error (above the progress bar); Always also under --quiet.
   void Say(const std::string& Line, bool Always = false);
@@ -34,6 +36,7 @@ class TTerminalHost : public THeadlessHost {
   void PassesStarting(TbufType& Rec) override;
   void PassesEnded() noexcept override;
   int32_t WarmupPasses() const override { return Conditions.Warmup; }
+  TPassesDone RunPasses(TbufType& Rec, const TPassesJob& Job) override;
 
  private:
   void StopIfAsked() const;

@@ -38,11 +38,20 @@ struct TRunUsage {
   std::optional<int64_t> Migrations = std::nullopt;
 };
 
+// Why a run's passes ended before all of them ran (a crash of the call, a pass that did not return
+// within its time), with the count asked for; no reason when every pass ran.
+struct TEarlyEnd {
+  std::string Reason;
+  int32_t PassesAsked = 0;
+  bool Ended() const noexcept { return !Reason.empty(); }
+};
+
 struct TbufType {
   bool HighPriority = false;      // asked for with "High Process Priority"
   bool PriorityObtained = false;  // the system granted the high process priority the run asked for
   int64_t StartedUnixMs = 0;      // wall-clock time of the run's start, ms since 1970 UTC
   TRunUsage Usage;
+  TEarlyEnd EarlyEnd;  // the arrays then hold the passes that returned before it
   bool RandomDelays = false;
   bool ProcessMessages = false;
   int32_t DataWidth = 0;

@@ -3,6 +3,7 @@
 // for a run message pumping, the list and options it reads and the devices' edges. The window,
 // velmora-run and the benches implement it; tests implement it with a recorder.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "Bench.h"
@@ -21,6 +22,16 @@ class TStageHost {
   virtual void AppendStatus(const std::string& Line) = 0;
   virtual void AppendResult(const std::string& Line) = 0;
 };
+
+// What a run's warm-up and timed passes did: how many timed passes returned, the last one's status
+// and what the thread went through meanwhile.
+struct TPassesDone {
+  int32_t Done = 0;
+  uint32_t LastStatus = 0;
+  TRunUsage Usage;
+};
+// A run's warm-up and timed passes, each timed pass written into Passes and Results (room for all).
+using TPassesJob = std::function<TPassesDone(TTimedPass* Passes, uint32_t* Results)>;
 
 class TRunHost : public TStageHost {
  public:
@@ -55,6 +66,12 @@ class TRunHost : public TStageHost {
   // however they end.
   virtual void PassesStarting(TbufType& /*Rec*/) {}
   virtual void PassesEnded() noexcept {}
+  // Runs the run's warm-up and timed passes (Job) into Rec's arrays. velmora-run's --isolate runs
+  // them in a child process instead, where a crash or a pass that does not return ends them early:
+  // the passes that returned before it come back, with Rec.EarlyEnd saying why.
+  virtual TPassesDone RunPasses(TbufType& Rec, const TPassesJob& Job) {
+    return Job(Rec.Passes.data(), Rec.Results.data());
+  }
   // Passes run just before the timed ones, under the same conditions, and left out of every figure.
   virtual int32_t WarmupPasses() const { return 0; }
 };

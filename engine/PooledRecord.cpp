@@ -31,6 +31,7 @@ TbufType PoolRecords(TStageHost& Host, const std::vector<const TbufType*>& Runs)
       Pooled.Passes.insert(Pooled.Passes.end(), Run->Passes.begin(), Run->Passes.end());
       Pooled.Results.insert(Pooled.Results.end(), Run->Results.begin(), Run->Results.end());
       Pooled.PriorityObtained = Pooled.PriorityObtained && Run->PriorityObtained;
+      if (Run->EarlyEnd.Ended()) Pooled.EarlyEnd = Run->EarlyEnd;
     }
     CopyAndSort(Host, Pooled);
   } catch (const std::bad_alloc&) {

@@ -11,6 +11,7 @@
 
 #include "Engine.h"
 #include "PassCount.h"
+#include "PassWatch.h"
 #include "ProgressStep.h"
 #include "Statistics.h"
 #include "platform/Counter.h"
@@ -61,6 +62,7 @@ class TRunEnd {
  public:
   TRunEnd(TRunHost& Host, TbufType& Rec) : Host_(Host), Rec_(Rec) {}
   ~TRunEnd() {
+    if (Watched) PassWatch().End();
     if (PassesStarted) Host_.PassesEnded();
     RestoreNormalPriority();
     Host_.RunEnded();
@@ -73,6 +75,7 @@ class TRunEnd {
   TRunEnd& operator=(const TRunEnd&) = delete;
 
   bool PassesStarted = false;  // the host's conditions were taken and are to be given back
+  bool Watched = false;        // the pass watch follows this run's passes
 
  private:
   TRunHost& Host_;
@@ -119,11 +122,20 @@ std::string StoppedText(int64_t Done, int64_t Passes) {
   return "The run was stopped after " + std::to_string(Done) + " of " + std::to_string(Passes) + " passes.";
 }
 
+// The watch hears of each return: the counter reading at it (the probe's own end reading, or one of
+// its own for a probe that failed before reading the counter), then the count of calls returned.
+inline void Returned(TPassWatch& Watch, int64_t Calls, int64_t End) noexcept {
+  Watch.LastReturn.store(End != 0 ? End : platform::ReadCounter(), std::memory_order_relaxed);
+  Watch.Returned.store(Calls, std::memory_order_release);
+}
+
 // Passes that warm the call's path up before the timed ones: the probe alone, nothing kept.
 void WarmupLoop(TProbeProc Probe, int32_t Count, int32_t Passes) {
+  TPassWatch& Watch = PassWatch();
   for (int32_t I = 0; I < Count; ++I) {
     int64_t Start = 0, End = 0;
     Probe(Start, End);
+    Returned(Watch, I + 1, End);
     if (Engine.StopRequested)
       throw EVelmoraError("The run was stopped during its warm-up, after " + std::to_string(I + 1) + " of " +
                           std::to_string(Count) + " warm-up passes and before the first of its " +
@@ -131,17 +143,31 @@ void WarmupLoop(TProbeProc Probe, int32_t Count, int32_t Passes) {
   }
 }
 
+// What the warm-up and the timed loop need of the run, fixed before the first pass.
+struct TLoopPlan {
+  TProbeProc Probe = nullptr;
+  int32_t Passes = 0;
+  int32_t Warmup = 0;
+  bool RandomDelays = false;
+  bool Pump = false;
+  int32_t ProgressEvery = 1;
+  int64_t PumpInterval = 0;
+};
+
 // The timed loop. Everything per pass but the probe call lies outside the probe's two readings.
-uint32_t TimedLoop(TRunHost& Host, TbufType& Rec, TProbeProc Probe, int64_t RunStart, int32_t ProgressEvery,
-                   int64_t PumpInterval) {
-  const int32_t N = static_cast<int32_t>(Rec.Passes.size());
+uint32_t TimedLoop(TRunHost& Host, const TLoopPlan& Plan, TTimedPass* const Passes, uint32_t* const Results,
+                   int64_t RunStart) {
+  const TProbeProc Probe = Plan.Probe;
+  const int32_t N = Plan.Passes;
+  const int64_t Warmup = Plan.Warmup;
+  const int32_t ProgressEvery = Plan.ProgressEvery;
+  const int64_t PumpInterval = Plan.PumpInterval;
   const double Scale = 1000000.0 * Engine.TickSeconds;
   const double ProgressDivisor = N > 1 ? static_cast<double>(N - 1) : 0.0;
-  const bool RandomDelays = Rec.RandomDelays;
-  const bool Pump = Rec.ProcessMessages;
+  const bool RandomDelays = Plan.RandomDelays;
+  const bool Pump = Plan.Pump;
   const double TicksPerMs = static_cast<double>(Engine.PerfFrequency) / 1000.0;
-  TTimedPass* const Passes = Rec.Passes.data();
-  uint32_t* const Results = Rec.Results.data();
+  TPassWatch& Watch = PassWatch();
   uint32_t LastStatus = 0;
   int64_t LastPump = RunStart;
   int32_t ProgressCountdown = 1;  // reports at pass 0, then every ProgressEvery passes
@@ -158,6 +184,8 @@ uint32_t TimedLoop(TRunHost& Host, TbufType& Rec, TProbeProc Probe, int64_t RunS
     Results[I] = Status;
     Passes[I].End = Scale * static_cast<double>(End - RunStart);
     Passes[I].Start = Scale * static_cast<double>(Start - RunStart);
+    // After the pass is stored: whoever counts it as returned finds it complete.
+    Returned(Watch, Warmup + I + 1, End);
     if (--ProgressCountdown == 0) {
       ProgressCountdown = ProgressEvery;
       Host.ShowProgress(ProgressDivisor > 0 ? static_cast<double>(I) / ProgressDivisor : 1.0);
@@ -209,40 +237,67 @@ TRunUsage UsageOver(int CpuFirst, const platform::TThreadUsage& Before, const pl
   return {true, CpuFirst, platform::CurrentCpu(), 0, 0, 0, false};
 }
 
-// From the priority to the last timed pass; the priority, the host's conditions and the devices'
-// run state are given back however it ends. Gives the last pass's status.
-uint32_t AcquirePasses(TRunHost& Host, TbufType& Rec, TProbeProc Probe, int32_t N) {
-  const int64_t PumpInterval = Engine.PerfFrequency / 10;
-  TRunEnd End(Host, Rec);
-  SetPriority(Host, Rec);
-  const int32_t ProgressEvery = ProgressStep(static_cast<double>(N) - 1.0, Host.ProgressWidth());
-  Host.AppendStatus(Rec.ProcessMessages ? "Message Queue PROCESSED in loop." : "Message Queue IGNORED in loop.");
-  Host.ShowStage("Acquiring...", 0x00FF00, 0.1f);
-  Rec.Usage = {};
-  Rec.StartedUnixMs =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-          .count();
-  End.PassesStarted = true;
-  Host.PassesStarting(Rec);
+// The warm-up and the timed passes, wherever the host runs them: the devices' run state started,
+// what the thread went through measured around the timed ones.
+TPassesDone TimedPasses(TRunHost& Host, const TLoopPlan& Plan, TTimedPass* Passes, uint32_t* Results) {
   // A warm-up starts the devices' run state (the serial spacing runs on into the timed passes).
-  const int32_t Warmup = std::max(0, Host.WarmupPasses());
-  if (Warmup > 0) {
+  if (Plan.Warmup > 0) {
     Host.RunStarting(platform::ReadCounter());
-    WarmupLoop(Probe, Warmup, N);
+    WarmupLoop(Plan.Probe, Plan.Warmup, Plan.Passes);
   }
+  TPassesDone Done;
   const std::optional<double> LoadStart = platform::LoadAverage();
   const std::optional<int64_t> MigrationsBefore = platform::ThreadMigrations();
   const int CpuFirst = platform::CurrentCpu();
   const platform::TThreadUsage Before = platform::ReadThreadUsage();
   const int64_t RunStart = platform::ReadCounter();
-  if (Warmup == 0) Host.RunStarting(RunStart);
-  const uint32_t LastStatus = TimedLoop(Host, Rec, Probe, RunStart, ProgressEvery, PumpInterval);
-  Rec.Usage = UsageOver(CpuFirst, Before, platform::ReadThreadUsage());
+  if (Plan.Warmup == 0) Host.RunStarting(RunStart);
+  Done.LastStatus = TimedLoop(Host, Plan, Passes, Results, RunStart);
+  Done.Done = Plan.Passes;
+  Done.Usage = UsageOver(CpuFirst, Before, platform::ReadThreadUsage());
   const std::optional<int64_t> MigrationsAfter = platform::ThreadMigrations();
-  if (MigrationsBefore && MigrationsAfter) Rec.Usage.Migrations = *MigrationsAfter - *MigrationsBefore;
-  Rec.Usage.LoadStart = LoadStart;
-  Rec.Usage.LoadEnd = platform::LoadAverage();
-  return LastStatus;
+  if (MigrationsBefore && MigrationsAfter) Done.Usage.Migrations = *MigrationsAfter - *MigrationsBefore;
+  Done.Usage.LoadStart = LoadStart;
+  Done.Usage.LoadEnd = platform::LoadAverage();
+  return Done;
+}
+
+// Keeps the passes that returned of a run that ended early.
+void KeepReturned(TbufType& Rec, int32_t Done) {
+  Rec.Passes.resize(static_cast<std::size_t>(Done));
+  Rec.SortedPasses.resize(static_cast<std::size_t>(Done));
+  Rec.Results.resize(static_cast<std::size_t>(Done));
+}
+
+// From the priority to the last timed pass; the priority, the host's conditions and the devices'
+// run state are given back however it ends. Gives the last pass's status.
+uint32_t AcquirePasses(TRunHost& Host, TbufType& Rec, TProbeProc Probe, int32_t N) {
+  TLoopPlan Plan;
+  Plan.Probe = Probe;
+  Plan.Passes = N;
+  Plan.PumpInterval = Engine.PerfFrequency / 10;
+  TRunEnd End(Host, Rec);
+  SetPriority(Host, Rec);
+  Plan.ProgressEvery = ProgressStep(static_cast<double>(N) - 1.0, Host.ProgressWidth());
+  Host.AppendStatus(Rec.ProcessMessages ? "Message Queue PROCESSED in loop." : "Message Queue IGNORED in loop.");
+  Host.ShowStage("Acquiring...", 0x00FF00, 0.1f);
+  Rec.Usage = {};
+  Rec.EarlyEnd = {};
+  Rec.StartedUnixMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  End.PassesStarted = true;
+  Host.PassesStarting(Rec);
+  Plan.Warmup = std::max(0, Host.WarmupPasses());
+  Plan.RandomDelays = Rec.RandomDelays;
+  Plan.Pump = Rec.ProcessMessages;
+  PassWatch().Begin(Rec.Name, Plan.Warmup, N, platform::ReadCounter());
+  End.Watched = true;
+  const TPassesDone Done = Host.RunPasses(
+      Rec, [&Host, &Plan](TTimedPass* Passes, uint32_t* Results) { return TimedPasses(Host, Plan, Passes, Results); });
+  Rec.Usage = Done.Usage;
+  if (Done.Done < N) KeepReturned(Rec, Done.Done);
+  return Done.LastStatus;
 }
 
 bool RunWithCount(TRunHost& Host, int Index, std::optional<int32_t> Passes) {

@@ -1,6 +1,7 @@
 #include "StatusMeanings.h"
 
 #include "platform/ErrorText.h"
+#include "platform/SerialPort.h"
 
 std::string StatusMeaning(TStatusKind Kind, uint32_t Status) {
   if (Status == 0) return "success";
@@ -13,6 +14,9 @@ std::string StatusMeaning(TStatusKind Kind, uint32_t Status) {
     case TStatusKind::SerialWrite:
       if (Status == StatusNoSerialPort) return "no serial port open";
       if (Status == StatusWriteFailed) return "the write failed without an error code";
+      if (Status == platform::SerialWriteTimedOut)
+        return "the port took no frame within " + std::to_string(platform::SerialWriteTimeoutMs) +
+               " ms (flow control holds it, or nothing drains it)";
       return System(Status);
     case TStatusKind::Echo:
       if (Status == StatusNoEchoSocket) return "no echo socket could be opened";

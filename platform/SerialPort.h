@@ -74,8 +74,20 @@ std::vector<std::string> ScanSerialPorts(const std::string& Folder, TSerialTypeQ
 // "COM" followed by 1 to 255 without leading zeros.
 bool IsSerialPortName(const std::string& Name);
 
+// How long one write may wait for the port to take its bytes: a port held by flow control (or one
+// that nobody drains) fails the write with SerialWriteTimedOut instead of blocking it for ever. A
+// frame of 16 bytes takes 8.3 ms on the line at 19,200 baud; a write waits only for room in the
+// driver's queue.
+inline constexpr int SerialWriteTimeoutMs = 500;
+#if defined(_WIN32)
+inline constexpr uint32_t SerialWriteTimedOut = 1460;  // ERROR_TIMEOUT
+#else
+inline constexpr uint32_t SerialWriteTimedOut = ETIMEDOUT;
+#endif
+
 // POSIX: opens the port read-write and exclusively: TIOCEXCL for other programs (root passes it)
-// and an exclusive flock that every open of ours, root's included, respects. Writes block.
+// and an exclusive flock that every open of ours, root's included, respects. The descriptor stays
+// non-blocking: WriteSerial waits for room itself, up to SerialWriteTimeoutMs.
 // Gives the descriptor, or -1 with errno set (EBUSY when held elsewhere, ENOTTY for no terminal).
 // Windows: CreateFileA for reading and writing, share mode 0 (exclusive), OPEN_EXISTING,
 // FILE_ATTRIBUTE_NORMAL; gives the handle, or -1 with the thread's last error set.
@@ -89,30 +101,35 @@ inline void SetupSerialQueues(TSerialHandle, uint32_t, uint32_t) noexcept {}
 #endif
 
 // Reads the line settings and writes them back. Baud 19200 or 115200 sets that speed, 8 data
-// bits, no parity, one stop bit; every other field keeps its value.
+// bits, no parity, one stop bit, and the flow control such a three-wire line has: none (no
+// RTS/CTS or DSR/DTR handshake, no XON/XOFF, modem lines ignored); every other field keeps its
+// value.
 // POSIX: output translation goes off (OPOST) whatever the choice, so that every byte leaves as
 // written; a chosen baud also sets reads that return at once (VMIN 0, VTIME 0); Baud 0 changes
 // nothing else.
-// Windows: GetCommState and GetCommTimeouts, then SetCommState and SetCommTimeouts; a chosen baud
-// also sets the time-outs to reads that return at once (read interval MAXDWORD, the rest 0) and
-// writes without a time-out.
+// Windows: GetCommState and GetCommTimeouts, then SetCommState and SetCommTimeouts; the write
+// time-out becomes SerialWriteTimeoutMs whatever the choice; a chosen baud also sets reads that
+// return at once (read interval MAXDWORD, the rest 0).
 // Gives false when reading or writing failed.
 bool ApplyLineSettings(TSerialHandle Fd, uint32_t Baud);
 
 void CloseSerialPort(TSerialHandle Fd);
 
-// One write of the whole buffer. Gives 0, else the write's error code; a short write, or a
-// failure without a code, gives 31 (a general failure). On Windows one synchronous WriteFile,
-// and the thread's last error is fetched whatever its result.
+// One write of the whole buffer. Gives 0, else the write's error code; SerialWriteTimedOut when
+// the port did not take every byte within SerialWriteTimeoutMs; a failure without a code gives 31
+// (a general failure). On Windows one synchronous WriteFile under the port's write time-out, and
+// the thread's last error is fetched whatever its result; a write that returns with fewer bytes
+// written ran out of time. POSIX: one write, and only when the queue is full a wait for room
+// (FinishSerialWrite); an interrupt ends the wait with EINTR.
 #if defined(_WIN32)
 uint32_t WriteSerial(TSerialHandle Port, const void* Data, std::size_t Size) noexcept;
 #else
+uint32_t FinishSerialWrite(int Fd, const void* Data, std::size_t Size, ssize_t Written) noexcept;
 inline uint32_t WriteSerial(int Fd, const void* Data, std::size_t Size) noexcept {
   errno = 0;
   const ssize_t Written = ::write(Fd, Data, Size);
   if (Written == static_cast<ssize_t>(Size)) return 0;
-  const int Error = Written < 0 ? errno : 0;
-  return Error != 0 ? static_cast<uint32_t>(Error) : 31;
+  return FinishSerialWrite(Fd, Data, Size, Written);
 }
 #endif
 

@@ -8,8 +8,12 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <thread>
 
 #include "SimControl.h"
 
@@ -83,6 +87,20 @@ void LogCall(const char* Name, std::initializer_list<int64_t> Args, std::initial
     std::memcpy(Call.Data + Call.DataSize, Bytes, Copied);
     Call.DataSize += static_cast<uint32_t>(Copied);
   }
+}
+
+// What a fault knob makes of the call it is set for: a driver stuck for good (a wait that no signal
+// ends: an interrupted sleep sleeps again), or one that faults, as a real one does by its own bad
+// access or by aborting.
+[[maybe_unused]] void Misbehave(int32_t Kind) {
+  if (Kind == SimFaultHang) {
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  if (Kind == SimFaultCrash) {
+    volatile std::uintptr_t Address = 0;  // unknown to the compiler: a real load from page 0
+    *reinterpret_cast<volatile int*>(Address) = 1;
+  }
+  if (Kind == SimFaultAbort) std::abort();
 }
 
 [[maybe_unused]] int64_t Flag(const void* Pointer) { return Pointer != nullptr ? 1 : 0; }

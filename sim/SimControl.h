@@ -31,6 +31,12 @@ typedef int32_t (*TSimCallCount)(void);
 typedef int32_t (*TSimGetCall)(int32_t Index, TSimCall* Out);  // 0 when Index is out of range
 typedef void (*TSimClearLog)(void);
 typedef int32_t (*TSimUsbFastScanActive)(void);
+// A call that misbehaves: the OnCall-th call of Entry (counted from 1 since the knob was set) hangs
+// for good, crashes on a bad memory access, or aborts. Returns 0 when Entry is unknown. The build
+// zarusb_faults (VELMORA_SIM_DIR/faults) sets it at load from VELMORA_SIM_USB_FAULT, "Entry Kind N"
+// with Kind hang, crash or abort, for a test that runs velmora-run as a program.
+enum TSimFault : int32_t { SimFaultNone = 0, SimFaultHang = 1, SimFaultCrash = 2, SimFaultAbort = 3 };
+typedef int32_t (*TSimUsbSetFault)(const char* Entry, int32_t OnCall, int32_t Kind);
 
 // Ethernet substitute (libzarethw.so). ZUK_Connect opens a UDP socket connected to the address
 // (nothing is sent), so only an address with a route connects; handles are 1, 2, ...

@@ -8,6 +8,8 @@
 //   DACMultiDirect, CTR_StartOutputFreq                                 80 us
 //   ADC_CSA_GetFastScanV                                               100 us
 //   ADC_GetScan, ADC_GetScanV, ADC_CSA_InitFastScanV, ADC_SetCal       150 us
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "SimCommon.h"
@@ -74,6 +76,10 @@ struct TUsbState {
   int64_t BusyNs[UsbEntryCount] = {};
   int64_t GenericBusyNs = GenericBusyDefault;
   bool FastScanActive = false;
+  int FaultEntry = -1;  // the entry whose FaultCall-th call misbehaves as FaultKind
+  int32_t FaultCall = 0;
+  int32_t FaultKind = SimFaultNone;
+  int32_t FaultCalls = 0;  // calls of FaultEntry since the knob was set
 
   TUsbState() {
     for (int E = 0; E < UsbEntryCount; ++E) BusyNs[E] = DefaultBusy(static_cast<TUsbEntry>(E));
@@ -86,6 +92,7 @@ bool Present(int32_t Index) { return Index >= 0 && Index < 32 && (State.Mask & (
 
 // Status of a device call after its busy time: no device, then a status set by a test, else 0.
 uint32_t Answer(TUsbEntry Entry, int32_t Index) {
+  if (Entry == State.FaultEntry && ++State.FaultCalls == State.FaultCall) Misbehave(State.FaultKind);
   Busy(State.BusyNs[Entry]);
   if (!Present(Index)) return ErrorDeviceNotConnected;
   return State.Status[Entry];
@@ -243,3 +250,33 @@ SIM_EXPORT int32_t SimUsb_CallCount(void) { return LogCount; }
 SIM_EXPORT int32_t SimUsb_GetCall(int32_t Index, TSimCall* Out) { return GetLoggedCall(Index, Out); }
 SIM_EXPORT void SimUsb_ClearLog(void) { LogCount = 0; }
 SIM_EXPORT int32_t SimUsb_FastScanActive(void) { return State.FastScanActive ? 1 : 0; }
+
+SIM_EXPORT int32_t SimUsb_SetFault(const char* Entry, int32_t OnCall, int32_t Kind) {
+  for (int E = 0; E < UsbEntryCount; ++E) {
+    if (Entry != nullptr && std::strcmp(Entry, UsbEntryNames[E]) == 0) {
+      State.FaultEntry = E;
+      State.FaultCall = OnCall;
+      State.FaultKind = Kind;
+      State.FaultCalls = 0;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+#ifdef SIM_FAULT_FROM_ENVIRONMENT
+namespace {
+// The fault knob for a test that starts velmora-run as a program and cannot call the knob itself.
+const bool FaultFromEnvironment = [] {
+  const char* Text = std::getenv("VELMORA_SIM_USB_FAULT");
+  char Entry[48] = {}, Kind[16] = {};
+  int OnCall = 0;
+  if (Text == nullptr || std::sscanf(Text, "%47s %15s %d", Entry, Kind, &OnCall) != 3) return false;
+  const int32_t Fault = std::strcmp(Kind, "hang") == 0    ? SimFaultHang
+                        : std::strcmp(Kind, "crash") == 0 ? SimFaultCrash
+                        : std::strcmp(Kind, "abort") == 0 ? SimFaultAbort
+                                                          : SimFaultNone;
+  return SimUsb_SetFault(Entry, OnCall, Fault) != 0;
+}();
+}  // namespace
+#endif

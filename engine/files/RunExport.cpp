@@ -145,6 +145,15 @@ TOrderedJson UsageObject(const TRunUsage& Usage) {
   return Run;
 }
 
+// Said only of a run whose passes ended before all of them ran (a call that crashed or did not
+// return): why, and how many were asked for beside the ones measured.
+void AddEarlyEnd(TOrderedJson& J, const TbufType& Rec) {
+  if (!Rec.EarlyEnd.Ended()) return;
+  J["ended_early"] = {{"reason", Rec.EarlyEnd.Reason},
+                      {"passes_asked", Rec.EarlyEnd.PassesAsked},
+                      {"passes_measured", Rec.Passes.size()}};
+}
+
 TOrderedJson Options(const TbufType& Rec) {
   return {{"high_priority_requested", Rec.HighPriority},
           {"high_priority_obtained", Rec.PriorityObtained},
@@ -167,6 +176,7 @@ TOrderedJson ExportObject(const TbufType& Rec, const TRunSummary& Summary, const
                  {"cpu_model", System.CpuModel},
                  {"logical_cpus", System.LogicalCpus}};
   J["run"] = UsageObject(Rec.Usage);
+  AddEarlyEnd(J, Rec);
   if (Baseline != nullptr) {
     TOrderedJson B = TOrderedJson::object();
     AddSummary(B, Baseline->Summary);
@@ -203,6 +213,7 @@ TOrderedJson RunObject(const TExportedRun& Run, const std::vector<TExportedRun>&
     AddSummary(One, R.Summary);
     One["options"] = Options(*R.Rec);
     One["run"] = UsageObject(R.Rec->Usage);
+    AddEarlyEnd(One, *R.Rec);
     if (!R.Conditions.empty()) One["conditions"] = Conditions(R.Conditions);
     List.push_back(std::move(One));
   }

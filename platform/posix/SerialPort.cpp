@@ -7,9 +7,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/serial.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 
 namespace platform {
 
@@ -97,9 +99,6 @@ int OpenSerialPort(const std::string& Path) {
   int Error = 0;
   if (::flock(Fd, LOCK_EX | LOCK_NB) != 0) Error = errno == EWOULDBLOCK ? EBUSY : errno;
   if (Error == 0 && ::ioctl(Fd, TIOCEXCL) != 0) Error = errno;
-  // Back to blocking: a write returns once the frame is queued to the driver.
-  const int Flags = Error == 0 ? ::fcntl(Fd, F_GETFL) : -1;
-  if (Error == 0 && (Flags < 0 || ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK) != 0)) Error = errno;
   if (Error != 0) {
     ::close(Fd);
     errno = Error;
@@ -115,7 +114,8 @@ bool ApplyLineSettings(int Fd, uint32_t Baud) {
     const speed_t Speed = Baud == 19200 ? B19200 : B115200;
     ::cfsetispeed(&Settings, Speed);
     ::cfsetospeed(&Settings, Speed);
-    Settings.c_cflag = (Settings.c_cflag & ~(CSIZE | PARENB | CSTOPB)) | CS8;
+    Settings.c_cflag = (Settings.c_cflag & ~(CSIZE | PARENB | CSTOPB | CRTSCTS)) | CS8 | CLOCAL;
+    Settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
     Settings.c_cc[VMIN] = 0;
     Settings.c_cc[VTIME] = 0;
   }
@@ -123,6 +123,27 @@ bool ApplyLineSettings(int Fd, uint32_t Baud) {
   // ONLCR) would turn a binary 0x0A into 0x0D 0x0A.
   Settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   return ::tcsetattr(Fd, TCSANOW, &Settings) == 0;
+}
+
+uint32_t FinishSerialWrite(int Fd, const void* Data, std::size_t Size, ssize_t Written) noexcept {
+  timespec Now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &Now);
+  const int64_t Deadline = (static_cast<int64_t>(Now.tv_sec) * 1000 + Now.tv_nsec / 1000000) + SerialWriteTimeoutMs;
+  std::size_t Done = Written > 0 ? static_cast<std::size_t>(Written) : 0;
+  for (;;) {
+    if (Written < 0 && errno != EAGAIN) return errno != 0 ? static_cast<uint32_t>(errno) : 31;
+    if (Done == Size) return 0;
+    ::clock_gettime(CLOCK_MONOTONIC, &Now);
+    const int64_t Left = Deadline - (static_cast<int64_t>(Now.tv_sec) * 1000 + Now.tv_nsec / 1000000);
+    if (Left <= 0) return SerialWriteTimedOut;
+    pollfd Room{Fd, POLLOUT, 0};
+    const int Ready = ::poll(&Room, 1, static_cast<int>(Left));
+    if (Ready < 0) return static_cast<uint32_t>(errno);  // EINTR: an interrupt ends the pass
+    if (Ready == 0) return SerialWriteTimedOut;
+    errno = 0;
+    Written = ::write(Fd, static_cast<const char*>(Data) + Done, Size - Done);
+    if (Written > 0) Done += static_cast<std::size_t>(Written);
+  }
 }
 
 void CloseSerialPort(int Fd) {

@@ -61,13 +61,22 @@ bool ApplyLineSettings(TSerialHandle Port, uint32_t Baud) {
     State.ByteSize = 8;
     State.Parity = NOPARITY;
     State.StopBits = ONESTOPBIT;
-    // Reads return at once with what is buffered; writes have no time-out.
+    // A three-wire line: no handshake on either side, the control lines held on.
+    State.fOutxCtsFlow = FALSE;
+    State.fOutxDsrFlow = FALSE;
+    State.fDsrSensitivity = FALSE;
+    State.fDtrControl = DTR_CONTROL_ENABLE;
+    State.fRtsControl = RTS_CONTROL_ENABLE;
+    State.fOutX = FALSE;
+    State.fInX = FALSE;
+    // Reads return at once with what is buffered.
     Timeouts.ReadIntervalTimeout = MAXDWORD;
     Timeouts.ReadTotalTimeoutMultiplier = 0;
     Timeouts.ReadTotalTimeoutConstant = 0;
-    Timeouts.WriteTotalTimeoutMultiplier = 0;
-    Timeouts.WriteTotalTimeoutConstant = 0;
   }
+  // Whatever the choice, a write that the port does not take (flow control left on) ends.
+  Timeouts.WriteTotalTimeoutMultiplier = 0;
+  Timeouts.WriteTotalTimeoutConstant = SerialWriteTimeoutMs;
   // Written back, the line settings first; but only what could be read: a zeroed structure
   // written over a port's settings would leave it at 0 baud.
   const bool StateWritten = StateRead && SetCommState(HandleOf(Port), &State) != FALSE;
@@ -83,7 +92,8 @@ uint32_t WriteSerial(TSerialHandle Port, const void* Data, std::size_t Size) noe
   DWORD Written = 0;
   const BOOL Ok = WriteFile(HandleOf(Port), Data, static_cast<DWORD>(Size), &Written, nullptr);
   const DWORD Error = GetLastError();  // fetched whatever the result, inside the timed interval
-  if (Ok) return 0;
+  if (Ok && Written == Size) return 0;
+  if (Ok) return SerialWriteTimedOut;  // a synchronous write returns short only when its time ran out
   return Error != 0 ? static_cast<uint32_t>(Error) : 31;
 }
 

@@ -26,6 +26,8 @@ struct TRunResult {
 struct TRunSettings {
   std::vector<std::string> Env;  // NAME=value added to (or replacing in) the environment
   std::string SignalWhen;        // send Signal once standard error holds this text
+  int SignalDelayMs = 0;         // the wait between finding SignalWhen's text and the signal
+  std::string SignalAgainWhen;   // and once more when it then holds this text
   int Signal = SIGINT;
   bool ErrToTerminal = false;       // standard error on a pseudo-terminal instead of a pipe
   std::vector<std::string> Prefix;  // a program the call goes through (setpriv ...)
@@ -65,7 +67,7 @@ inline TRunResult RunVelmora(const std::vector<std::string>& Args, const TRunSet
   }
   ::close(OutPipe[1]);
   ::close(ErrPipe[1]);
-  bool Signalled = false;
+  bool Signalled = false, SignalledAgain = false;
   pollfd Fds[2] = {{OutPipe[0], POLLIN, 0}, {ErrPipe[0], POLLIN, 0}};
   for (int Open = 2; Open > 0;) {
     if (::poll(Fds, 2, -1) < 0) {
@@ -86,8 +88,14 @@ inline TRunResult RunVelmora(const std::vector<std::string>& Args, const TRunSet
       }
     }
     if (!Signalled && !Settings.SignalWhen.empty() && Result.Err.find(Settings.SignalWhen) != std::string::npos) {
+      if (Settings.SignalDelayMs > 0) ::usleep(static_cast<useconds_t>(Settings.SignalDelayMs) * 1000);
       ::kill(Child, Settings.Signal);
       Signalled = true;
+    }
+    if (Signalled && !SignalledAgain && !Settings.SignalAgainWhen.empty() &&
+        Result.Err.find(Settings.SignalAgainWhen) != std::string::npos) {
+      ::kill(Child, Settings.Signal);
+      SignalledAgain = true;
     }
   }
   int Status = 0;

@@ -32,7 +32,6 @@ namespace {
 
 using velmora_test::OpenDescriptorCount;
 
-
 // The file an open descriptor leads to.
 std::string OpenedPath(int Fd) { return fs::read_symlink("/proc/self/fd/" + std::to_string(Fd)).string(); }
 
@@ -191,7 +190,7 @@ TEST_F(SerialFolder, PortChangeClosesTheOldPortAndLeavesNoneWhenThePickFails) {
   EXPECT_EQ(Devices.SerialPort, -1);
 }
 
-TEST_F(SerialFolder, BaudChoiceSetsEightNOneAndKeepsEveryOtherField) {
+TEST_F(SerialFolder, BaudChoiceSetsEightNOneWithoutFlowControlAndKeepsEveryOtherField) {
   AddPty("ttyUSB0");
   const int Slave = Pty("ttyUSB0").Slave;
   // A port left at 9600 7E2 with line processing on, reads waiting for 5 bytes.
@@ -221,9 +220,14 @@ TEST_F(SerialFolder, BaudChoiceSetsEightNOneAndKeepsEveryOtherField) {
     ASSERT_EQ(::tcgetattr(Slave, &Now), 0);
     EXPECT_EQ(::cfgetospeed(&Now), Case.Speed);
     EXPECT_EQ(::cfgetispeed(&Now), Case.Speed);
-    EXPECT_EQ(Now.c_iflag, Old.c_iflag);
+    // A chosen speed is a three-wire line: no XON/XOFF, no RTS/CTS, modem lines ignored; without
+    // a choice the flow control stays as found.
+    const tcflag_t Flow = IXON | IXOFF | IXANY;
+    EXPECT_EQ(Now.c_iflag & ~Flow, Old.c_iflag & ~Flow);
+    EXPECT_EQ(Now.c_iflag & Flow, Case.BaudIndex < 0 ? Old.c_iflag & Flow : 0u);
     EXPECT_EQ(Now.c_lflag, Old.c_lflag);
-    EXPECT_EQ(Now.c_cflag & (CLOCAL | CREAD | CRTSCTS), Old.c_cflag & (CLOCAL | CREAD | CRTSCTS));
+    EXPECT_EQ(Now.c_cflag & CREAD, Old.c_cflag & CREAD);
+    EXPECT_EQ(Now.c_cflag & (CLOCAL | CRTSCTS), Case.BaudIndex < 0 ? Old.c_cflag & (CLOCAL | CRTSCTS) : CLOCAL);
     // Output goes out untranslated whatever the choice, or a binary frame's 0x0A would leave as
     // 0x0D 0x0A; the other output flags stay.
     EXPECT_EQ(Now.c_oflag, Old.c_oflag & ~static_cast<tcflag_t>(OPOST));

@@ -126,7 +126,7 @@ TEST_F(WinSerialLink, TheScanListsBothEndsOfTheRangeAndClosesTheOpenPortFirst) {
   }
 }
 
-TEST_F(WinSerialLink, TheBaudChoiceSetsEightNOneAndKeepsEveryOtherField) {
+TEST_F(WinSerialLink, TheBaudChoiceSetsEightNOneWithoutHandshakeAndKeepsEveryOtherField) {
   struct TCase {
     int BaudIndex;
     DWORD Baud;  // 0: no choice, the line stays as it was
@@ -141,21 +141,30 @@ TEST_F(WinSerialLink, TheBaudChoiceSetsEightNOneAndKeepsEveryOtherField) {
       Expected.ByteSize = 8;
       Expected.Parity = NOPARITY;
       Expected.StopBits = ONESTOPBIT;
+      // and no handshake: the CTS flow control the port was left with goes
+      Expected.fOutxCtsFlow = FALSE;
+      Expected.fOutxDsrFlow = FALSE;
+      Expected.fDsrSensitivity = FALSE;
+      Expected.fDtrControl = DTR_CONTROL_ENABLE;
+      Expected.fRtsControl = RTS_CONTROL_ENABLE;
+      Expected.fOutX = FALSE;
+      Expected.fInX = FALSE;
     }
     ASSERT_TRUE(Link.OpenPort(Ports[1].Name, Case.BaudIndex));
     DCB State{};
     State.DCBlength = sizeof State;
     ASSERT_TRUE(GetCommState(Open(), &State));
     EXPECT_EQ(DcbFields(State), DcbFields(Expected));
+    COMMTIMEOUTS Timeouts{};
+    ASSERT_TRUE(GetCommTimeouts(Open(), &Timeouts));
     if (Case.Baud != 0) {
-      COMMTIMEOUTS Timeouts{};
-      ASSERT_TRUE(GetCommTimeouts(Open(), &Timeouts));
       EXPECT_EQ(Timeouts.ReadIntervalTimeout, MAXDWORD);
       EXPECT_EQ(Timeouts.ReadTotalTimeoutMultiplier, 0u);
       EXPECT_EQ(Timeouts.ReadTotalTimeoutConstant, 0u);
-      EXPECT_EQ(Timeouts.WriteTotalTimeoutMultiplier, 0u);
-      EXPECT_EQ(Timeouts.WriteTotalTimeoutConstant, 0u);
     }
+    // Whatever the choice, a write ends within the write time-out.
+    EXPECT_EQ(Timeouts.WriteTotalTimeoutMultiplier, 0u);
+    EXPECT_EQ(Timeouts.WriteTotalTimeoutConstant, static_cast<DWORD>(platform::SerialWriteTimeoutMs));
     Link.ClosePort();
   }
 }

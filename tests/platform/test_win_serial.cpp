@@ -88,8 +88,15 @@ TEST_F(WinSerial, NineteenThousandTwoHundredIsSetWithTheTimeouts) {
   EXPECT_EQ(Timeouts.ReadIntervalTimeout, MAXDWORD);
   EXPECT_EQ(Timeouts.ReadTotalTimeoutMultiplier, 0u);
   EXPECT_EQ(Timeouts.ReadTotalTimeoutConstant, 0u);
+  // A write that the port does not take ends: a port held by flow control fails the pass.
   EXPECT_EQ(Timeouts.WriteTotalTimeoutMultiplier, 0u);
-  EXPECT_EQ(Timeouts.WriteTotalTimeoutConstant, 0u);
+  EXPECT_EQ(Timeouts.WriteTotalTimeoutConstant, static_cast<DWORD>(platform::SerialWriteTimeoutMs));
+  // A three-wire line: no handshake.
+  EXPECT_FALSE(State.fOutxCtsFlow);
+  EXPECT_FALSE(State.fOutxDsrFlow);
+  EXPECT_FALSE(State.fOutX);
+  EXPECT_FALSE(State.fInX);
+  EXPECT_EQ(State.fRtsControl, static_cast<DWORD>(RTS_CONTROL_ENABLE));
 }
 
 TEST_F(WinSerial, OneHundredFifteenThousandTwoHundredIsSetAndKeptWithNoChoice) {

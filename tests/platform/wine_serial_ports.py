@@ -9,6 +9,7 @@ read at the master side and appended to a capture file, which the tests read bac
 Usage: wine_serial_ports.py WINE_RUN WINESERVER PREFIX CAPTURE_DIR TEST_EXE [TEST ARGUMENTS...]
 """
 import os
+import re
 import subprocess
 import sys
 import threading
@@ -68,11 +69,30 @@ def main():
         threading.Thread(target=pump, args=(master, capture), daemon=True).start()
 
     windows_paths = ["%s=Z:%s" % (port, capture.replace("/", "\\")) for port, (_, _, capture) in zip(PORTS, terminals)]
-    result = subprocess.run([wine_run, test_exe, *test_args],
-                            env=dict(env, VELMORA_WINE_PORTS=";".join(windows_paths)))
+    # The runner's output is passed on as it comes and read for its summary: a run in which every
+    # case skipped (the ports were not found, say) proves nothing and fails.
+    runner = subprocess.Popen([wine_run, test_exe, *test_args], stdout=subprocess.PIPE,
+                              env=dict(env, VELMORA_WINE_PORTS=";".join(windows_paths)))
+    output = []
+    for line in iter(runner.stdout.readline, b""):
+        sys.stdout.buffer.write(line)
+        sys.stdout.flush()
+        output.append(line.decode("utf-8", "replace"))
+    status = runner.wait()
     server("-k")
     server("-w")
-    return result.returncode
+    return status if status != 0 else summary_status("".join(output))
+
+
+def summary_status(output):
+    """0 when the runner's summary shows a case that passed, else 1 with the reason."""
+    passed = re.search(r"\[  PASSED  \] (\d+) test", output)
+    skipped = re.search(r"\[  SKIPPED \] (\d+) test", output)
+    if passed is None or int(passed.group(1)) == 0:
+        print("wine_serial_ports.py: no case passed (%s skipped): nothing was tested on the ports"
+              % (skipped.group(1) if skipped else "none"))
+        return 1
+    return 0
 
 
 if __name__ == "__main__":
