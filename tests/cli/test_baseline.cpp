@@ -9,8 +9,8 @@
 #include "RunVelmora.h"
 #include "common/FileBytes.h"
 #include "engine/Engine.h"
-#include "engine/files/RunExport.h"
 #include "engine/SortPasses.h"
+#include "engine/files/RunExport.h"
 #include "platform/SystemInfo.h"
 
 namespace {
@@ -52,7 +52,7 @@ struct TGateCase {
   int Status;
   const char* Says;       // on standard error
   const char* TableSays;  // on standard output
-  int Passes = 100;  // as many as each baseline run: runs of other lengths are measured differently
+  int Passes = 100;       // as many as each baseline run: runs of other lengths are measured differently
 };
 
 class GateTest : public ::testing::TestWithParam<TGateCase> {};
@@ -87,10 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "p50 of NOP: cannot judge: 5 repeats against the baseline's 3",
                   "cannot judge: 5 repeats against the baseline's 3"},
         // A single run on either side holds no spread between runs: no verdict, in the table and the gate alike.
-        TGateCase{"OneRunAgainstOneCannotJudge", 0.001, 1, 1, "p99", 2, "cannot judge: repeats on both sides (1 against 1)",
-                  "(beyond sampling noise)"},
+        TGateCase{"OneRunAgainstOneCannotJudge", 0.001, 1, 1, "p99", 2,
+                  "cannot judge: repeats on both sides (1 against 1)", "(beyond sampling noise)"},
         TGateCase{"ManyRepeatsAgainstOneRunCannotJudge", 0.001, 1, 8, "p99", 2,
-                  "cannot judge: repeats on both sides (8 against 1)", "cannot judge: repeats on both sides (8 against 1)"}),
+                  "cannot judge: repeats on both sides (8 against 1)",
+                  "cannot judge: repeats on both sides (8 against 1)"}),
     [](const ::testing::TestParamInfo<TGateCase>& Info) { return std::string(Info.param.Label); });
 
 // A sweep's export holds several benchmarks: no baseline for one run, and said so before running.
@@ -100,7 +101,7 @@ TEST(Baseline, ASweepsExportIsRefusedAsABaseline) {
       {"NOP", "DIO_ReadAll()", "-n", "20", "--quiet", "--json", Dir / "sweep.json", "--csv", Dir / "sweep.csv"});
   ASSERT_EQ(Sweep.Status, 0) << Sweep.Err;
   EXPECT_TRUE(std::filesystem::exists(Dir / "sweep_NOP.csv"));
-  EXPECT_TRUE(std::filesystem::exists(Dir / "sweep_DIO_ReadAll__.csv"));
+  EXPECT_TRUE(std::filesystem::exists(Dir / "sweep_DIO_ReadAll.csv"));
   const TRunResult Run = RunVelmora({"NOP", "-n", "20", "--baseline", Dir / "sweep.json"});
   EXPECT_EQ(Run.Status, 2);
   EXPECT_NE(Run.Err.find("it holds a sweep of several benchmarks"), std::string::npos) << Run.Err;
@@ -121,9 +122,9 @@ TEST(Baseline, WhatDiffersIsListedAndRefusedUnlessAllowed) {
   EXPECT_EQ(Other.Status, 2) << Other.Err;
   EXPECT_NE(Other.Err.find("benchmark: DIO_ReadAll() against NOP"), std::string::npos) << Other.Err;
   EXPECT_NE(Other.Err.find("passes per run: 200 against 100"), std::string::npos) << Other.Err;
-  const TRunResult Allowed = RunVelmora({"NOP", "-n", "200", "--repeat", "5", "--baseline", Dir / "old.json",
-                                         "--allow-different", "--fail-if-slower", "p50", "--json", Dir / "new.json",
-                                         "--summary", Dir / "new.md"});
+  const TRunResult Allowed =
+      RunVelmora({"NOP", "-n", "200", "--repeat", "5", "--baseline", Dir / "old.json", "--allow-different",
+                  "--fail-if-slower", "p50", "--json", Dir / "new.json", "--summary", Dir / "new.md"});
   EXPECT_EQ(Allowed.Status, 3) << Allowed.Err;
   const nlohmann::json J = nlohmann::json::parse(FileText(Dir / "new.json"));
   const nlohmann::json& C = J["comparison"];
