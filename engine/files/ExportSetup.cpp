@@ -63,9 +63,11 @@ TMeasureSetup ReadExportSetup(const std::string& JsonPath) {
     if (!C.is_object()) continue;
     TRunCondition Condition;
     Condition.Key = Key;
-    if (const auto R = C.find("requested"); R != C.end() && R->is_number_integer()) Condition.Requested = R->get<int64_t>();
+    if (const auto R = C.find("requested"); R != C.end() && R->is_number_integer())
+      Condition.Requested = R->get<int64_t>();
     Condition.Granted = Flag(C, "granted");
     Condition.Refusal = Text(C, "refusal");
+    Condition.Value = Text(C, "value");
     S.Conditions.push_back(std::move(Condition));
   }
   return S;

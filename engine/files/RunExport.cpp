@@ -6,10 +6,10 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "engine/files/FileSet.h"
 #include "engine/FloatText.h"
-#include "engine/TickText.h"
 #include "engine/IsoTime.h"
+#include "engine/TickText.h"
+#include "engine/files/FileSet.h"
 #include "engine/files/TypedExtension.h"
 
 namespace {
@@ -149,7 +149,7 @@ TOrderedJson Options(const TbufType& Rec) {
 }
 
 TOrderedJson ExportObject(const TbufType& Rec, const TRunSummary& Summary, const platform::TClockInfo& Clock,
-                   const platform::TSystemInfo& System, const TBaseline* Baseline) {
+                          const platform::TSystemInfo& System, const TBaseline* Baseline) {
   TOrderedJson J = TOrderedJson::object();
   AddSummary(J, Summary);
   J["options"] = Options(Rec);
@@ -177,15 +177,21 @@ TOrderedJson ExportObject(const TbufType& Rec, const TRunSummary& Summary, const
 
 TOrderedJson Conditions(const TRunConditions& List) {
   TOrderedJson J = TOrderedJson::object();
-  for (const TRunCondition& C : List)
+  for (const TRunCondition& C : List) {
+    if (!C.Value.empty()) {
+      J[C.Key] = {{"value", C.Value}};  // the machine's, asked of no one
+      continue;
+    }
     J[C.Key] = {{"requested", C.Requested ? TOrderedJson(*C.Requested) : TOrderedJson(true)},
                 {"granted", C.Granted},
                 {"refusal", C.Refusal.empty() ? TOrderedJson(nullptr) : TOrderedJson(C.Refusal)}};
+  }
   return J;
 }
 
-TOrderedJson RunObject(const TExportedRun& Run, const std::vector<TExportedRun>& Repeats, const platform::TClockInfo& Clock,
-                const platform::TSystemInfo& System, const TBaseline* Baseline) {
+TOrderedJson RunObject(const TExportedRun& Run, const std::vector<TExportedRun>& Repeats,
+                       const platform::TClockInfo& Clock, const platform::TSystemInfo& System,
+                       const TBaseline* Baseline) {
   TOrderedJson J = ExportObject(*Run.Rec, Run.Summary, Clock, System, Baseline);
   if (!Run.Conditions.empty()) J["conditions"] = Conditions(Run.Conditions);
   if (Repeats.empty()) return J;
@@ -204,7 +210,9 @@ TOrderedJson RunObject(const TExportedRun& Run, const std::vector<TExportedRun>&
 
 // Names are whatever bytes the system gave (a host name, a processor model): replaced, not refused,
 // where they are no UTF-8.
-std::string Text(const TOrderedJson& J) { return J.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"; }
+std::string Text(const TOrderedJson& J) {
+  return J.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
 
 }  // namespace
 
@@ -226,12 +234,19 @@ void WriteExportFiles(const TExportPaths& Paths, const TExportedRun& Run, const 
 }
 
 std::string SafeFileName(const std::string& Name) {
-  std::string Safe = Name;
-  for (char& C : Safe) {
+  std::string Safe;
+  bool Gap = false;  // a run of characters that become one '_'
+  for (const char C : Name) {
     const unsigned char U = static_cast<unsigned char>(C);
-    if (!((U >= '0' && U <= '9') || (U >= 'A' && U <= 'Z') || (U >= 'a' && U <= 'z') || C == '-' || C == '_')) C = '_';
+    if ((U >= '0' && U <= '9') || (U >= 'A' && U <= 'Z') || (U >= 'a' && U <= 'z') || C == '-') {
+      if (Gap && !Safe.empty()) Safe += '_';
+      Gap = false;
+      Safe += C;
+    } else {
+      Gap = true;
+    }
   }
-  return Safe;
+  return Safe.empty() ? std::string("_") : Safe;
 }
 
 std::string ExportSweepJson(const TSweepExport& Sweep, const platform::TClockInfo& Clock,

@@ -2,17 +2,20 @@
 // A run kept to compare others with: taken from a record in this program, or read back from an
 // export (ExportReader.h), possibly of several repeats of the same run.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/stats/MeasuredAlike.h"
 #include "engine/stats/RunSummary.h"
 
 struct TBaseline {
   TRunSummary Summary;
-  std::vector<double> Durations;  // every pass in ascending order, µs; empty when only a summary was read
-  std::string Host;               // the machine it ran on
-  std::string Source;             // the export it was read from; empty for a run of this program
-  std::vector<TSummary> Repeats;  // each repeat's figures, where the export holds more than one run
+  std::vector<double> Durations;       // every pass in ascending order, µs; empty when only a summary was read
+  std::string Host;                    // the machine it ran on
+  std::string Source;                  // the export it was read from; empty for a run of this program
+  std::vector<TSummary> Repeats;       // each repeat's figures, where the export holds more than one run
+  std::optional<TMeasureSetup> Setup;  // how it was measured, for the check that a run was measured alike
 };
 
 // A copy of a finished record that outlives it.

@@ -6,6 +6,7 @@ namespace {
 
 std::string ConditionText(const TRunCondition* C) {
   if (C == nullptr) return "not asked for";
+  if (!C->Value.empty()) return C->Value;
   std::string Text = C->Requested ? std::to_string(*C->Requested) : std::string("asked for");
   return Text + (C->Granted ? ", granted" : ", refused");
 }
