@@ -387,7 +387,10 @@ void TRunDetails::ReadRecords(const QString& Name) {
   CurrentCurve_ = SampleCurve(
       Summary_.All.Passes, [&Rec](int64_t Rank) { return DurationAtRank(Rec, Rank); }, true);
   Conditions_ = RunConditionLines(Rec.Usage, Rec.HighPriority, Rec.PriorityObtained);
-  Conditions_ << QString::fromStdString(DisturbanceReadings(Rec, System_.LogicalCpus, Engine.DecimalSeparator));
+  // One reading a line: the page stays narrow enough to scroll to it whole.
+  Conditions_ << QString::fromStdString(DisturbanceReadings(Rec, System_.LogicalCpus, Engine.DecimalSeparator))
+                     .replace(" (", "\n  (")
+                     .replace("; ", ";\n   ");
   if (Source_.WindowConditionLines) Conditions_ += Source_.WindowConditionLines(Index_);
 }
 

@@ -36,8 +36,9 @@ TEST(MachineConditions, EveryReadingAsAConditionWithItsValue) {
   Busy.MaxKHz.reset();
   Lines.clear();
   for (const TRunCondition& C : MachineConditions(Busy)) Lines.push_back(ConditionText(C));
-  EXPECT_EQ(Lines, (std::vector<std::string>{"cpu_governor: performance", "cpu_turbo: off",
-                                             "cpu_smt_siblings_online: 5", "cpu_isolated: isolcpus", "clock_source: tsc"}));
+  EXPECT_EQ(Lines,
+            (std::vector<std::string>{"cpu_governor: performance", "cpu_turbo: off", "cpu_smt_siblings_online: 5",
+                                      "cpu_isolated: isolcpus", "clock_source: tsc"}));
   EXPECT_TRUE(MachineConditions(platform::TProcessorConditions{}).empty());
 }
 
@@ -67,6 +68,10 @@ TEST(MachineConditions, TwoRunsUnderOtherGovernorsWereMeasuredDifferently) {
   EXPECT_EQ(D[0].What, "cpu_governor");
   EXPECT_EQ(D[0].Now, "performance");
   EXPECT_EQ(D[0].Then, "powersave");
+  // A side that does not state them (an export written before they were read) is not unlike.
+  Then.Conditions.clear();
+  EXPECT_TRUE(SetupDifferences(Now, Then).empty());
+  EXPECT_TRUE(SetupDifferences(Then, Now).empty());
 }
 
 }  // namespace

@@ -102,8 +102,9 @@ TEST(ProcessorConditions, ReadsThisMachine) {
     EXPECT_FALSE(C.ClockSource.has_value());
   }
   EXPECT_EQ(C.Governor.has_value(), fs::exists("/sys/devices/system/cpu/cpu0/cpufreq/scaling_governor"));
-  if (C.SiblingsOnline)
+  if (C.SiblingsOnline) {
     for (const int S : *C.SiblingsOnline) EXPECT_NE(S, 0);
+  }
 }
 
 }  // namespace
