@@ -377,6 +377,7 @@ void TRunDetails::ReadRecords(const QString& Name) {
   Summary_.Name = Name.toStdString();
   CurrentCurve_ = {};
   Conditions_.clear();
+  Disturbance_.clear();
   const TbufType* Shown = RecordOnShow();
   if (Shown == nullptr) return;
   const auto Row =
@@ -387,10 +388,11 @@ void TRunDetails::ReadRecords(const QString& Name) {
   CurrentCurve_ = SampleCurve(
       Summary_.All.Passes, [&Rec](int64_t Rank) { return DurationAtRank(Rec, Rank); }, true);
   Conditions_ = RunConditionLines(Rec.Usage, Rec.HighPriority, Rec.PriorityObtained);
-  // One reading a line: the page stays narrow enough to scroll to it whole.
-  Conditions_ << QString::fromStdString(DisturbanceReadings(Rec, System_.LogicalCpus, Engine.DecimalSeparator))
-                     .replace(" (", "\n  (")
-                     .replace("; ", ";\n   ");
+  Disturbance_ = QString::fromStdString(DisturbanceReadings(Rec, System_.LogicalCpus, Engine.DecimalSeparator));
+  QStringList Machine;
+  for (const TRunCondition& C : Source_.ConditionsOf ? Source_.ConditionsOf(Index_) : TRunConditions{})
+    if (!C.Value.empty()) Machine << QString::fromStdString(C.Key + " " + C.Value);
+  if (!Machine.isEmpty()) Disturbance_ += "\nThe system said of the processor: " + Machine.join(", ");
   if (Source_.WindowConditionLines) Conditions_ += Source_.WindowConditionLines(Index_);
 }
 
@@ -414,6 +416,9 @@ void TRunDetails::ShowMessage(const QString& Name) {
                               .arg(QString::fromStdString(B->Summary.Name), Name);
     Message_->setText(Message_->text().isEmpty() ? Other : Message_->text() + "\n" + Other);
   }
+  // What the machine did meanwhile, above the table: a long line the message wraps.
+  if (!Disturbance_.isEmpty())
+    Message_->setText(Message_->text().isEmpty() ? Disturbance_ : Message_->text() + "\n" + Disturbance_);
   // Measured alike, by velmora-run's own check: every difference is listed, and no change is marked.
   Differences_ = ShownDifferences(Name);
   if (!Differences_.empty()) {
