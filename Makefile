@@ -1,5 +1,6 @@
-# make run: install what is missing, build, start the tool with the substitute device libraries.
-# make test: the same build, then every test.
+# make run: install what is missing, build the window, velmora-run and the substitute device libraries,
+# start the window with the substitutes.
+# make test: the whole build (test runners and benches too), then every test.
 # make test-windows: cross-builds the Qt-free core for 64- and 32-bit Windows and runs the tests of
 # both, the 64-bit ones under wine64 and the 32-bit ones under wine32 (in qemu's i386 emulation).
 BUILD ?= build
@@ -13,7 +14,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev \
             xvfb xauth fonts-wine iputils-ping clang libclang-rt-14-dev locales nlohmann-json3-dev \
-            libcli11-dev
+            libcli11-dev libssl-dev
 # GoogleTest for Windows is built from the sources that the googletest package ships.
 # wine32 is a package of the i386 architecture, which the install adds to dpkg when it is missing.
 # The 32-bit tests run under qemu's i386 emulation in a namespace of their own (tools/i386-namespace,
@@ -22,7 +23,7 @@ WINDOWS_PACKAGES := cmake ninja-build python3 googletest nlohmann-json3-dev libc
                     wine64 wine32:i386 iproute2
 GTEST_SOURCES := /usr/src/googletest
 
-.PHONY: all deps deps-windows build run test test-asan test-windows fuzz fuzz-replay bench clean
+.PHONY: all deps deps-windows build run test test-asan test-windows fuzz fuzz-replay bench check-format clean
 
 all: build
 
@@ -50,7 +51,11 @@ $(BUILD)/build.ninja: | deps
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: build
+# Only the window, velmora-run and the substitute device libraries: the window does not wait for the
+# test runners and the benches to build.
+RUN_TARGETS := velmora velmora-run zarusb zarethw zarwdm
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j$(JOBS) --target $(RUN_TARGETS)
 	LD_LIBRARY_PATH=$(CURDIR)/$(BUILD)/sim $(BUILD)/app/velmora
 
 test: build
@@ -78,42 +83,14 @@ fuzz-replay: $(FUZZ_BUILD)/build.ninja
 $(FUZZ_BUILD)/build.ninja: | deps
 	cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
 
-# Each build runs its tests in a wine prefix of its own (WINEPREFIX=<build>/wineprefix, made with the
-# build). One test at a time: a raw ICMP socket receives every echo on the host, so one test's echo
-# to 127.0.0.1 would reach another test's socket that waits for silence. The 64-bit build runs under
-# wine64. The 32-bit builds are configured, built and tested inside tools/i386-namespace, where
-# wine32 starts under qemu's i386 emulation: $(WIN32_BUILD) with the device libraries' default
-# calling convention (cdecl) and every test, $(WIN32_BUILD)-stdcall with __stdcall and the tests that
-# call the libraries (those of devices/ and velmora-run). Every build runs even when one fails.
-# Under emulation wine's services take seconds to start: a server kept running on the prefix starts
-# them once for every test instead of once a test (it ends with the namespace).
-WIN32_KEEP_SERVER = /usr/lib/wine/wineserver -p
-# Each runner is one CTest test there, all its cases in one process: a wine program starts in seconds
-# under emulation, not in a fraction of one.
-WIN32_CONFIGURE = cmake -S . -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake \
-                  -DVELMORA_GTEST_SOURCE_DIR=$(GTEST_SOURCES) -DVELMORA_ONE_TEST_PER_RUNNER=ON $(CMAKE_FLAGS)
+# Builds the core for 64- and 32-bit Windows and runs its tests: see tools/test-windows.
 test-windows: deps-windows
-	@Failed=; \
-	{ cmake -S . -B $(WIN64_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake \
-	    -DVELMORA_GTEST_SOURCE_DIR=$(GTEST_SOURCES) $(CMAKE_FLAGS) && \
-	  cmake --build $(WIN64_BUILD) -j$(JOBS) && \
-	  echo "Windows tests of $(WIN64_BUILD):" && \
-	  ctest --test-dir $(WIN64_BUILD) --output-on-failure -j1; } || Failed="$$Failed $(WIN64_BUILD)"; \
-	tools/i386-namespace sh -c '$(WIN32_CONFIGURE) -B $(WIN32_BUILD) -DVELMORA_ZAR_CALLING_CONVENTION=cdecl && \
-	  cmake --build $(WIN32_BUILD) -j$(JOBS) && \
-	  echo "Windows tests of $(WIN32_BUILD) (i686 under qemu-i386):" && \
-	  WINEPREFIX=$$PWD/$(WIN32_BUILD)/wineprefix $(WIN32_KEEP_SERVER) && \
-	  ctest --test-dir $(WIN32_BUILD) --output-on-failure -j1' || Failed="$$Failed $(WIN32_BUILD)"; \
-	tools/i386-namespace sh -c '$(WIN32_CONFIGURE) -B $(WIN32_BUILD)-stdcall -DVELMORA_ZAR_CALLING_CONVENTION=stdcall && \
-	  cmake --build $(WIN32_BUILD)-stdcall -j$(JOBS) --target wineprefix devices_tests velmora-run && \
-	  echo "Windows tests of $(WIN32_BUILD)-stdcall (i686 under qemu-i386, the device libraries __stdcall):" && \
-	  WINEPREFIX=$$PWD/$(WIN32_BUILD)-stdcall/wineprefix $(WIN32_KEEP_SERVER) && \
-	  ctest --test-dir $(WIN32_BUILD)-stdcall --output-on-failure -j1 -L "^(devices|cli)$$"' || \
-	  Failed="$$Failed $(WIN32_BUILD)-stdcall"; \
-	for Build in $(WIN64_BUILD) $(WIN32_BUILD) $(WIN32_BUILD)-stdcall; do \
-	  [ ! -f $$Build/windows-tests-not-run.txt ] || echo "NOT RUN in $$Build: $$(cat $$Build/windows-tests-not-run.txt)"; \
-	done; \
-	[ -z "$$Failed" ] || { echo "Windows builds or tests failed in:$$Failed"; exit 1; }
+	@WIN64_BUILD='$(WIN64_BUILD)' WIN32_BUILD='$(WIN32_BUILD)' JOBS='$(JOBS)' CMAKE_FLAGS='$(CMAKE_FLAGS)' \
+	  GTEST_SOURCES='$(GTEST_SOURCES)' tools/test-windows
+
+# Fails on any source that differs from .clang-format (installs clang-format when it is missing).
+check-format:
+	tools/check-format
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; LD_LIBRARY_PATH=$(CURDIR)/$(BUILD)/sim $$b || exit 1; done

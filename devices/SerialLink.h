@@ -15,7 +15,7 @@ class TSerialLink {
   // Closes the open port, then lists the ports that open, in scan order (after a scan no port
   // is open, and a port of ours would not be listed anyway).
   std::vector<std::string> ScanPorts();
-  // Closes the open port, if SerialName says there is one, and clears Devices.SerialPort.
+  // Closes the port this link opened, if any, and clears Devices.SerialPort.
   void ClosePort();
   // Opens Name (a scanned entry such as "ttyUSB0") exclusively, after closing the open port.
   // BaudIndex is the "Serial Baud" choice: -1 keeps the port's settings, 0 sets 19200 and

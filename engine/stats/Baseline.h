@@ -8,6 +8,7 @@
 
 #include "engine/stats/MeasuredAlike.h"
 #include "engine/stats/RunSummary.h"
+#include "platform/FileIdentity.h"
 
 struct TBaseline {
   TRunSummary Summary;
@@ -16,6 +17,10 @@ struct TBaseline {
   std::string Source;                  // the export it was read from; empty for a run of this program
   std::vector<TSummary> Repeats;       // each repeat's figures, where the export holds more than one run
   std::optional<TMeasureSetup> Setup;  // how it was measured, for the check that a run was measured alike
+  std::optional<platform::TFileIdentity> Library;  // the device-library file it measured, where known
+  // Each run's (each repeat's, or the one run's) disturbance as its export recorded it; empty where
+  // the export holds no usage.
+  std::vector<bool> RunsDisturbed;
 };
 
 // A copy of a finished record that outlives it.

@@ -3,7 +3,8 @@
 // back once it has them (another user, the locale of a fresh start): the child is this test
 // binary filtered to the same test, started through Prefix (for example setpriv and its
 // options) with the variables of Env added and VELMORA_CHILD_RUN set. The test body asks
-// InChildRun() to tell which side it is on.
+// InChildRun() to tell which side it is on. RunThisTestAsUnprivilegedUser() is the common case:
+// the child runs as nobody, without groups or capabilities.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -81,6 +82,17 @@ inline TChildRun RunThisTestInChild(const std::vector<std::string>& Prefix, cons
   Result.Started = !(WIFEXITED(Status) && WEXITSTATUS(Status) == 127);
   Result.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
   return Result;
+}
+
+// Runs the current test again as an unprivileged user (uid and gid 65534, no groups, no inherited
+// capabilities) and takes its outcome as this test's: skipped when the child cannot start or skips
+// itself, failed with the child's output when it fails. The caller returns after it.
+inline void RunThisTestAsUnprivilegedUser() {
+  const TChildRun Child =
+      RunThisTestInChild({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--inh-caps=-all"}, {});
+  if (!Child.Started) GTEST_SKIP() << "cannot run as an unprivileged user: " << Child.Output;
+  if (Child.Skipped()) GTEST_SKIP() << Child.Output;
+  EXPECT_TRUE(Child.Passed()) << Child.Output;
 }
 
 }  // namespace velmora_test

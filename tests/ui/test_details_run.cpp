@@ -73,11 +73,7 @@ TEST_P(DetailsConditionsTest, TheConditionsSayWhatTheRunHad) {
   if (!velmora_test::InChildRun() && geteuid() != 0)
     GTEST_SKIP() << "a granted high priority and a switch of user both need root";
   if (Case.Unprivileged && !velmora_test::InChildRun()) {
-    const velmora_test::TChildRun Child = velmora_test::RunThisTestInChild(
-        {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--inh-caps=-all"}, {});
-    if (!Child.Started) GTEST_SKIP() << "cannot run as an unprivileged user: " << Child.Output;
-    if (Child.Skipped()) GTEST_SKIP() << Child.Output;
-    EXPECT_TRUE(Child.Passed()) << Child.Output;
+    velmora_test::RunThisTestAsUnprivilegedUser();
     return;
   }
   rlimit Limit{};

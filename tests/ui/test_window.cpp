@@ -375,11 +375,7 @@ TEST_F(WindowTest, TabWalksTheDesignsKeyboardOrder) {
 TEST_F(WindowTest, ARefusedHighPriorityIsShownAsRefused) {
   if (!velmora_test::InChildRun()) {
     if (geteuid() != 0) GTEST_SKIP() << "switching to an unprivileged user needs root";
-    const velmora_test::TChildRun Child = velmora_test::RunThisTestInChild(
-        {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--inh-caps=-all"}, {});
-    if (!Child.Started) GTEST_SKIP() << "cannot run as an unprivileged user: " << Child.Output;
-    if (Child.Skipped()) GTEST_SKIP() << Child.Output;
-    EXPECT_TRUE(Child.Passed()) << Child.Output;
+    velmora_test::RunThisTestAsUnprivilegedUser();
     return;
   }
   ASSERT_NE(geteuid(), 0u);
