@@ -199,7 +199,7 @@ std::string NoiseAgainst(const TFigures& Window, const TFigures& Cli) {
   std::string Text;
   for (const std::size_t K : {1, 2, 3}) {
     const TNoise Noise = SamplingNoise(Window.Summary.Percentiles[K], Window.Summary.Intervals[K],
-                                       Cli.Summary.Percentiles[K], Cli.Summary.Intervals[K]);
+                                       Cli.Summary.Percentiles[K], Cli.Summary.Intervals[K], 1'000'000'000);
     Text += std::string(K == 1 ? "p50" : K == 2 ? " p90" : " p99") + (Noise == TNoise::Within ? " within" : " BEYOND");
   }
   return Text;

@@ -4,11 +4,13 @@
 #include <optional>
 
 #include "engine/Conditions.h"
+#include "engine/DisturbanceReadings.h"
 #include "engine/FloatText.h"
 #include "engine/LibraryFileText.h"
 #include "engine/TickText.h"
 #include "engine/stats/Comparison.h"
 #include "engine/stats/Median.h"
+#include "platform/SystemInfo.h"
 
 namespace {
 
@@ -91,6 +93,12 @@ class TTable {
     if (R_.Library) Text += "  library: " + LibraryFileText(*R_.Library) + "\n";
     if (R_.Record().HighPriority)
       Text += std::string("  high priority: ") + (R_.Record().PriorityObtained ? "obtained" : "refused") + "\n";
+    // A single run says what a repeat says of the machine; repeats are counted in the comparison.
+    if (!R_.Repeated()) {
+      std::string Line = DisturbanceReadings(R_.Record(), platform::ReadSystemInfo().LogicalCpus, Sep_);
+      Line[0] = 'd';
+      Text += "  " + Line + "\n";
+    }
     for (const TRunCondition& C : R_.PooledConditions) Text += "  " + ConditionText(C) + "\n";
     if (B_ != nullptr) Text += "  baseline: " + BaselineCaption(*B_) + "\n";
     return Text;
@@ -157,8 +165,9 @@ class TTable {
                                 : "-");
     std::string Change = Has && BaselineHas ? ChangeText(Now(Row), Then(Row), 3, Sep_) : "-";
     if (Has && BaselineHas && !R_.Repeated() && IsPercentile(Row))
-      Change += NoiseText(
-          SamplingNoise(Now(Row), R_.Summaries.front().All.Intervals[Row], Then(Row), B_->Summary.All.Intervals[Row]));
+      Change += NoiseText(SamplingNoise(Now(Row), R_.Summaries.front().All.Intervals[Row], Then(Row),
+                                        B_->Summary.All.Intervals[Row],
+                                        std::min(R_.PooledSummary.TicksPerSecond, B_->Summary.TicksPerSecond)));
     Cells.push_back(Change);
     return Cells;
   }

@@ -7,6 +7,7 @@
 
 TTerminalHost::TTerminalHost(bool Quiet, bool Terminal) : Quiet_(Quiet), Bar_(Terminal && !Quiet) {
   Conditions.Refused = [this](const std::string& Line) { Say(Line, true); };
+  Conditions.Warned = [this](const std::string& Line) { Say(Line, true); };
 }
 
 void TTerminalHost::Say(const std::string& Line, bool Always) {

@@ -1,12 +1,13 @@
 #include "Conditions.h"
 
+#include "MachineConditions.h"
 #include "platform/CpuAffinity.h"
 #include "platform/MemoryLock.h"
 #include "platform/RealtimeScheduling.h"
 
 void TConditions::Note(const std::string& Key, std::optional<int64_t> Requested, const std::string& What,
                        const std::string& Refusal) {
-  Last_.push_back({Key, Requested, Refusal.empty(), Refusal});
+  Last_.push_back({Key, Requested, Refusal.empty(), Refusal, {}});
   if (!Refusal.empty() && Refused) Refused(What + " refused by the system: " + Refusal);
 }
 
@@ -16,7 +17,15 @@ void TConditions::Take() {
   if (Cpu) Note("cpu", *Cpu, "Processor " + std::to_string(*Cpu), platform::PinThreadToCpu(*Cpu));
   if (Fifo)
     Note("fifo_priority", *Fifo, "SCHED_FIFO priority " + std::to_string(*Fifo), platform::SetFifoScheduling(*Fifo));
-  if (Warmup > 0) Last_.push_back({"warmup_passes", Warmup, true, {}});
+  if (Warmup > 0) Last_.push_back({"warmup_passes", Warmup, true, {}, {}});
+  // What the machine imposes on the processor the passes run on, read as they start; what adds
+  // noise is said once, and never refused.
+  const platform::TProcessorConditions Machine = ReadRunProcessor(Cpu);
+  for (TRunCondition& C : MachineConditions(Machine)) Last_.push_back(std::move(C));
+  if (!Warned_ && Warned) {
+    Warned_ = true;
+    for (const std::string& Line : MachineWarnings(Machine)) Warned(Line);
+  }
 }
 
 void TConditions::GiveBack() noexcept {
@@ -26,6 +35,7 @@ void TConditions::GiveBack() noexcept {
 }
 
 std::string ConditionText(const TRunCondition& C) {
+  if (!C.Value.empty()) return C.Key + ": " + C.Value;
   const std::string Value = C.Requested ? " " + std::to_string(*C.Requested) : "";
   if (C.Key == "warmup_passes") return "warm-up: " + Value.substr(1) + " passes run first, left out of every figure";
   return C.Key + Value + ": " + (C.Granted ? "granted" : "refused by the system: " + C.Refusal);

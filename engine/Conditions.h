@@ -18,8 +18,11 @@ class TConditions {
   int32_t Warmup = 0;
   // Says a refusal as the window says a refused priority; the run goes on.
   std::function<void(const std::string&)> Refused;
+  // Says, at the first Take only, each machine condition known to add noise; the run goes on.
+  std::function<void(const std::string&)> Warned;
 
-  // Memory first (the lock touches every page), then the processor, then the policy.
+  // Memory first (the lock touches every page), then the processor, then the policy; then what the
+  // machine imposes on the processor the passes run on.
   void Take();
   // In the reverse order; only what was granted.
   void GiveBack() noexcept;
@@ -30,6 +33,7 @@ class TConditions {
   void Note(const std::string& Key, std::optional<int64_t> Requested, const std::string& What,
             const std::string& Refusal);
   TRunConditions Last_;
+  bool Warned_ = false;
 };
 
 // One condition as it was asked for and what became of it: "cpu 2: granted",

@@ -84,11 +84,20 @@ void RenderGraph(TGraphHost& Host, TbufType& Rec) {
     Graph.ChartBitmap->ResetRowCache();
     Graph.BitmapStale = false;
   }
+  Graph.BitmapRecord = &Rec;
   if (Rec.Passes.empty() && Rec.SortedPasses.empty()) {
-    // The pane shows its plain background, as a pane that nothing was copied to.
+    // The pane shows its plain background, as a pane that nothing was copied to; the bitmap's
+    // last chart is another benchmark's and is never copied to this page.
+    Graph.BitmapBlank = true;
     ShowOnPane(Host, true);
+    // A run of no passes ends as every run ends: its stages give way to "Done".
+    if (!Rec.Name.empty()) {
+      Host.ShowStage("Done", clBtnFace, 1.0f);
+      Host.ShowProgress(1.0);
+    }
     return;
   }
+  Graph.BitmapBlank = false;
   LayoutGraph(Host, Rec);
   PaintBackground(Host, Rec);
   if (!Rec.SortedPasses.empty()) PlotSortedBars(Host, Rec);
@@ -106,15 +115,24 @@ void RenderGraph(TGraphHost& Host, TbufType& Rec) {
   Host.ShowProgress(1.0);
 }
 
+void ClearChartForRun(TGraphHost& Host, TbufType& Rec) {
+  PaintBackground(Host, Rec);
+  if (!Graph.ChartBitmap) return;
+  Graph.BitmapRecord = &Rec;
+  Graph.BitmapBlank = false;
+  ShowOnPane(Host, false);
+}
+
 void IdleRepaint(TGraphHost& Host) {
   Graph.IdleHost = nullptr;
   try {
-    if (Graph.BitmapStale || Graph.GraphStale) {
-      TbufType* Rec = Host.RecordOnShow();
+    TbufType* Rec = Host.RecordOnShow();
+    // A tab chosen in code (a run's) is not a user's change: the bitmap may hold another tab's chart.
+    if (Graph.BitmapStale || Graph.GraphStale || (Rec != nullptr && Rec != Graph.BitmapRecord)) {
       TbufType None;
       RenderGraph(Host, Rec ? *Rec : None);
     } else {
-      ShowOnPane(Host, false);
+      ShowOnPane(Host, Graph.BitmapBlank);
     }
   } catch (const std::exception& E) {
     ReportFailure(Host, E.what());

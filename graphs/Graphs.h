@@ -18,6 +18,10 @@ struct TGraphState {
   bool Rendering = false;          // RenderGraph is between its start and its end; runs are refused then
   bool Blitting = false;           // the finished bitmap is being shown: its paint must not install the idle repaint
   TGraphHost* IdleHost = nullptr;  // non-null while the idle repaint is installed
+  // The record whose chart the bitmap holds, and whether it holds nothing of it (a record without
+  // passes): a repaint copies the bitmap only while it belongs to the tab on show.
+  const TbufType* BitmapRecord = nullptr;
+  bool BitmapBlank = true;
   // The chart's one bitmap: created with the main window, freed (and null) when it goes.
   std::unique_ptr<TScanBitmap> ChartBitmap;
 };
@@ -100,6 +104,9 @@ float ScatterFraction(double XScale) noexcept;
 
 // Pipeline.
 void RenderGraph(TGraphHost& Host, TbufType& Rec);
+// A run starts on Rec: its chart is cleared to the background and the pane shows that at once, so
+// that the page of the tab the run chose never shows another benchmark's chart meanwhile.
+void ClearChartForRun(TGraphHost& Host, TbufType& Rec);
 void IdleRepaint(TGraphHost& Host);
 // Installs IdleRepaint as the one-shot handler run when the event loop is about to wait (never
 // inside processEvents). Installing twice before that gives one run.

@@ -130,6 +130,7 @@ void TComparePage::BuildResult() {
   Table_->setObjectName("CompareTable");
   Table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Table_->setColumnCount(7);
+  SetTableHeaders();  // headed by its columns' names before the first comparison too
   Table_->verticalHeader()->setVisible(false);
   Layout->addWidget(Table_);
   Plot_ = new TPercentilePlot(this);
@@ -315,10 +316,16 @@ void TComparePage::ShowComparison() {
   EnableActions();
 }
 
+void TComparePage::SetTableHeaders() {
+  const auto Side = [this](const char* Letter, const std::string& Name) {
+    return Name.empty() ? tr("%1 (µs)").arg(Letter) : tr("%1: %2 (µs)").arg(Letter, QText(Name));
+  };
+  Table_->setHorizontalHeaderLabels({tr("percentile"), Side("A", Comparison_.Now), Side("B", Comparison_.Then),
+                                     tr("change"), tr("ratio (95 % interval)"), tr("p"), tr("verdict")});
+}
+
 void TComparePage::FillTable() {
-  Table_->setHorizontalHeaderLabels({tr("percentile"), tr("A: %1 (µs)").arg(QText(Comparison_.Now)),
-                                     tr("B: %1 (µs)").arg(QText(Comparison_.Then)), tr("change"),
-                                     tr("ratio (95 % interval)"), tr("p"), tr("verdict")});
+  SetTableHeaders();
   Table_->setRowCount(static_cast<int>(Comparison_.Rows.size()));
   for (int R = 0; R < Table_->rowCount(); ++R) {
     const TComparisonCells X =
@@ -368,8 +375,10 @@ void TComparePage::Export() {
     if (Source_.Beep) Source_.Beep();
     return;
   }
-  const QString Suggested = DefaultExportFolder() + "/" +
-                            DefaultExportName(QText(Sides_[0].PooledSummary.Name), QDateTime::currentDateTime());
+  const QString Suggested =
+      DefaultExportFolder() + "/" +
+      DefaultExportName(QText(Sides_[0].PooledSummary.Name + " vs " + Sides_[1].PooledSummary.Name),
+                        QDateTime::currentDateTime());
   const TSweepExport Sweep = SweepOf(Sides_);
   const auto Files = [&Sweep](const QString& Base) {
     const TExportPaths Paths = ExportPathsOf(QFile::encodeName(Base).toStdString());

@@ -44,6 +44,7 @@ class TComparePage : public QWidget {
   void ShowProgress(int Side, int Pair, int Pairs, const std::string& Name);
   void ShowComparison();
   void FillTable();
+  void SetTableHeaders();  // each column named, the sides by their benchmarks once compared
   void FillPlot();
   void EnableActions();
 

@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "WindowPlacement.h"
+#include "engine/MachineConditions.h"
+
 TConditionsWindow::TConditionsWindow(TConditions& Conditions, QWidget* Parent)
     : QWidget(Parent, Qt::Window), Conditions_(Conditions) {
   setObjectName("ConditionsWindow");
@@ -16,6 +19,9 @@ TConditionsWindow::TConditionsWindow(TConditions& Conditions, QWidget* Parent)
                              "and the run goes on without it. Run Details shows what each run was granted."),
                           this);
   Note->setWordWrap(true);
+  // A paragraph of a readable width, not one line across the screen. Measured on letters: the
+  // design's bitmap font gives no usable average character width.
+  Note->setFixedWidth(Note->fontMetrics().horizontalAdvance(QString(64, QChar('n'))));
   Layout->addWidget(Note);
   auto* Form = new QFormLayout;
   Layout->addLayout(Form);
@@ -39,6 +45,14 @@ TConditionsWindow::TConditionsWindow(TConditions& Conditions, QWidget* Parent)
   WarmupBox->setRange(0, 100000000);
   WarmupBox->setGroupSeparatorShown(false);
   Form->addRow(tr("Warm-up passes, left out of every figure"), WarmupBox);
+  // What the machine imposes on the processor, and the warnings for what adds noise: said here once,
+  // never refused.
+  Machine = new QLabel(this);
+  Machine->setObjectName("MachineConditions");
+  Machine->setWordWrap(true);
+  Machine->setFixedWidth(Note->width());
+  Machine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  Layout->addWidget(Machine);
   auto* Buttons = new QHBoxLayout;
   Buttons->addStretch();
   auto* Close = new QPushButton(tr("Close"), this);
@@ -50,6 +64,8 @@ TConditionsWindow::TConditionsWindow(TConditions& Conditions, QWidget* Parent)
     connect(Check, &QCheckBox::toggled, this, [this] { Apply(); });
   for (QSpinBox* Box : {CpuBox, FifoBox, WarmupBox}) connect(Box, &QSpinBox::valueChanged, this, [this] { Apply(); });
   ShowConditions();
+  adjustSize();
+  PlaceOver(this, Parent);
 }
 
 void TConditionsWindow::ShowConditions() {
@@ -63,6 +79,20 @@ void TConditionsWindow::ShowConditions() {
   Showing_ = false;
   CpuBox->setEnabled(CpuCheck->isChecked());
   FifoBox->setEnabled(FifoCheck->isChecked());
+  ShowMachine();
+}
+
+void TConditionsWindow::ShowMachine() {
+  const platform::TProcessorConditions P = ReadRunProcessor(Conditions_.Cpu);
+  QStringList Lines = {Conditions_.Cpu ? tr("What the system says of processor %1, the one chosen above:").arg(P.Cpu)
+                                       : tr("What the system says of processor %1, the one this program runs on now "
+                                            "(the passes may move unless a processor is chosen above):")
+                                             .arg(P.Cpu)};
+  const TRunConditions Said = MachineConditions(P);
+  for (const TRunCondition& C : Said) Lines << QString::fromStdString(ConditionText(C));
+  if (Said.empty()) Lines << tr("nothing (this system does not tell these)");
+  for (const std::string& W : MachineWarnings(P)) Lines << QString::fromStdString(W);
+  Machine->setText(Lines.join('\n'));
 }
 
 void TConditionsWindow::Apply() {
@@ -73,4 +103,5 @@ void TConditionsWindow::Apply() {
   Conditions_.Fifo = FifoCheck->isChecked() ? std::optional<int>(FifoBox->value()) : std::nullopt;
   Conditions_.Mlock = MlockCheck->isChecked();
   Conditions_.Warmup = WarmupBox->value();
+  ShowMachine();
 }

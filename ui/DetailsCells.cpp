@@ -1,9 +1,9 @@
 #include "DetailsCells.h"
 
-#include "engine/stats/Comparison.h"
-#include "engine/stats/PercentileInterval.h"
 #include "engine/IsoTime.h"
 #include "engine/TickText.h"
+#include "engine/stats/Comparison.h"
+#include "engine/stats/PercentileInterval.h"
 
 namespace {
 
@@ -49,8 +49,9 @@ QString BaselineFigureText(const TBaselineFigure& Figure, int64_t TicksPerSecond
   return Text + QString("%1 repeats)").arg(Figure.Repeats);
 }
 
-QString PercentileChangeText(double Now, const TInterval& NowInterval, const TBaselineFigure& Then, char Separator) {
-  const TNoise Noise = SamplingNoise(Now, NowInterval, Then.Value, Then.Interval);
+QString PercentileChangeText(double Now, const TInterval& NowInterval, const TBaselineFigure& Then,
+                             int64_t TicksPerSecond, char Separator) {
+  const TNoise Noise = SamplingNoise(Now, NowInterval, Then.Value, Then.Interval, TicksPerSecond);
   return QString::fromStdString(ChangeText(Now, Then.Value, 3, Separator) + NoiseText(Noise));
 }
 

@@ -26,8 +26,10 @@ struct TBaselineFigure {
 QString BaselineFigureText(const TBaselineFigure& Figure, int64_t TicksPerSecond, char Separator);
 
 // "+3.621 (×1.07) (beyond sampling noise)": the difference and ratio of a percentile against the
-// baseline's, and whether the run's interval and the baseline's keep them apart.
-QString PercentileChangeText(double Now, const TInterval& NowInterval, const TBaselineFigure& Then, char Separator);
+// baseline's, and whether the run's interval and the baseline's keep them apart by at least the
+// least change (velmora-run's: 1 % and one tick of the coarser counter, TicksPerSecond).
+QString PercentileChangeText(double Now, const TInterval& NowInterval, const TBaselineFigure& Then,
+                             int64_t TicksPerSecond, char Separator);
 
 // A run's start in local time, "2026-12-17 04:05:06"; empty when unknown (0).
 QString StartText(int64_t UnixMs);

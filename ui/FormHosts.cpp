@@ -63,7 +63,7 @@ void TFormRunHost::RunHandlerEnded() noexcept {
 
 void TFormRunHost::SetHighContrastVisible(bool Visible) { Form_.cbHighContrast->setVisible(Visible); }
 void TFormRunHost::FocusWindow() { Form_.FocusWindow(); }
-void TFormRunHost::PaintBackground(TbufType& Rec) { ::PaintBackground(Form_.GraphHost_, Rec); }
+void TFormRunHost::PaintBackground(TbufType& Rec) { ClearChartForRun(Form_.GraphHost_, Rec); }
 
 void TFormRunHost::ChartStale() {
   Graph.GraphStale = true;

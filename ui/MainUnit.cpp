@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QScreen>
@@ -19,9 +21,9 @@
 #include "devices/Probes.h"
 #include "engine/Engine.h"
 #include "engine/FloatText.h"
-#include "engine/files/LogFiles.h"
 #include "engine/PassCount.h"
 #include "engine/Run.h"
+#include "engine/files/LogFiles.h"
 #include "graphs/Graphs.h"
 #include "platform/DesktopFolder.h"
 #include "ui/RunDetailsLink.h"
@@ -284,7 +286,6 @@ void TForm1::showEvent(QShowEvent* Event) {
   }
 }
 
-
 void TForm1::ConnectHandlers() {
   auto On = [this](auto* Sender, auto Signal, void (TForm1::*Handler)()) {
     connect(Sender, Signal, this, [this, Handler] { Guarded([this, Handler] { (this->*Handler)(); }); });
@@ -453,13 +454,46 @@ void TForm1::keyPressEvent(QKeyEvent* Event) {
   QWidget::keyPressEvent(Event);
 }
 
-// Enter clicks "Run This Benchmark" from every control that does not use Enter itself.
+// Ctrl+Tab and Ctrl+Shift+Tab turn the pages from every control; the Menu key and Shift+F10 open
+// the chart's menu from every control without a menu of its own; Enter clicks "Run This Benchmark"
+// from every control that does not use Enter itself.
 bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::ContextMenu) {
+    // The window system's own event for the Menu key (xcb sends one after the key press).
+    auto* Target = qobject_cast<QWidget*>(Watched);
+    if (static_cast<QContextMenuEvent*>(Event)->reason() != QContextMenuEvent::Keyboard || Target == nullptr ||
+        Target->window() != this || HasOwnMenu(Target))
+      return false;
+    if (!ChartMenuOpen()) OpenChartMenuFromKeyboard();
+    return true;
+  }
   if (Event->type() != QEvent::KeyPress) return false;
   auto* Key = static_cast<QKeyEvent*>(Event);
-  if (Key->key() != Qt::Key_Return && Key->key() != Qt::Key_Enter) return false;
   auto* Target = qobject_cast<QWidget*>(Watched);
   if (Target == nullptr || Target->window() != this) return false;
+  const Qt::KeyboardModifiers Mods = Key->modifiers();
+  const bool Ctrl = Mods.testFlag(Qt::ControlModifier), Shift = Mods.testFlag(Qt::ShiftModifier);
+  const bool Alt = Mods.testFlag(Qt::AltModifier) || Mods.testFlag(Qt::MetaModifier);
+  if ((Key->key() == Qt::Key_Tab || Key->key() == Qt::Key_Backtab) && Ctrl && !Alt) {
+    TurnPage(Key->key() == Qt::Key_Backtab || Shift ? -1 : 1);
+    return true;
+  }
+  if ((Key->key() == Qt::Key_Menu && !Ctrl && !Shift && !Alt) ||
+      (Key->key() == Qt::Key_F10 && Shift && !Ctrl && !Alt)) {
+    if (HasOwnMenu(Target)) {
+      // The text controls' own menu, as the Menu key gives it, for Shift+F10 too.
+      if (Key->key() == Qt::Key_F10) {
+        const QPoint At = Target->rect().center();
+        QContextMenuEvent Menu(QContextMenuEvent::Keyboard, At, Target->mapToGlobal(At));
+        QApplication::sendEvent(Target, &Menu);
+        return true;
+      }
+      return false;
+    }
+    if (!ChartMenuOpen()) OpenChartMenuFromKeyboard();
+    return true;
+  }
+  if (Key->key() != Qt::Key_Return && Key->key() != Qt::Key_Enter) return false;
   if (qobject_cast<QAbstractButton*>(Target) != nullptr && !qobject_cast<QCheckBox*>(Target) &&
       !qobject_cast<QRadioButton*>(Target)) {
     static_cast<QAbstractButton*>(Target)->click();  // a focused push button takes Enter itself
@@ -473,12 +507,47 @@ bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
   return true;
 }
 
+bool TForm1::HasOwnMenu(const QWidget* Target) const {
+  for (const QWidget* W = Target; W != nullptr && W != this; W = W->parentWidget())
+    if (qobject_cast<const QLineEdit*>(W) != nullptr || qobject_cast<const QPlainTextEdit*>(W) != nullptr) return true;
+  return false;
+}
+
+bool TForm1::ChartMenuOpen() const {
+  const QWidget* Menu = ChartMenuShown_.data();
+  return Menu != nullptr && Menu->isVisible();
+}
+
+void TForm1::TurnPage(int Step) {
+  QTabBar* Tabs = TabControl1->Tabs();
+  const int Count = Tabs->count();
+  if (Count == 0) return;
+  // A user's change of page: the tab bar's signal runs TabControl1Change.
+  Tabs->setCurrentIndex(((Tabs->currentIndex() + Step) % Count + Count) % Count);
+}
+
+void TForm1::OpenChartMenuFromKeyboard() {
+  if (DetailsLink == nullptr) return;
+  QMenu* Menu = DetailsLink->ChartMenu(drawPane);
+  Menu->setAttribute(Qt::WA_DeleteOnClose);
+  ChartMenuShown_ = Menu;
+  // Over the chart's top left corner, with its first item active, as a keyboard menu opens.
+  Menu->popup(drawPane->mapToGlobal(QPoint(8, 8)));
+  if (!Menu->actions().isEmpty()) Menu->setActiveAction(Menu->actions().first());
+}
+
 bool LoadDesignFonts(const QString& Folder) {
   const int Sans = QFontDatabase::addApplicationFont(Folder + "/ms_sans_serif.ttf");
   const int Tahoma = QFontDatabase::addApplicationFont(Folder + "/tahoma.ttf");
+  // MS Sans Serif holds bitmaps only, of 13, 16 and 20 pixels, which are drawn unscaled on a screen
+  // of another scale: the glyphs at their one-to-one size, spaced at the scale. There Tahoma, its
+  // outline companion, draws the design's 11 logical pixels at the screen's scale.
+  const QScreen* Screen = QGuiApplication::primaryScreen();
+  const bool Scaled = Screen != nullptr && Screen->devicePixelRatio() != 1.0;
   QFont Font = QApplication::font();
-  if (Sans >= 0) {
-    const QStringList Families = QFontDatabase::applicationFontFamilies(Sans);
+  const int Chosen = Scaled ? Tahoma : Sans;
+  if (Chosen >= 0) {
+    const QStringList Families = QFontDatabase::applicationFontFamilies(Chosen);
     if (!Families.isEmpty()) Font.setFamily(Families.first());
   }
   Font.setPixelSize(11);

@@ -93,6 +93,12 @@ class TForm1 : public QWidget {
 
  private:
   QPointer<QWidget> ErrorOver_;
+  QPointer<QWidget> ChartMenuShown_;  // the chart's menu opened from the keyboard, while it is open
+  // The text controls have a context menu of their own; every other control opens the chart's.
+  bool HasOwnMenu(const QWidget* Target) const;
+  void TurnPage(int Step);  // to the next (1) or the previous (-1) tab, round the ends
+  void OpenChartMenuFromKeyboard();
+  bool ChartMenuOpen() const;
   void BuildControls();
   void PlaceWindow();
   void BuildLeftPanel();
@@ -166,5 +172,6 @@ class TForm1 : public QWidget {
 };
 
 // Loads the design's fonts (Tahoma, MS Sans Serif) from Debian's fonts-wine when present and
-// sets the window font; falls back to the system font otherwise. Returns whether they loaded.
+// sets the window font: MS Sans Serif at one-to-one scale, Tahoma on a scaled screen (the bitmap
+// font cannot scale); falls back to the system font otherwise. Returns whether they loaded.
 bool LoadDesignFonts(const QString& Folder = QStringLiteral("/usr/share/wine/fonts"));

@@ -22,10 +22,13 @@
 #include "ExportDefaults.h"
 #include "RunConditionLines.h"
 #include "SaveTarget.h"
+#include "WindowPlacement.h"
+#include "engine/DisturbanceReadings.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
 #include "engine/TickText.h"
 #include "engine/files/ExportReader.h"
+#include "engine/files/ExportSetup.h"
 #include "engine/files/RunExport.h"
 #include "engine/stats/Comparison.h"
 
@@ -267,15 +270,13 @@ QSize TRunDetails::ScreenRoom() const {
 }
 
 void TRunDetails::FitToScreen() {
-  const QRect Avail = ScreenArea();
   const QSize Page = Scroll_->widget()->sizeHint();
   const QSize Frame = sizeHint() - Scroll_->sizeHint();  // the tabs and the margins around the page
   QSize Want(std::max(Page.width() + Frame.width() + Scroll_->verticalScrollBar()->sizeHint().width(), 900),
              Page.height() + Frame.height());
   Want = Want.boundedTo(ScreenRoom());
   resize(Want);
-  move(Avail.left() + std::max(0, (Avail.width() - Want.width()) / 2),
-       Avail.top() + std::max(0, (Avail.height() - Want.height()) / 2));
+  PlaceOver(this, parentWidget());
 }
 
 void TRunDetails::closeEvent(QCloseEvent* Event) {
@@ -376,6 +377,7 @@ void TRunDetails::ReadRecords(const QString& Name) {
   Summary_.Name = Name.toStdString();
   CurrentCurve_ = {};
   Conditions_.clear();
+  Disturbance_.clear();
   const TbufType* Shown = RecordOnShow();
   if (Shown == nullptr) return;
   const auto Row =
@@ -386,6 +388,11 @@ void TRunDetails::ReadRecords(const QString& Name) {
   CurrentCurve_ = SampleCurve(
       Summary_.All.Passes, [&Rec](int64_t Rank) { return DurationAtRank(Rec, Rank); }, true);
   Conditions_ = RunConditionLines(Rec.Usage, Rec.HighPriority, Rec.PriorityObtained);
+  Disturbance_ = QString::fromStdString(DisturbanceReadings(Rec, System_.LogicalCpus, Engine.DecimalSeparator));
+  QStringList Machine;
+  for (const TRunCondition& C : Source_.ConditionsOf ? Source_.ConditionsOf(Index_) : TRunConditions{})
+    if (!C.Value.empty()) Machine << QString::fromStdString(C.Key + " " + C.Value);
+  if (!Machine.isEmpty()) Disturbance_ += "\nThe system said of the processor: " + Machine.join(", ");
   if (Source_.WindowConditionLines) Conditions_ += Source_.WindowConditionLines(Index_);
 }
 
@@ -409,6 +416,31 @@ void TRunDetails::ShowMessage(const QString& Name) {
                               .arg(QString::fromStdString(B->Summary.Name), Name);
     Message_->setText(Message_->text().isEmpty() ? Other : Message_->text() + "\n" + Other);
   }
+  // What the machine did meanwhile, above the table: a long line the message wraps.
+  if (!Disturbance_.isEmpty())
+    Message_->setText(Message_->text().isEmpty() ? Disturbance_ : Message_->text() + "\n" + Disturbance_);
+  // Measured alike, by velmora-run's own check: every difference is listed, and no change is marked.
+  Differences_ = ShownDifferences(Name);
+  if (!Differences_.empty()) {
+    QStringList Lines = {
+        tr("Measured differently from the baseline, so no change is marked beyond or within "
+           "sampling noise (velmora-run would not judge them without --allow-different):")};
+    for (const TSetupDifference& D : Differences_)
+      Lines << tr("%1: %2 against %3")
+                   .arg(QString::fromStdString(D.What), QString::fromStdString(D.Now), QString::fromStdString(D.Then));
+    const QString Text = Lines.join("\n");
+    Message_->setText(Message_->text().isEmpty() ? Text : Message_->text() + "\n" + Text);
+  }
+}
+
+std::vector<TSetupDifference> TRunDetails::ShownDifferences(const QString& Name) const {
+  const TBaseline* B = ShownBaseline();
+  const TbufType* Shown = RecordOnShow();
+  if (B == nullptr || !B->Setup || Shown == nullptr || Summary_.All.Passes == 0) return {};
+  const TMeasureSetup Now =
+      RunSetup(*Shown, Summary_.All.Passes, Source_.ConditionsOf ? Source_.ConditionsOf(Index_) : TRunConditions{},
+               Clock_, System_);
+  return SetupDifferences(Now, *B->Setup, B->Summary.Name == Name.toStdString());
 }
 
 void TRunDetails::FillTable() {
@@ -486,8 +518,11 @@ void TRunDetails::FillChangeColumn(int Column, const TBaseline& B) {
   Put(0, Change(static_cast<double>(Now.All.Passes), static_cast<double>(Then.All.Passes), 0));
   Put(1, Change(static_cast<double>(Now.Failed), static_cast<double>(Then.Failed), 0));
   for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I)
-    Put(FirstPercentileRow + static_cast<int>(I), PercentileChangeText(Now.All.Percentiles[I], Now.All.Intervals[I],
-                                                                       BaselineFigure(B, I), Engine.DecimalSeparator));
+    Put(FirstPercentileRow + static_cast<int>(I),
+        Differences_.empty()
+            ? PercentileChangeText(Now.All.Percentiles[I], Now.All.Intervals[I], BaselineFigure(B, I),
+                                   std::min(Now.TicksPerSecond, Then.TicksPerSecond), Engine.DecimalSeparator)
+            : Change(Now.All.Percentiles[I], BaselineFigure(B, I).Value, 3) + tr(" (measured differently)"));
   Put(MeanRow, Change(Now.All.Mean, Then.All.Mean, 3));
   Put(StdDevRow, Change(Now.All.StdDev, Then.All.StdDev, 3));
 }
@@ -593,6 +628,8 @@ void TRunDetails::UseAsBaseline() {
     return;
   }
   if (Source_.BenchmarkName) B.Summary.Name = Source_.BenchmarkName(Index_).toStdString();
+  B.Setup = RunSetup(*Shown, B.Summary.All.Passes,
+                     Source_.ConditionsOf ? Source_.ConditionsOf(Index_) : TRunConditions{}, Clock_, System_);
   Baseline_ = std::move(B);
   Refresh();
 }
@@ -609,6 +646,7 @@ void TRunDetails::LoadBaseline() {
     if (B.Summary.All.Passes == 0)
       throw EVelmoraError("Cannot use \"" + QFile::encodeName(Path).toStdString() +
                           "\" as a baseline: it has no passes.");
+    B.Setup = ReadExportSetup(QFile::encodeName(Path).toStdString());
     Baseline_ = std::move(B);
   } catch (const std::exception& E) {
     if (Source_.ErrorBox) Source_.ErrorBox(this, QString::fromLocal8Bit(E.what()));

@@ -91,6 +91,10 @@ class TRunDetails : public QWidget {
   const TbufType* RecordOnShow() const;
   // The baseline when one with passes is kept, else null.
   const TBaseline* ShownBaseline() const;
+  // How the run on show and the baseline were measured differently, by velmora-run's check.
+  std::vector<TSetupDifference> ShownDifferences(const QString& Name) const;
+  std::vector<TSetupDifference> Differences_;
+  QString Disturbance_;  // the run on show's readings of the rest of the machine
   // What the baseline's percentile I is compared by: its value, or the median and range of repeats.
   TBaselineFigure BaselineFigure(const TBaseline& B, std::size_t I) const;
   QString Time(double Us, int64_t TicksPerSecond) const;

@@ -211,9 +211,9 @@ TConditionsWindow* TRunDetailsLink::OpenConditions() {
 
 QMenu* TRunDetailsLink::ChartMenu(QWidget* Parent) {
   auto* Menu = new QMenu(Parent);
-  Menu->addAction(tr("Run Details..."), this, [this] { Open(); });
-  Menu->addAction(tr("Save Chart..."), this, [this] { SaveChart(); });
-  Menu->addAction(tr("Run Conditions..."), this, [this] { OpenConditions(); });
+  Menu->addAction(tr("Run &Details..."), this, [this] { Open(); });
+  Menu->addAction(tr("&Save Chart..."), this, [this] { SaveChart(); });
+  Menu->addAction(tr("Run &Conditions..."), this, [this] { OpenConditions(); });
   return Menu;
 }
 

@@ -63,6 +63,7 @@ TMeasureSetup SetupOfExport(const nlohmann::json& J) {
       Condition.Requested = R->get<int64_t>();
     Condition.Granted = Flag(C, "granted");
     Condition.Refusal = Text(C, "refusal");
+    Condition.Value = Text(C, "value");
     S.Conditions.push_back(std::move(Condition));
   }
   return S;

@@ -192,10 +192,15 @@ TOrderedJson ExportObject(const TbufType& Rec, const TRunSummary& Summary, const
 
 TOrderedJson Conditions(const TRunConditions& List) {
   TOrderedJson J = TOrderedJson::object();
-  for (const TRunCondition& C : List)
+  for (const TRunCondition& C : List) {
+    if (!C.Value.empty()) {
+      J[C.Key] = {{"value", C.Value}};  // the machine's, asked of no one
+      continue;
+    }
     J[C.Key] = {{"requested", C.Requested ? TOrderedJson(*C.Requested) : TOrderedJson(true)},
                 {"granted", C.Granted},
                 {"refusal", C.Refusal.empty() ? TOrderedJson(nullptr) : TOrderedJson(C.Refusal)}};
+  }
   return J;
 }
 
@@ -255,12 +260,19 @@ void WriteExportFiles(const TExportPaths& Paths, const TExportedRun& Run, const 
 }
 
 std::string SafeFileName(const std::string& Name) {
-  std::string Safe = Name;
-  for (char& C : Safe) {
+  std::string Safe;
+  bool Gap = false;  // a run of characters that become one '_'
+  for (const char C : Name) {
     const unsigned char U = static_cast<unsigned char>(C);
-    if (!((U >= '0' && U <= '9') || (U >= 'A' && U <= 'Z') || (U >= 'a' && U <= 'z') || C == '-' || C == '_')) C = '_';
+    if ((U >= '0' && U <= '9') || (U >= 'A' && U <= 'Z') || (U >= 'a' && U <= 'z') || C == '-') {
+      if (Gap && !Safe.empty()) Safe += '_';
+      Gap = false;
+      Safe += C;
+    } else {
+      Gap = true;
+    }
   }
-  return Safe;
+  return Safe.empty() ? std::string("_") : Safe;
 }
 
 std::string ExportSweepJson(const TSweepExport& Sweep, const platform::TClockInfo& Clock,

@@ -63,8 +63,9 @@ void WriteExportFiles(const TExportPaths& Paths, const TExportedRun& Run, const 
 std::vector<TFileToWrite> ExportFiles(const TExportPaths& Paths, const TExportedRun& Run,
                                       const std::vector<TExportedRun>& Repeats, const std::string& Json);
 
-// A name kept to letters, digits, '-' and '_' (anything else becomes '_'), so that it can never
-// change the folder a file goes to.
+// A name kept to letters, digits, '-' and '_', so that it can never change the folder a file goes
+// to, and readable: each run of anything else (and of '_') becomes one '_', none at either end
+// ("DIO_ReadAll()" gives DIO_ReadAll, "ADC_SetCal(':AUTO:')" ADC_SetCal_AUTO); "_" when nothing is left.
 std::string SafeFileName(const std::string& Name);
 
 // A sweep over several benchmarks: each one that ran with its record and summary, and each one

@@ -6,15 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/stats/MeasuredAlike.h"
 #include "engine/stats/RunSummary.h"
 #include "platform/FileIdentity.h"
 
 struct TBaseline {
   TRunSummary Summary;
-  std::vector<double> Durations;  // every pass in ascending order, µs; empty when only a summary was read
-  std::string Host;               // the machine it ran on
-  std::string Source;             // the export it was read from; empty for a run of this program
-  std::vector<TSummary> Repeats;  // each repeat's figures, where the export holds more than one run
+  std::vector<double> Durations;       // every pass in ascending order, µs; empty when only a summary was read
+  std::string Host;                    // the machine it ran on
+  std::string Source;                  // the export it was read from; empty for a run of this program
+  std::vector<TSummary> Repeats;       // each repeat's figures, where the export holds more than one run
+  std::optional<TMeasureSetup> Setup;  // how it was measured, for the check that a run was measured alike
   std::optional<platform::TFileIdentity> Library;  // the device-library file it measured, where known
   // Each run's (each repeat's, or the one run's) disturbance as its export recorded it; empty where
   // the export holds no usage.

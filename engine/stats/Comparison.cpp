@@ -2,14 +2,19 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "engine/FloatText.h"
+#include "engine/stats/ComparisonRecord.h"
 
-TNoise SamplingNoise(double Now, const TInterval& NowInterval, double Then, const TInterval& ThenInterval) {
+TNoise SamplingNoise(double Now, const TInterval& NowInterval, double Then, const TInterval& ThenInterval,
+                     int64_t TicksPerSecond) {
   // In whole nanoseconds, the export's resolution: a run and its own export read back are equal.
   const auto Ns = [](double Us) { return std::llround(Us * 1000.0); };
   const int64_t N = Ns(Now), T = Ns(Then);
+  // A change smaller than a verdict on repeats needs is no change worth a mark either.
+  if (std::llabs(N - T) < LeastChangeNs(T, TicksPerSecond)) return TNoise::Within;
   if (N > T && NowInterval.Low && Ns(*NowInterval.Low) > T && ThenInterval.High && Ns(*ThenInterval.High) < N)
     return TNoise::Beyond;
   if (N < T && NowInterval.High && Ns(*NowInterval.High) < T && ThenInterval.Low && Ns(*ThenInterval.Low) > N)

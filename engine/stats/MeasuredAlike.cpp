@@ -6,6 +6,7 @@ namespace {
 
 std::string ConditionText(const TRunCondition* C) {
   if (C == nullptr) return "not asked for";
+  if (!C->Value.empty()) return C->Value;
   std::string Text = C->Requested ? std::to_string(*C->Requested) : std::string("asked for");
   return Text + (C->Granted ? ", granted" : ", refused");
 }
@@ -39,7 +40,13 @@ std::vector<TSetupDifference> SetupDifferences(const TMeasureSetup& Now, const T
   for (const TRunConditions* List : {&Now.Conditions, &Then.Conditions})
     for (const TRunCondition& C : *List)
       if (std::find(Keys.begin(), Keys.end(), C.Key) == Keys.end()) Keys.push_back(C.Key);
-  for (const std::string& Key : Keys)
-    Add(Key, ConditionText(Find(Now.Conditions, Key)), ConditionText(Find(Then.Conditions, Key)));
+  for (const std::string& Key : Keys) {
+    const TRunCondition *A = Find(Now.Conditions, Key), *B = Find(Then.Conditions, Key);
+    // A machine's condition that one side does not state (an older export, a system that does not
+    // tell it) is unknown there, not different.
+    if ((A == nullptr || B == nullptr) && ((A != nullptr && !A->Value.empty()) || (B != nullptr && !B->Value.empty())))
+      continue;
+    Add(Key, ConditionText(A), ConditionText(B));
+  }
   return D;
 }

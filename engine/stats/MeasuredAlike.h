@@ -24,6 +24,7 @@ struct TMeasureSetup {
   TRunConditions Conditions;  // as asked for and granted
 };
 
-// Every difference between Now and Then, in a fixed order; the benchmark only where SameBenchmark.
+// Every difference between Now and Then, in a fixed order; the benchmark only where SameBenchmark;
+// a machine's condition only where both sides state it.
 std::vector<TSetupDifference> SetupDifferences(const TMeasureSetup& Now, const TMeasureSetup& Then,
                                                bool SameBenchmark = true);

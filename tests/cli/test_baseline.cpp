@@ -132,7 +132,7 @@ TEST(Baseline, ASweepsExportIsRefusedAsABaseline) {
       {"NOP", "DIO_ReadAll()", "-n", "20", "--quiet", "--json", Dir / "sweep.json", "--csv", Dir / "sweep.csv"});
   ASSERT_EQ(Sweep.Status, 0) << Sweep.Err;
   EXPECT_TRUE(std::filesystem::exists(Dir / "sweep_NOP.csv"));
-  EXPECT_TRUE(std::filesystem::exists(Dir / "sweep_DIO_ReadAll__.csv"));
+  EXPECT_TRUE(std::filesystem::exists(Dir / "sweep_DIO_ReadAll.csv"));
   const TRunResult Run = RunVelmora({"NOP", "-n", "20", "--baseline", Dir / "sweep.json"});
   EXPECT_EQ(Run.Status, 2);
   EXPECT_NE(Run.Err.find("it holds a sweep of several benchmarks"), std::string::npos) << Run.Err;

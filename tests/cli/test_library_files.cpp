@@ -64,7 +64,7 @@ TEST(LibraryFiles, ASlowerNewBuildIsCalledSlowerThanTheCurrentOne) {
   ExpectNamesFile(J["benchmarks"][1]["library"], Dir / "current.so");
   ExpectNamesFile(J["comparison"]["sides"][0]["library"], Dir / "new.so");
   EXPECT_EQ(J["comparison"]["sides"][1]["what"], B);
-  const std::string Csv = FileText(Dir / "v_DIO_ReadAll__.csv");
+  const std::string Csv = FileText(Dir / "v_DIO_ReadAll.csv");
   EXPECT_EQ(Csv.substr(0, Csv.find('\n')), "block,pass,start_us,end_us,duration_ns,status");
   // The summary opens with the verdict and the gate's outcome, then both files.
   const std::string Md = FileText(Dir / "v.md");

@@ -95,6 +95,9 @@ TEST_P(MeasureTest, FiguresFilesAndLogsFollowFromThePasses) {
   EXPECT_NE(Run.Out.find(" " + P999), std::string::npos) << P999 << "\n" << Run.Out;
   EXPECT_NE(Run.Out.find("status 0: " + std::to_string(C.Passes - Failed) + " passes (success)"), std::string::npos)
       << Run.Out;
+  // A single run says what the machine did meanwhile, as a repeat does.
+  EXPECT_NE(Run.Out.find("  disturbed: "), std::string::npos) << Run.Out;
+  EXPECT_NE(Run.Out.find("involuntary context switches in "), std::string::npos) << Run.Out;
 
   // The window's logs of a record holding the same passes, written by its own routine.
   Engine = {};

@@ -32,8 +32,8 @@ TEST(Versus, ASecondLibraryFileIsTheBaselineSideInBlocks) {
   EXPECT_NE(C["percentiles"]["50"]["test"].get<std::string>().find("sign test over 6 block pairs"), std::string::npos);
   EXPECT_EQ(C["percentiles"]["99"]["verdict"], "cannot judge");  // twenty passes hold no p99
   EXPECT_EQ(C["gates"].back()["rule"], "--fail-if-slower p50:50%");
-  EXPECT_TRUE(std::filesystem::exists(Dir / "v_DIO_ReadAll__.csv"));
-  EXPECT_TRUE(std::filesystem::exists(Dir / "v_DIO_ReadAll___B.csv"));
+  EXPECT_TRUE(std::filesystem::exists(Dir / "v_DIO_ReadAll.csv"));
+  EXPECT_TRUE(std::filesystem::exists(Dir / "v_DIO_ReadAll_B.csv"));
   EXPECT_NE(FileText(Dir / "v.md").find("| p50 |"), std::string::npos);
 }
 

@@ -65,7 +65,9 @@ TEST_P(NoiseCasesTest, MarkOnlyWhatTheSamplesAllow) {
   for (std::size_t I = 0; I < SummaryPercentiles.size(); ++I) {
     const auto It = C.Expected.find(PercentileKey(SummaryPercentiles[I]));
     if (It == C.Expected.end()) continue;
-    EXPECT_EQ(SamplingNoise(Now.Percentiles[I], Now.Intervals[I], Then.Percentiles[I], Then.Intervals[I]), It->second)
+    EXPECT_EQ(
+        SamplingNoise(Now.Percentiles[I], Now.Intervals[I], Then.Percentiles[I], Then.Intervals[I], 1'000'000'000),
+        It->second)
         << "p" << It->first << ": " << Now.Percentiles[I] << " against " << Then.Percentiles[I];
   }
 }
@@ -75,20 +77,27 @@ INSTANTIATE_TEST_SUITE_P(Runs, NoiseCasesTest, ::testing::ValuesIn(NoiseCases),
 
 TEST(Comparison, OneSidedIntervalsDecideOnlyWhereTheyAreClosed) {
   const TInterval Closed{9.0, 11.0}, OpenAbove{9.0, std::nullopt}, OpenBelow{std::nullopt, 11.0};
-  EXPECT_EQ(SamplingNoise(20, {19.0, 21.0}, 10, Closed), TNoise::Beyond);
-  EXPECT_EQ(SamplingNoise(20, {19.0, 21.0}, 10, OpenAbove), TNoise::Within);
-  EXPECT_EQ(SamplingNoise(20, {std::nullopt, 21.0}, 10, Closed), TNoise::Within);
-  EXPECT_EQ(SamplingNoise(5, {4.0, std::nullopt}, 10, Closed), TNoise::Within);
-  EXPECT_EQ(SamplingNoise(5, {4.0, 6.0}, 10, OpenBelow), TNoise::Within);
-  EXPECT_EQ(SamplingNoise(5, {4.0, 6.0}, 10, Closed), TNoise::Beyond);
+  constexpr int64_t Ns = 1'000'000'000;
+  EXPECT_EQ(SamplingNoise(20, {19.0, 21.0}, 10, Closed, Ns), TNoise::Beyond);
+  EXPECT_EQ(SamplingNoise(20, {19.0, 21.0}, 10, OpenAbove, Ns), TNoise::Within);
+  EXPECT_EQ(SamplingNoise(20, {std::nullopt, 21.0}, 10, Closed, Ns), TNoise::Within);
+  EXPECT_EQ(SamplingNoise(5, {4.0, std::nullopt}, 10, Closed, Ns), TNoise::Within);
+  EXPECT_EQ(SamplingNoise(5, {4.0, 6.0}, 10, OpenBelow, Ns), TNoise::Within);
+  EXPECT_EQ(SamplingNoise(5, {4.0, 6.0}, 10, Closed, Ns), TNoise::Beyond);
   // Touching is not beyond.
-  EXPECT_EQ(SamplingNoise(20, {10.0, 21.0}, 10, Closed), TNoise::Within);
-  EXPECT_EQ(SamplingNoise(10, {9.0, 11.0}, 10, Closed), TNoise::Within);
+  EXPECT_EQ(SamplingNoise(20, {10.0, 21.0}, 10, Closed, Ns), TNoise::Within);
+  EXPECT_EQ(SamplingNoise(10, {9.0, 11.0}, 10, Closed, Ns), TNoise::Within);
   // A run against its own export read back: the same whole nanoseconds, whatever the last bits.
-  EXPECT_EQ(SamplingNoise(40.094999999997526, {40.08, 40.11}, 40.095, {40.094999999, 40.096}), TNoise::Within);
-  EXPECT_EQ(SamplingNoise(40.095000000001164, {40.095000000001164, 40.11}, 40.095, {40.08, 40.094999999}),
+  EXPECT_EQ(SamplingNoise(40.094999999997526, {40.08, 40.11}, 40.095, {40.094999999, 40.096}, Ns), TNoise::Within);
+  EXPECT_EQ(SamplingNoise(40.095000000001164, {40.095000000001164, 40.11}, 40.095, {40.08, 40.094999999}, Ns),
             TNoise::Within);
   EXPECT_STREQ(NoiseText(TNoise::Beyond), " (beyond sampling noise)");
+  // Intervals apart, but a change below velmora-run's least change (1 %, one tick) is no mark:
+  // 20 ns on a 40 µs call, and 100 ns on a counter of 200 ns ticks.
+  EXPECT_EQ(SamplingNoise(40.096, {40.090, 40.102}, 40.076, {40.070, 40.082}, Ns), TNoise::Within);
+  EXPECT_EQ(SamplingNoise(40.500, {40.410, 40.600}, 40.076, {40.000, 40.200}, Ns), TNoise::Beyond);
+  EXPECT_EQ(SamplingNoise(1.2, {1.15, 1.25}, 1.1, {1.05, 1.12}, 5'000'000), TNoise::Within);
+  EXPECT_EQ(SamplingNoise(1.2, {1.15, 1.25}, 1.1, {1.05, 1.12}, Ns), TNoise::Beyond);
   EXPECT_STREQ(NoiseText(TNoise::Within), " (within sampling noise)");
 }
 

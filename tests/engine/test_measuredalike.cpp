@@ -14,7 +14,7 @@ TMeasureSetup Measured() {
   S.TicksPerSecond = 1'000'000'000;
   S.Machine = "ci-1";
   S.CpuModel = "Some CPU";
-  S.Conditions = {{"cpu", 1, true, ""}};
+  S.Conditions = {{"cpu", 1, true, "", ""}};
   return S;
 }
 
@@ -34,7 +34,7 @@ TEST(MeasuredAlike, EveryDifferenceIsListedWithBothValues) {
   Then.Machine = "laptop";
   Then.CpuModel = "Other CPU";
   Then.HighPriorityObtained = true;
-  Then.Conditions = {{"cpu", 1, false, "Invalid argument"}, {"mlock", std::nullopt, true, ""}};
+  Then.Conditions = {{"cpu", 1, false, "Invalid argument", ""}, {"mlock", std::nullopt, true, "", ""}};
   const auto D = SetupDifferences(Measured(), Then);
   EXPECT_EQ(Whats(D), (std::vector<std::string>{"benchmark", "passes per run", "clock ticks per second", "machine",
                                                 "processor", "high priority granted", "cpu", "mlock"}));

@@ -9,8 +9,8 @@
 #include "Records.h"
 #include "common/FileBytes.h"
 #include "engine/Engine.h"
-#include "engine/files/ExportReader.h"
 #include "engine/PooledRecord.h"
+#include "engine/files/ExportReader.h"
 #include "engine/files/RunExport.h"
 #include "platform/SystemInfo.h"
 
@@ -42,7 +42,7 @@ TEST_F(RepeatExport, ASeriesReadsBackWithEveryRepeatAndThePooledPasses) {
   Runs[1].PriorityObtained = false;
   std::vector<const TbufType*> Pointers;
   std::vector<TExportedRun> Each;
-  const TRunConditions Cpu = {{"cpu", 1, true, {}}};
+  const TRunConditions Cpu = {{"cpu", 1, true, {}, {}}};
   for (const TbufType& R : Runs) {
     Pointers.push_back(&R);
     Each.push_back({&R, SummarizeRecord(R, TStatusKind::DeviceCall), Cpu});
@@ -51,7 +51,7 @@ TEST_F(RepeatExport, ASeriesReadsBackWithEveryRepeatAndThePooledPasses) {
   ASSERT_EQ(Pooled.Passes.size(), 9u);
   EXPECT_FALSE(Pooled.PriorityObtained);  // one repeat ran without it
   const TRunSummary All = SummarizeRecord(Pooled, TStatusKind::DeviceCall);
-  const TExportedRun Run{&Pooled, All, {{"cpu", 1, true, {}}, {"mlock", std::nullopt, false, "no room"}}};
+  const TExportedRun Run{&Pooled, All, {{"cpu", 1, true, {}, {}}, {"mlock", std::nullopt, false, "no room", {}}}};
   const std::string Json = ExportJson(Run, Each, platform::MeasureClock(11), platform::ReadSystemInfo(), nullptr);
   WriteExportFiles(ExportPathsOf(Base()), Run, Each, Json);
 
@@ -89,7 +89,7 @@ TEST_F(RepeatExport, ASingleRunIsTheWindowsExportWithItsConditions) {
   const platform::TSystemInfo System = platform::ReadSystemInfo();
   const std::string Plain = ExportJson({&Rec, S, {}}, {}, Clock, System, nullptr);
   EXPECT_EQ(Plain.find("\"conditions\""), std::string::npos) << Plain;
-  const std::string With = ExportJson({&Rec, S, {{"warmup_passes", 20, true, {}}}}, {}, Clock, System, nullptr);
+  const std::string With = ExportJson({&Rec, S, {{"warmup_passes", 20, true, {}, {}}}}, {}, Clock, System, nullptr);
   EXPECT_NE(With.find("\"conditions\": {\n    \"warmup_passes\": {\n      \"requested\": 20"), std::string::npos)
       << With;
   std::string Csv;

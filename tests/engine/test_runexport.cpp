@@ -344,7 +344,7 @@ TEST_F(ExportFilesTest, ASweepWritesOneJsonAndACsvPerBenchmark) {
   const platform::TSystemInfo System{"box", "Linux 6.1", "Some CPU", 2};
   const std::string Json = ExportSweepJson(Sweep, Clock, System);
   WriteSweepFiles(ExportPathsOf((Dir / "sweep").string()), Sweep, Json);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"sweep.json", "sweep_DIO_ReadAll__.csv", "sweep_NOP.csv"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"sweep.json", "sweep_DIO_ReadAll.csv", "sweep_NOP.csv"}));
   EXPECT_EQ(Read(Dir / "sweep_NOP.csv"), CsvText(Nop));
   const QJsonObject O = QJsonDocument::fromJson(QByteArray::fromStdString(Read(Dir / "sweep.json"))).object();
   ASSERT_EQ(O["benchmarks"].toArray().size(), 2);
@@ -355,3 +355,21 @@ TEST_F(ExportFilesTest, ASweepWritesOneJsonAndACsvPerBenchmark) {
 }
 
 }  // namespace
+
+// A benchmark's name in a file name: nothing that leaves the folder, and no runs of '_' for its
+// punctuation ("vs_DIO_ReadAll__.csv", "all_ADC_SetCal___AUTO___.csv" were hard to read).
+TEST(SafeFileName, KeepsTheNameReadableAndInItsFolder) {
+  const std::pair<const char*, const char*> Cases[] = {
+      {"DIO_ReadAll()", "DIO_ReadAll"},
+      {"ADC_SetCal(':AUTO:')", "ADC_SetCal_AUTO"},
+      {"ZUK_ addr ping", "ZUK_addr_ping"},
+      {"DIO_ReadAll() B", "DIO_ReadAll_B"},
+      {"DIO_ReadAll() vs DIO_WriteAll()", "DIO_ReadAll_vs_DIO_WriteAll"},
+      {"../../etc/passwd", "etc_passwd"},
+      {"NOP", "NOP"},
+      {"a-b", "a-b"},
+      {"()", "_"},
+      {"", "_"},
+  };
+  for (const auto& [Name, Safe] : Cases) EXPECT_EQ(SafeFileName(Name), Safe) << Name;
+}

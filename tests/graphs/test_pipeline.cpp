@@ -129,11 +129,63 @@ TEST_F(Pipeline, TabWithoutPassesDrawsNothingAndShowsThePlainPane) {
   EXPECT_FALSE(Graph.GraphStale);
   EXPECT_TRUE(Graph.ChartBitmap->Image() == Chart);
   EXPECT_EQ(Host.PaneImg.pixel(10, 10), PixelWord(clBtnFace));
-  // Uncovering the pane afterwards shows the last chart rendered.
+  // Uncovering the pane afterwards (the focus entering the page) keeps it plain: the bitmap's
+  // chart is another benchmark's.
+  for (int Uncover = 0; Uncover < 2; ++Uncover) {
+    drawPanePaint(Host);
+    RunIdleRepaint();
+    EXPECT_EQ(Host.PaneImg.pixel(10, 10), PixelWord(clBtnFace));
+    EXPECT_EQ(Host.PaneImg.pixel(160, 100), PixelWord(clBtnFace));
+  }
+  EXPECT_TRUE(Host.Status.empty());
+  // Back on the benchmark with passes, its own chart.
+  Host.Record = &Rec;
+  TabControl1Change(Host);
   drawPanePaint(Host);
   RunIdleRepaint();
   EXPECT_TRUE(PaneShowsBitmap());
-  EXPECT_TRUE(Host.Status.empty());
+}
+
+TEST_F(Pipeline, TabChosenInCodeShowsItsOwnChartAtTheNextRepaint) {
+  drawPanePaint(Host);
+  RunIdleRepaint();
+  TbufType Other = MakeRecord({5, 6, 7});
+  Other.Name = "Other";
+  Host.Record = &Other;  // a run chose this tab: no TabControl1Change
+  Host.Status.clear();
+  drawPanePaint(Host);
+  RunIdleRepaint();
+  EXPECT_EQ(Renders(), 1);
+  EXPECT_TRUE(PaneShowsBitmap());
+  TbufType Never;
+  Host.Record = &Never;
+  drawPanePaint(Host);
+  RunIdleRepaint();
+  EXPECT_EQ(Host.PaneImg.pixel(160, 100), PixelWord(clBtnFace));
+}
+
+TEST_F(Pipeline, ARunOfNoPassesEndsWithDone) {
+  TbufType Empty;
+  Empty.Name = "NOP";  // it ran, with 0 passes
+  Host.Record = &Empty;
+  drawPanePaint(Host);
+  RunIdleRepaint();
+  ASSERT_FALSE(Host.Status.empty());
+  EXPECT_EQ(Host.Status.back(), "Done");
+  EXPECT_EQ(Host.Progress.back(), 1.0);
+  EXPECT_EQ(Host.PaneImg.pixel(10, 10), PixelWord(clBtnFace));
+  // A repaint without changes says nothing more.
+  drawPanePaint(Host);
+  RunIdleRepaint();
+  EXPECT_EQ(Host.Count("Done"), 1);
+}
+
+TEST_F(Pipeline, ARunClearsItsChartOnThePaneAtOnce) {
+  drawPanePaint(Host);
+  RunIdleRepaint();
+  TbufType Next;
+  ClearChartForRun(Host, Next);
+  EXPECT_EQ(Host.PaneImg.pixel(160, 100), PixelWord(ChartBackground));
 }
 
 TEST_F(Pipeline, NoRenderStartsInsideARender) {

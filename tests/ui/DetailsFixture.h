@@ -98,9 +98,10 @@ class RunDetailsTest : public ::testing::Test {
     L.setNumberOptions(QLocale::OmitGroupSeparator);
     return L.toString(V, 'f', 3);
   }
+  // By its text without the mark of its underlined letter.
   static QAction* Item(QMenu* Menu, const QString& Text) {
     for (QAction* A : Menu->actions())
-      if (A->text() == Text) return A;
+      if (QString(A->text()).remove('&') == QString(Text).remove('&')) return A;
     return nullptr;
   }
   // The pixel columns of the plot (This Benchmark's unless named), as it paints itself, that show a

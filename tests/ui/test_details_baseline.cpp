@@ -65,7 +65,7 @@ TEST_F(DetailsBaselineTest, LoadsABaselineExportedByAnEarlierProcess) {
   const QJsonObject Earlier = ReadJson(Base + ".json");
   ASSERT_EQ(Earlier["passes"].toInteger(), 2000);
 
-  Run("NOP", "1000");
+  Run("NOP", "2000");
   Link->Open();
   Load(Base + ".json");
   ASSERT_TRUE(Errors.isEmpty()) << Errors.join("; ").toStdString();
@@ -167,6 +167,25 @@ TEST_F(DetailsBaselineTest, ABaselineOfAnotherBenchmarkIsSaidPlainly) {
   EXPECT_TRUE(Message().contains("The baseline is a run of NOP, not of DIO_ReadAll()")) << Message().toStdString();
 }
 
+// A run measured otherwise than its baseline (another pass count, another option) is listed above
+// the table by velmora-run's own check, and no change of it is marked as noise or beyond.
+TEST_F(DetailsBaselineTest, ARunMeasuredDifferentlyListsTheDifferencesAndMarksNoChange) {
+  Run("NOP", "500");
+  Link->Open();
+  Details()->findChild<QPushButton*>("BaselineButton")->click();
+  Run("NOP", "500");
+  EXPECT_FALSE(Message().contains("Measured differently")) << Message().toStdString();
+  EXPECT_TRUE(Cell("p50", 3).endsWith(" sampling noise)")) << Cell("p50", 3).toStdString();
+  Form->RandomDelaysCheck->setChecked(true);
+  Run("NOP", "200");
+  ASSERT_TRUE(Errors.isEmpty()) << Errors.join("; ").toStdString();
+  EXPECT_TRUE(Message().contains("Measured differently from the baseline")) << Message().toStdString();
+  EXPECT_TRUE(Message().contains("passes per run: 200 against 500")) << Message().toStdString();
+  EXPECT_TRUE(Message().contains("random delays: yes against no")) << Message().toStdString();
+  for (const char* Row : PercentileRows)
+    EXPECT_TRUE(Cell(Row, 3).endsWith(" (measured differently)")) << Row << ": " << Cell(Row, 3).toStdString();
+}
+
 // Without its CSV an export gives what its JSON holds: the figures and their intervals, and on the
 // plot its percentiles as marks with nothing invented between them. An export of repeated runs
 // gives their median and range, and the noise marks use the range.
@@ -206,6 +225,8 @@ TEST_F(DetailsBaselineTest, ASummaryAloneAndRepeatsShowWhatTheyHold) {
   ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
   Out.write(QJsonDocument(Solo).toJson());
   Out.close();
+  // Measured alike, as velmora-run requires before it judges: a run of as many passes as a repeat.
+  Run("NOP", "125");
   Load((Dir / "repeats.json").string());
   ASSERT_TRUE(Errors.isEmpty()) << Errors.join("; ").toStdString();
   EXPECT_TRUE(BaselineHeader().contains("\n1000 passes in 8 repeats\n")) << BaselineHeader().toStdString();

@@ -111,7 +111,8 @@ TEST(DetailsCells, AChangeIsMarkedBeyondNoiseOnlyWhenBothIntervalsKeepItApart) {
        "+6.000 (\u00D71.12) (within sampling noise)"},
   };
   for (const TCase& C : Cases)
-    EXPECT_EQ(PercentileChangeText(C.Now, C.NowInterval, C.Then, C.Separator).toStdString(), C.Text) << C.Name;
+    EXPECT_EQ(PercentileChangeText(C.Now, C.NowInterval, C.Then, 1'000'000'000, C.Separator).toStdString(), C.Text)
+        << C.Name;
 }
 
 TEST(SaveTarget, OnlyTheSavesOwnExtensionsAreDroppedAndADotNeverLeavesTheFolder) {

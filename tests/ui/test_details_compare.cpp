@@ -103,6 +103,10 @@ std::vector<TSummary> BlocksOf(const std::string& CsvPath) {
 
 TEST_F(CompareTest, RunsToTheEndAndItsTableIsTheEnginesVerdictOnTheExportedBlocks) {
   ShowNop();
+  // Before any comparison the table is headed by its columns' names, not by numbers.
+  auto* Table = Control<QTableWidget>("CompareTable");
+  const QStringList Empty = {"percentile", "A (µs)", "B (µs)", "change", "ratio (95 % interval)", "p", "verdict"};
+  for (int C = 0; C < Table->columnCount(); ++C) EXPECT_EQ(Table->horizontalHeaderItem(C)->text(), Empty[C]);
   Against("DIO_ReadAll()", "120", 20);
   bool StopEnabledDuring = false, RunEnabledDuring = true;
   const QStringList Seen = RunWatchingProgress([&](const QString&) {
@@ -262,7 +266,7 @@ TEST_F(CompareTest, ASecondLibraryFileExportsTheCommandLinesFiles) {
   SavePath = QString::fromStdString(Base.string());
   Control<QPushButton>("CompareExportButton")->click();
   ASSERT_TRUE(Errors.isEmpty()) << Errors.join("; ").toStdString();
-  for (const char* File : {"v.json", "v_DIO_ReadAll__.csv", "v_DIO_ReadAll___B.csv", "v.md"})
+  for (const char* File : {"v.json", "v_DIO_ReadAll.csv", "v_DIO_ReadAll_B.csv", "v.md"})
     EXPECT_TRUE(std::filesystem::exists(Dir / File)) << File;
   const nlohmann::json J = nlohmann::json::parse(velmora_test::FileText((Dir / "v.json").string()));
   ASSERT_EQ(J["benchmarks"].size(), 2u);

@@ -87,7 +87,8 @@ TEST_P(DetailsConditionsTest, TheConditionsSayWhatTheRunHad) {
   Run("NOP", "1000");
   Link->Open();
   const QStringList Lines = Details()->findChild<QLabel*>("RunConditions")->text().split('\n');
-  ASSERT_EQ(Lines.size(), 6) << Lines.join(" | ").toStdString();
+  // Then the conditions asked for, what the system said of the processor, and the strip.
+  ASSERT_GE(Lines.size(), 6) << Lines.join(" | ").toStdString();
   EXPECT_EQ(Lines[0], Case.Priority);
   EXPECT_TRUE(Lines[1].startsWith("Processor: ")) << Lines[1].toStdString();
   EXPECT_FALSE(Lines[1].contains("unknown")) << Lines[1].toStdString();
@@ -97,7 +98,8 @@ TEST_P(DetailsConditionsTest, TheConditionsSayWhatTheRunHad) {
                           .arg(Usage.InvoluntarySwitches));
   EXPECT_EQ(Lines[3], QString("Minor page faults: %1").arg(Usage.MinorFaults));
   EXPECT_TRUE(Lines[4].startsWith(Case.Fifo)) << Lines[4].toStdString();
-  EXPECT_TRUE(Lines[5].startsWith("Progress strip during the passes: ")) << Lines[5].toStdString();
+  EXPECT_TRUE(Message().contains("Disturbed: ")) << Message().toStdString();
+  EXPECT_TRUE(Lines.last().startsWith("Progress strip during the passes: ")) << Lines.last().toStdString();
   // The status pane says a refusal in velmora-run's words, and the export records it as velmora-run's does.
   EXPECT_EQ(Form->StatusMemo->toPlainText().contains("SCHED_FIFO priority 10 refused by the system: "),
             Case.Unprivileged);
