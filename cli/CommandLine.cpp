@@ -36,6 +36,10 @@
 #include "platform/Interrupt.h"
 #include "platform/SystemInfo.h"
 #include "platform/Terminal.h"
+#if defined(VELMORA_STORE)
+#include "StoreCommands.h"
+#include "store/OpenStore.h"
+#endif
 
 namespace {
 
@@ -100,8 +104,7 @@ void CheckRunnable(const TCliOptions& Options, const std::vector<int>& Indices, 
   const int32_t N = ParsePassCount(Options.Passes);
   if (static_cast<int64_t>(N) * Options.Repeat > INT32_MAX)
     throw EVelmoraError(std::to_string(Options.Repeat) + " repeats of " + std::to_string(N) +
-                        " passes are more passes together than one record holds (" + std::to_string(INT32_MAX) +
-                        ").");
+                        " passes are more passes together than one record holds (" + std::to_string(INT32_MAX) + ").");
   CheckPassCount(N, 0, Options.Repeat);
   for (const int Index : Indices) {
     const std::string Missing = MissingDeviceText(Registrations[static_cast<std::size_t>(Index)].Name, Setup);
@@ -139,7 +142,8 @@ struct TMeasured {
   const TBenchmarkResult* Compared = nullptr;  // the result the baseline (or the history) is compared with
   std::vector<std::string> Written;            // the files written
   std::optional<TComparisonRecord> Comparison;
-  int Status = 0;  // the gates' exit status
+  int Status = 0;          // the gates' exit status
+  std::string ExportJson;  // the JSON export's text, for the results store
 };
 
 // What the run is compared with, read before anything runs. Throws EVelmoraError.
@@ -154,13 +158,16 @@ struct TOtherSide {
 void ReadOtherSide(const TCliOptions& Options, const std::vector<int>& Indices, const TDeviceSetup& Setup,
                    TOtherSide& Other) {
   if (Other.VersusIndex >= 0) {
-    const std::string Missing = MissingDeviceText(Registrations[static_cast<std::size_t>(Other.VersusIndex)].Name, Setup);
+    const std::string Missing =
+        MissingDeviceText(Registrations[static_cast<std::size_t>(Other.VersusIndex)].Name, Setup);
     if (!Missing.empty())
       throw EVelmoraError(std::string(Registrations[static_cast<std::size_t>(Other.VersusIndex)].Name) +
                           " cannot run here: it " + Missing + ".");
   }
-  const std::string Name = Indices.empty() ? std::string() : Registrations[static_cast<std::size_t>(Indices.front())].Name;
-  if (!Options.VersusLibrary.empty()) Other.Library = std::make_unique<TVersusLibrary>(DeviceOf(Name), Options.VersusLibrary);
+  const std::string Name =
+      Indices.empty() ? std::string() : Registrations[static_cast<std::size_t>(Indices.front())].Name;
+  if (!Options.VersusLibrary.empty())
+    Other.Library = std::make_unique<TVersusLibrary>(DeviceOf(Name), Options.VersusLibrary);
   if (!Options.Baseline.empty()) Other.BaselineSetup = ReadExportSetup(Options.Baseline);
   if (!Options.History.empty()) Other.History = ReadHistory(Options.History, Name);
 }
@@ -195,10 +202,10 @@ void Compare(const TCliOptions& Options, const std::optional<TGate>& Gate, const
   TComparisonRecord None;
   Out.Status = ApplyGates(None, std::nullopt, Options.MaxFailed, Sides);
   if (Gate) {
-    None.Gates.push_back({"--fail-if-slower " + Gate->Text, "cannot judge",
-                          "no benchmark that ran is the baseline's " +
-                              (Other.Baseline ? Other.Baseline->Summary.Name : std::string()),
-                          ExitCouldNotRun});
+    None.Gates.push_back(
+        {"--fail-if-slower " + Gate->Text, "cannot judge",
+         "no benchmark that ran is the baseline's " + (Other.Baseline ? Other.Baseline->Summary.Name : std::string()),
+         ExitCouldNotRun});
     if (Out.Status != ExitSlower) Out.Status = ExitCouldNotRun;
   }
   for (const TGateRecord& G : None.Gates) Say(ExitMeasured, G.Rule + ": " + G.Outcome + ", " + G.Reason + ".");
@@ -230,7 +237,8 @@ std::optional<int> MeasureAndWrite(TTerminalHost& Host, const TCliOptions& Optio
     Compare(Options, Gate, Other, Out);
     TComparisonTexts Files;
     if (Out.Comparison) Files = ComparisonTexts(*Out.Comparison, Engine.DecimalSeparator);
-    Out.Written = WriteExports(Paths, Out.M, Sweep, Out.Compared, Baseline, Files);
+    Out.Written =
+        WriteExports(Paths, Out.M, Sweep, Out.Compared, Baseline, Files, Options.Store ? &Out.ExportJson : nullptr);
     for (std::string& Path : WriteLogs(Paths, Out.M)) Out.Written.push_back(std::move(Path));
   } catch (const EVelmoraError& E) {
     Host.Finished();
@@ -246,6 +254,21 @@ std::optional<int> MeasureAndWrite(TTerminalHost& Host, const TCliOptions& Optio
 }  // namespace
 
 int RunCommandLine(const TCliOptions& Options) {
+#if defined(VELMORA_STORE)
+  std::string StoreAt;
+  if (Options.Store) {
+    if (!Options.Store->empty())
+      if (const std::string Problem = StoreUrlProblem(*Options.Store); !Problem.empty())
+        return Say(ExitBadUsage, "--store: " + Problem + ".");
+    try {
+      StoreAt = StoreUrl(*Options.Store);
+    } catch (const std::exception& E) {
+      return Say(ExitCouldNotRun, std::string("--store: ") + E.what() + ".");
+    }
+    if (Options.SessionsOf) return ListSessions(StoreAt, *Options.SessionsOf);
+    if (!Options.Import.empty()) return ImportExports(StoreAt, Options.Import);
+  }
+#endif
   StartEngine();
   std::optional<TGate> GateAsked;
   std::vector<int> Indices;
@@ -275,6 +298,11 @@ int RunCommandLine(const TCliOptions& Options) {
     return Say(ExitCouldNotRun, E.what());
   }
 
+#if defined(VELMORA_STORE)
+  // Opened before the run, so that a store that cannot be reached is said before the passes.
+  std::optional<TRunStore> Store;
+  if (!StoreAt.empty()) Store.emplace(StoreAt);
+#endif
   TTerminalHost Host(Options.Quiet, platform::StandardErrorIsTerminal());
   SetRunOptions(Host, Options);
   const TBaseline* const Against = Other.Baseline ? &*Other.Baseline : nullptr;
@@ -291,8 +319,15 @@ int RunCommandLine(const TCliOptions& Options) {
       Say(ExitMeasured, "wrote " + (Error ? Path : Full.string()));
     }
   if (Engine.StopRequested) return Say(ExitInterrupted, "interrupted after the files were written.");
+#if defined(VELMORA_STORE)
+  if (Store) Store->Keep(Measured.ExportJson);
+#endif
   if (Measured.Comparison)
     for (const TGateRecord& G : Measured.Comparison->Gates)
       Say(ExitMeasured, G.Rule + ": " + G.Outcome + ", " + G.Reason + ".");
+#if defined(VELMORA_STORE)
+  // A gate's verdict, or a run that could not run, says more than the store's trouble.
+  if (Store && Store->Failed() && Measured.Status == ExitMeasured) return ExitNotStored;
+#endif
   return Measured.Status;
 }

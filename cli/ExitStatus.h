@@ -5,5 +5,6 @@ enum TExitStatus : int {
   ExitBadUsage = 1,
   ExitCouldNotRun = 2,  // a device missing, a bad pass count, no memory, a file that cannot be written or read
   ExitSlower = 3,       // the regression gate tripped
+  ExitNotStored = 4,    // the run measured and wrote its files, but the results store could not take it
   ExitInterrupted = 130,
 };

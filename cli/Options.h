@@ -29,15 +29,19 @@ struct TCliOptions {
   bool Quiet = false;
   int Repeat = 1;
   std::string Baseline;
-  std::string Gate;  // --fail-if-slower as typed
-  std::string Versus;         // the other benchmark of an interleaved comparison (the baseline side)
-  std::string VersusLibrary;  // a second file of the benchmark's device library (the baseline side)
+  std::string Gate;            // --fail-if-slower as typed
+  std::string Versus;          // the other benchmark of an interleaved comparison (the baseline side)
+  std::string VersusLibrary;   // a second file of the benchmark's device library (the baseline side)
   int32_t BlockPasses = 1000;  // passes per block of an interleaved comparison
-  std::string History;        // a folder of earlier exports
+  std::string History;         // a folder of earlier exports
   bool AllowDifferent = false;
-  std::optional<double> MaxFailed;  // the fraction of failed passes a gate lets through
-  std::string Summary;              // a Markdown file of the comparison
+  std::optional<double> MaxFailed;        // the fraction of failed passes a gate lets through
+  std::string Summary;                    // a Markdown file of the comparison
+  std::optional<std::string> Store;       // --store's URL; "" for the default file under the user's data folder
+  std::optional<std::string> SessionsOf;  // --sessions: list the stored sessions ("" all, else one benchmark's)
+  std::string Import;                     // a folder of exports to load into the store
   bool Comparing() const { return !Baseline.empty() || !Versus.empty() || !VersusLibrary.empty() || !History.empty(); }
+  bool StoreOnly() const { return SessionsOf.has_value() || !Import.empty(); }
   bool Interleaved() const { return !Versus.empty() || !VersusLibrary.empty(); }
 };
 

@@ -18,9 +18,10 @@ std::string FilePath(const std::string& Path) { return Path == "-" ? std::string
 
 std::vector<std::string> WriteExports(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep,
                                       const TBenchmarkResult* Compared, const TBaseline* Baseline,
-                                      const TComparisonTexts& Comparison) {
+                                      const TComparisonTexts& Comparison, std::string* JsonOut) {
   std::vector<std::string> Written;
-  if (Paths.Json.empty() && Paths.Csv.empty() && Paths.Summary.empty()) return Written;
+  if (Paths.Json.empty() && Paths.Csv.empty() && Paths.Summary.empty() && JsonOut == nullptr) return Written;
+  const bool JsonWanted = !Paths.Json.empty() || JsonOut != nullptr;
   std::string Json;
   if (!Sweep) {
     std::vector<TFileToWrite> Beside;
@@ -31,7 +32,7 @@ std::vector<std::string> WriteExports(const TOutputPaths& Paths, const TMeasurem
     const TBenchmarkResult& R = M.Results.front();
     const TExportedRun Run = ExportedRun(R);
     const std::vector<TExportedRun> Repeats = ExportedRepeats(R);
-    if (!Paths.Json.empty())
+    if (JsonWanted)
       Json = ExportJson(Run, Repeats, platform::MeasureClock(), platform::ReadSystemInfo(),
                         Compared == &R ? Baseline : nullptr);
     if (!Json.empty() && !Comparison.Json.empty()) Json = WithComparison(Json, Comparison.Json);
@@ -42,12 +43,13 @@ std::vector<std::string> WriteExports(const TOutputPaths& Paths, const TMeasurem
     if (!FilePath(Paths.Json).empty()) Written.push_back(Paths.Json);
   } else {
     const TSweepExport Ran = SweepOf(M.Results, M.LeftOut);
-    if (!Paths.Json.empty()) Json = SweepJsonWith(Ran, Comparison.Json);
+    if (JsonWanted) Json = SweepJsonWith(Ran, Comparison.Json);
     if (Paths.Json == "-") ToStandardOutput(Json);
     Written =
         WriteSweepExport({FilePath(Paths.Csv), FilePath(Paths.Json)}, Paths.Summary, Ran, Json, Comparison.Markdown);
   }
   std::fflush(stdout);
+  if (JsonOut != nullptr) *JsonOut = std::move(Json);
   return Written;
 }
 

@@ -21,10 +21,11 @@ struct TOutputPaths {
 // result the baseline was compared with (nullptr for none). A comparison goes into the JSON and the
 // summary, all files together. Throws std::runtime_error naming the file that could not be written.
 // Two CSVs of a sweep with one benchmark's name (a benchmark against itself on another library) are
-// told apart by "_B" after the second one's name. Returns the files written.
+// told apart by "_B" after the second one's name. Returns the files written. JsonOut, where given,
+// receives the JSON export's text (built even when no file takes it), for the results store.
 std::vector<std::string> WriteExports(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep,
                                       const TBenchmarkResult* Compared, const TBaseline* Baseline,
-                                      const TComparisonTexts& Comparison = {});
+                                      const TComparisonTexts& Comparison = {}, std::string* JsonOut = nullptr);
 
 // The logs of every run, as "Save Log Files" writes them, into Paths.Logs. Returns the files written.
 std::vector<std::string> WriteLogs(const TOutputPaths& Paths, const TMeasurement& M);
