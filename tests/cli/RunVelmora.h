@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,9 @@ struct TRunSettings {
   std::vector<std::string> Env;  // NAME=value added to (or replacing in) the environment
   std::string SignalWhen;        // send Signal once standard error holds this text
   int Signal = SIGINT;
-  bool ErrToTerminal = false;       // standard error on a pseudo-terminal instead of a pipe
-  std::vector<std::string> Prefix;  // a program the call goes through (setpriv ...)
+  bool ErrToTerminal = false;         // standard error on a pseudo-terminal instead of a pipe
+  std::vector<std::string> Prefix;    // a program the call goes through (setpriv ...)
+  std::function<void(pid_t)> AtText;  // where set, called with the program's id instead of sending Signal
 };
 
 inline std::string VelmoraRunPath() { return VELMORA_RUN_PATH; }
@@ -85,7 +87,10 @@ inline TRunResult RunVelmora(const std::vector<std::string>& Args, const TRunSet
       }
     }
     if (!Signalled && !Settings.SignalWhen.empty() && Result.Err.find(Settings.SignalWhen) != std::string::npos) {
-      ::kill(Child, Settings.Signal);
+      if (Settings.AtText)
+        Settings.AtText(Child);
+      else
+        ::kill(Child, Settings.Signal);
       Signalled = true;
     }
   }
