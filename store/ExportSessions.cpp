@@ -108,8 +108,17 @@ std::vector<TStoredSession> ExportSessions(const std::string& Json, const std::s
   } catch (const nlohmann::json::exception& E) {
     throw EStoreError(std::string("it is no export of velmora-run: ") + E.what());
   }
-  // The comparison judged the first side: the run against its baseline or history, side A of blocks.
-  if (J.contains("comparison") && J["comparison"].is_object() && !Sessions.empty())
-    AddComparison(Sessions.front(), J["comparison"]);
+  // The comparison belongs to the session it judged: its "now" is that benchmark ("X" or "X with
+  // LIBRARY"); side A of blocks comes first.
+  if (J.contains("comparison") && J["comparison"].is_object() && !Sessions.empty()) {
+    const std::string Now = J["comparison"].value("now", std::string());
+    TStoredSession* Judged = &Sessions.front();
+    for (TStoredSession& S : Sessions)
+      if (Now == S.Benchmark || Now.rfind(S.Benchmark + " with ", 0) == 0) {
+        Judged = &S;
+        break;
+      }
+    AddComparison(*Judged, J["comparison"]);
+  }
   return Sessions;
 }

@@ -99,3 +99,17 @@ INSTANTIATE_TEST_SUITE_P(
                       TRefusal{
                           "SessionsWithoutStore", {"--sessions"}, 1, "--sessions and --import need --store", false}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(StoreCli, ListsTheVerdictAndTheGateOfARunThatCompared) {
+  TScratch Dir;
+  const std::string Store = "sqlite:" + (Dir / "results.sqlite");
+  ASSERT_EQ(RunVelmora({"-q", "-n", "2000", "--json", Dir / "base.json", "NOP"}).Status, 0);
+  const auto Run = RunVelmora(
+      {"-q", "-n", "2000", "--baseline", Dir / "base.json", "--fail-if-slower", "p99:50%", "--store", Store, "NOP"});
+  // Whatever the gate found, the session is stored with it.
+  ASSERT_TRUE(Run.Status == 0 || Run.Status == 3) << Run.Err;
+  const auto Listed = RunVelmora({"--store", Store, "--sessions", "NOP"});
+  ASSERT_EQ(LineCount(Listed.Out), 1) << Listed.Out;
+  EXPECT_NE(Listed.Out.find("\tp99 "), std::string::npos) << Listed.Out;
+  EXPECT_NE(Listed.Out.find("; --fail-if-slower p99:50% "), std::string::npos) << Listed.Out;
+}
