@@ -23,7 +23,7 @@ WINDOWS_PACKAGES := cmake ninja-build python3 googletest nlohmann-json3-dev libc
                     wine64 wine32:i386 iproute2
 GTEST_SOURCES := /usr/src/googletest
 
-.PHONY: all deps deps-windows build run test test-asan test-windows fuzz fuzz-replay bench clean
+.PHONY: all deps deps-windows build run test test-asan test-windows fuzz fuzz-replay bench check-format clean
 
 all: build
 
@@ -87,6 +87,10 @@ $(FUZZ_BUILD)/build.ninja: | deps
 test-windows: deps-windows
 	@WIN64_BUILD='$(WIN64_BUILD)' WIN32_BUILD='$(WIN32_BUILD)' JOBS='$(JOBS)' CMAKE_FLAGS='$(CMAKE_FLAGS)' \
 	  GTEST_SOURCES='$(GTEST_SOURCES)' tools/test-windows
+
+# Fails on any source that differs from .clang-format (installs clang-format when it is missing).
+check-format:
+	tools/check-format
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; LD_LIBRARY_PATH=$(CURDIR)/$(BUILD)/sim $$b || exit 1; done
