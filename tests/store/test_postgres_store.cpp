@@ -30,8 +30,11 @@ class PostgresStore : public ::testing::Test {
     std::printf("PostgreSQL 15 started in %lld ms\n", Server_->StartMs());
     RecordProperty("server_start_ms", std::to_string(Server_->StartMs()));
   }
-  std::vector<std::string> Env(const std::string& Secret) const {
-    return {"PGPASSFILE=" + Server_->PasswordFile("pgpass-" + std::to_string(Secret.size()), Secret)};
+  // velmora-run's settings with a password file that holds Secret.
+  velmora_test::TRunSettings WithPassword(const std::string& Secret) const {
+    velmora_test::TRunSettings Settings;
+    Settings.Env = {"PGPASSFILE=" + Server_->PasswordFile("pgpass-" + std::to_string(Secret.size()), Secret)};
+    return Settings;
   }
   std::unique_ptr<TPostgresServer> Server_;
 };
@@ -40,14 +43,14 @@ class PostgresStore : public ::testing::Test {
 
 TEST_F(PostgresStore, FourWritersAtOnceLoseNothingAndStoreNothingTwice) {
   TScratch Dir;
-  const std::vector<std::string> Variables = Env(TPostgresServer::Password);
+  const velmora_test::TRunSettings Password = WithPassword(TPostgresServer::Password);
   std::vector<TRunResult> Runs(4);
   std::vector<std::thread> Writers;
   for (std::size_t I = 0; I < Runs.size(); ++I)
     Writers.emplace_back([&, I] {
       Runs[I] = RunVelmora({"-q", "-n", "300", "--all", "--json", Dir / ("sweep" + std::to_string(I) + ".json"),
                             "--store", Server_->Uri()},
-                           {Variables});
+                           Password);
     });
   for (std::thread& W : Writers) W.join();
   std::size_t PerRun = 0;
@@ -67,14 +70,14 @@ TEST_F(PostgresStore, FourWritersAtOnceLoseNothingAndStoreNothingTwice) {
     EXPECT_EQ(Lines.size(), PerRun * Runs.size());
   }
   // Importing the four sweeps' files finds every session already there.
-  const auto Import = RunVelmora({"--store", Server_->Uri(), "--import", Dir.Path().string()}, {Variables});
+  const auto Import = RunVelmora({"--store", Server_->Uri(), "--import", Dir.Path().string()}, Password);
   EXPECT_NE(Import.Err.find("imported 0 new sessions of " + std::to_string(PerRun * Runs.size())), std::string::npos)
       << Import.Err;
 }
 
 TEST_F(PostgresStore, AServerStoppedDuringARunCostsTheRunNotItsFiles) {
   TScratch Dir;
-  velmora_test::TRunSettings Settings{Env(TPostgresServer::Password)};
+  velmora_test::TRunSettings Settings = WithPassword(TPostgresServer::Password);
   // Once the passes have begun (the store is open by then), the run is held while the server stops.
   Settings.SignalWhen = "benchmark started";
   Settings.AtText = [this](pid_t Run) {
@@ -92,8 +95,8 @@ TEST_F(PostgresStore, AServerStoppedDuringARunCostsTheRunNotItsFiles) {
 
 TEST_F(PostgresStore, AWrongPasswordIsSaidAsSuch) {
   TScratch Dir;
-  const auto Run =
-      RunVelmora({"-q", "-n", "200", "--json", Dir / "run.json", "--store", Server_->Uri(), "NOP"}, {Env("wrong")});
+  const auto Run = RunVelmora({"-q", "-n", "200", "--json", Dir / "run.json", "--store", Server_->Uri(), "NOP"},
+                              WithPassword("wrong"));
   EXPECT_EQ(Run.Status, 4) << Run.Err;
   EXPECT_NE(Run.Err.find("the PostgreSQL server cannot be reached: "), std::string::npos) << Run.Err;
   EXPECT_NE(Run.Err.find("password authentication failed for user \"velmora\""), std::string::npos) << Run.Err;

@@ -48,7 +48,9 @@ TEST(StoreCli, ImportsAFolderTwiceCountingEachSessionOnce) {
 TEST(StoreCli, ABareStoreIsAFileInTheUsersDataFolder) {
   TScratch Dir;
   // The word after a bare --store is the benchmark, not a store.
-  const auto Run = RunVelmora({"-q", "-n", "100", "--store", "NOP"}, {{"XDG_DATA_HOME=" + Dir.Path().string()}});
+  velmora_test::TRunSettings Settings;
+  Settings.Env = {"XDG_DATA_HOME=" + Dir.Path().string()};
+  const auto Run = RunVelmora({"-q", "-n", "100", "--store", "NOP"}, Settings);
   EXPECT_EQ(Run.Status, 0) << Run.Err;
   EXPECT_TRUE(std::filesystem::exists(Dir / "velmora/results.sqlite")) << Run.Err;
 }
@@ -106,8 +108,8 @@ TEST(StoreCli, ListsTheVerdictAndTheGateOfARunThatCompared) {
   ASSERT_EQ(RunVelmora({"-q", "-n", "2000", "--json", Dir / "base.json", "NOP"}).Status, 0);
   const auto Run = RunVelmora(
       {"-q", "-n", "2000", "--baseline", Dir / "base.json", "--fail-if-slower", "p99:50%", "--store", Store, "NOP"});
-  // Whatever the gate found, the session is stored with it.
-  ASSERT_TRUE(Run.Status == 0 || Run.Status == 3) << Run.Err;
+  // Whatever the gate found (one run against one cannot judge p99), the session is stored with it.
+  ASSERT_NE(Run.Err.find("stored 1 session in"), std::string::npos) << Run.Err;
   const auto Listed = RunVelmora({"--store", Store, "--sessions", "NOP"});
   ASSERT_EQ(LineCount(Listed.Out), 1) << Listed.Out;
   EXPECT_NE(Listed.Out.find("\tp99 "), std::string::npos) << Listed.Out;
