@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <exception>
@@ -21,6 +22,7 @@
 #include "VersusMeasurement.h"
 #include "devices/Devices.h"
 #include "devices/Libraries.h"
+#include "devices/LibraryFiles.h"
 #include "devices/Probes.h"
 #include "devices/VersusLibrary.h"
 #include "engine/Engine.h"
@@ -30,6 +32,7 @@
 #include "engine/files/ExportReader.h"
 #include "engine/files/ExportSetup.h"
 #include "engine/files/HistoryFolder.h"
+#include "engine/files/RunMarkdown.h"
 #include "engine/stats/RunSummary.h"
 #include "engine/stats/VersusComparison.h"
 #include "platform/DecimalSeparator.h"
@@ -76,8 +79,9 @@ void PrintTables(const TCliOptions& Options, const TMeasurement& M, const TBench
 }
 
 // The engine as the window's start leaves it, with an interrupt that asks the run to stop.
-void StartEngine() {
+void StartEngine(const TCliOptions& Options) {
   CalibrateCounter();
+  Engine.MachineName = Options.Machine;
   Engine.DecimalSeparator = platform::UserDecimalSeparator();
   Engine.BenchRecords.assign(Registrations.size(), TbufType{});
   platform::OnInterrupt([]() noexcept { Engine.StopRequested = true; });
@@ -118,6 +122,11 @@ void CheckRunnable(const TCliOptions& Options, const std::vector<int>& Indices, 
 std::optional<TBaseline> AskedBaseline(const TCliOptions& Options, bool GateAsked) {
   std::optional<TBaseline> Baseline;
   if (!Options.Baseline.empty()) Baseline = ReadBaseline(Options.Baseline);
+  // The exact test's cost grows with the repeats on either side: a baseline's are held to --repeat's limit.
+  if (Baseline && Baseline->Repeats.size() > static_cast<std::size_t>(MaxRepeats))
+    throw EVelmoraError("The baseline " + Options.Baseline + " holds " + std::to_string(Baseline->Repeats.size()) +
+                        " repeats, more than the " + std::to_string(MaxRepeats) +
+                        " a comparison takes (as --repeat): export a baseline of fewer repeats.");
   if (GateAsked && !Options.Comparing())
     throw EVelmoraError("--fail-if-slower " + Options.Gate +
                         " cannot judge: there is nothing to compare with (--baseline, --versus, --versus-library or "
@@ -134,6 +143,8 @@ void SetRunOptions(TTerminalHost& Host, const TCliOptions& Options) {
   Host.Conditions.Fifo = Options.Fifo;
   Host.Conditions.Mlock = Options.Mlock;
   Host.Conditions.Warmup = Options.Warmup;
+  // Each block is a run of the window's: its lines, a dozen a block, only when asked for.
+  Host.RunLines = !Options.Interleaved() || Options.Verbose;
 }
 
 // What the runs left for the tables and the gate.
@@ -153,6 +164,7 @@ struct TOtherSide {
   std::optional<THistory> History;
   int VersusIndex = -1;
   std::unique_ptr<TVersusLibrary> Library;
+  std::optional<platform::TFileIdentity> LibraryFile;  // of Library
 };
 
 void ReadOtherSide(const TCliOptions& Options, const std::vector<int>& Indices, const TDeviceSetup& Setup,
@@ -166,21 +178,25 @@ void ReadOtherSide(const TCliOptions& Options, const std::vector<int>& Indices, 
   }
   const std::string Name =
       Indices.empty() ? std::string() : Registrations[static_cast<std::size_t>(Indices.front())].Name;
-  if (!Options.VersusLibrary.empty())
+  if (!Options.VersusLibrary.empty()) {
     Other.Library = std::make_unique<TVersusLibrary>(DeviceOf(Name), Options.VersusLibrary);
+    Other.LibraryFile = LibraryFileAt(Other.Library->FilePath(), Options.VersusLibrary);
+  }
   if (!Options.Baseline.empty()) Other.BaselineSetup = ReadExportSetup(Options.Baseline);
-  if (!Options.History.empty()) Other.History = ReadHistory(Options.History, Name);
+  if (!Options.History.empty()) {
+    const int64_t NowMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    Other.History = ReadHistory(Options.History, Name, NowMs);
+  }
 }
 
 // The comparison of what ran with the other side, and the gates' exit status.
 void Compare(const TCliOptions& Options, const std::optional<TGate>& Gate, const TOtherSide& Other, TMeasured& Out) {
   TMeasurement& M = Out.M;
   if (Options.Interleaved()) {
-    const std::string Then = Other.Library ? M.Results[1].PooledSummary.Name + " with " + Other.Library->Path()
-                                           : M.Results[1].PooledSummary.Name;
-    Out.Comparison =
-        CompareVersus(M.Results[0], M.Results[1], Then, ResultSetup(M.Results[0]), ResultSetup(M.Results[1]),
-                      Options.AllowDifferent, platform::ReadSystemInfo().LogicalCpus);
+    Out.Comparison = CompareVersus(M.Results[0], M.Results[1], ResultSetup(M.Results[0]), ResultSetup(M.Results[1]),
+                                   Options.AllowDifferent, platform::ReadSystemInfo().LogicalCpus);
   } else if (Other.Baseline && Out.Compared != nullptr) {
     Out.Comparison = CompareBaseline(*Out.Compared, *Other.Baseline, Other.BaselineSetup, Options.AllowDifferent);
   } else if (Other.History) {
@@ -230,13 +246,24 @@ std::optional<int> MeasureAndWrite(TTerminalHost& Host, const TCliOptions& Optio
     } else {
       Out.M = Measure(Host, Indices, Options.All, Options.Repeat, Setup);
     }
+    // The files measured, as bound: side B's is the second library's where there is one.
+    for (TBenchmarkResult& R : Out.M.Results) R.Library = DeviceLibraryFile(DeviceOf(R.PooledSummary.Name));
+    if (Other.LibraryFile) Out.M.Results[1].Library = Other.LibraryFile;
     Host.Finished();
     if (Baseline != nullptr) Out.Compared = ComparedWith(Out.M, *Baseline);
     if (Engine.StopRequested)
       throw EVelmoraError("The run was stopped after its passes, before its files were written.");
     Compare(Options, Gate, Other, Out);
     TComparisonTexts Files;
-    if (Out.Comparison) Files = ComparisonTexts(*Out.Comparison, Engine.DecimalSeparator);
+    if (Out.Comparison) {
+      Files = ComparisonTexts(*Out.Comparison, Engine.DecimalSeparator);
+    } else if (!Options.Summary.empty()) {
+      // A run without a comparison is summed up by its percentiles, a section per benchmark.
+      const platform::TSystemInfo System = platform::ReadSystemInfo();
+      for (const TBenchmarkResult& R : Out.M.Results)
+        Files.Markdown += (Files.Markdown.empty() ? "" : "\n") +
+                          RunMarkdown(R, MachineName(System) + ", " + System.CpuModel, Engine.DecimalSeparator);
+    }
     Out.Written =
         WriteExports(Paths, Out.M, Sweep, Out.Compared, Baseline, Files, Options.Store ? &Out.ExportJson : nullptr);
     for (std::string& Path : WriteLogs(Paths, Out.M)) Out.Written.push_back(std::move(Path));
@@ -247,6 +274,28 @@ std::optional<int> MeasureAndWrite(TTerminalHost& Host, const TCliOptions& Optio
   } catch (const std::exception& E) {
     Host.Finished();
     return Say(ExitCouldNotRun, E.what());
+  }
+  return std::nullopt;
+}
+
+// --record: today's session into the history folder, unless a gate tripped (then only with
+// --accept), so that a retry of a red night meets the same history and stays red.
+std::optional<int> RecordToday(const TCliOptions& Options, const TMeasured& Measured) {
+  if (Measured.Status == ExitSlower && !Options.Accept) {
+    Say(ExitMeasured,
+        "not recorded in " + Options.History + ": a gate tripped; --record --accept records it as the new normal.");
+    return std::nullopt;
+  }
+  if (Measured.M.Results.empty()) return std::nullopt;
+  const TBenchmarkResult& R = Measured.M.Results.front();
+  try {
+    const std::string Json =
+        ExportJson(ExportedRun(R), ExportedRepeats(R), platform::MeasureClock(), platform::ReadSystemInfo(), nullptr);
+    const std::string Path = RecordSession(Options.History, R.PooledSummary.Name, R.PooledSummary.StartedUnixMs, Json);
+    Say(ExitMeasured, "recorded today's session in " + Path +
+                          (Measured.Status == ExitSlower ? " (accepted although a gate tripped)" : ""));
+  } catch (const std::exception& E) {
+    return Say(ExitCouldNotRun, std::string("not recorded: ") + E.what());
   }
   return std::nullopt;
 }
@@ -269,7 +318,7 @@ int RunCommandLine(const TCliOptions& Options) {
     if (!Options.Import.empty()) return ImportExports(StoreAt, Options.Import);
   }
 #endif
-  StartEngine();
+  StartEngine(Options);
   std::optional<TGate> GateAsked;
   std::vector<int> Indices;
   TOtherSide Other;
@@ -325,6 +374,9 @@ int RunCommandLine(const TCliOptions& Options) {
   if (Measured.Comparison)
     for (const TGateRecord& G : Measured.Comparison->Gates)
       Say(ExitMeasured, G.Rule + ": " + G.Outcome + ", " + G.Reason + ".");
+  if (Options.Record) {
+    if (const std::optional<int> Failed = RecordToday(Options, Measured)) return *Failed;
+  }
 #if defined(VELMORA_STORE)
   // A gate's verdict, or a run that could not run, says more than the store's trouble.
   if (Store && Store->Failed() && Measured.Status == ExitMeasured) return ExitNotStored;

@@ -18,13 +18,16 @@ std::size_t Width(const std::string& Text) {
 
 std::string ComparisonTable(const TComparisonRecord& C, char Sep) {
   std::string Text = C.Now + " against " + C.Then + " (" + ComparisonModeName(C.Mode) + "):\n";
+  for (const std::string& Line : SideLines(C)) Text += "  " + Line + "\n";
   if (!C.Differences.empty()) {
     Text += C.DifferencesAllowed ? "  measured differently (allowed):\n" : "  measured differently, so not judged:\n";
-    for (const TSetupDifference& D : C.Differences) Text += "    " + D.What + ": " + D.Now + " against " + D.Then + "\n";
+    for (const TSetupDifference& D : C.Differences)
+      Text += "    " + D.What + ": " + D.Now + " against " + D.Then + "\n";
   }
   for (const std::string& N : C.Notes) Text += "  " + N + "\n";
   if (!C.Rows.empty()) {
-    std::vector<std::vector<std::string>> Rows = {{"", "now", "then", "change", "ratio (95 % interval)", "p", "verdict"}};
+    std::vector<std::vector<std::string>> Rows = {
+        {"", "now", "then", "change", "ratio (95 % interval)", "p", "verdict"}};
     for (const TComparisonRow& R : C.Rows) {
       const TComparisonCells X = ComparisonCellsOf(R, Sep);
       Rows.push_back({X.Percentile, X.Now, X.Then, X.Change, X.Ratio, X.P, X.Verdict});

@@ -66,17 +66,29 @@ std::optional<int> ParseCommandLine(int Argc, const char* const* Argv, TCliOptio
   App.add_option("--versus-library", Options.VersusLibrary,
                  "Compare with the same benchmark bound to this file of its device library, in alternating blocks; "
                  "the file is the baseline side (USB and Ethernet libraries only)");
+  App.add_option("--library", Options.Library,
+                 "Bind the benchmark's device library from this file (side A of --versus-library) instead of the one "
+                 "on the loader's path (USB and Ethernet libraries only)");
   App.add_option("--block-passes", Options.BlockPasses,
                  "Passes per block of --versus and --versus-library (default 1000)")
       ->check(CLI::Range(1, INT32_MAX));
   App.add_option("--history", Options.History,
                  "Judge this run against the earlier exports of the same benchmark in this folder (needs 19)");
+  App.add_flag("--record", Options.Record,
+               "With --history: write today's session into the history folder, unless a gate tripped");
+  App.add_flag("--accept", Options.Accept,
+               "With --record: write today's session even though a gate tripped (it is the new normal)");
+  App.add_option("--machine", Options.Machine,
+                 "The machine's name in the export and the measured-alike check (default: the host name); for CI "
+                 "runners whose host names change from job to job");
+  App.add_flag("--verbose", Options.Verbose, "Print the window's run lines of every block of --versus too");
   App.add_flag("--allow-different", Options.AllowDifferent,
                "Compare even where the two sides were measured differently (the differences are listed)");
   std::string MaxFailed;
   App.add_option("--max-failed", MaxFailed,
                  "The share of failed passes a gate lets through, e.g. 0, 0.5% or 0.001 (default 0 with a gate)");
-  App.add_option("--summary", Options.Summary, "Write the comparison as a Markdown table to FILE.md");
+  App.add_option("--summary", Options.Summary,
+                 "Write a Markdown summary to FILE.md: the verdict and the comparison's table, or a run's percentiles");
   std::string Store, SessionsOf;
   CLI::Option* StoreOption =
       App.add_option("--store", Store,
@@ -174,8 +186,13 @@ std::optional<int> ParseCommandLine(int Argc, const char* const* Argv, TCliOptio
     return Usage("--versus and --versus-library run in blocks, not repeats: leave out --repeat");
   if (!Options.History.empty() && (Options.All || Options.Names.size() != 1))
     return Usage("--history judges one named benchmark");
-  if (!Options.Summary.empty() && !Options.Comparing())
-    return Usage("--summary writes a comparison: give --baseline, --versus, --versus-library or --history");
+  if (Options.Record && Options.History.empty())
+    return Usage("--record writes into the history folder: give --history");
+  if (Options.Accept && !Options.Record) return Usage("--accept records a session a gate tripped on: give --record");
+  if (!Options.Library.empty() && (Options.All || Options.Names.size() != 1))
+    return Usage("--library binds the device library of one named benchmark");
+  if (!Options.Library.empty() && !Options.Versus.empty())
+    return Usage("--library with --versus: --versus runs two benchmarks; use --versus-library for a second library");
   const bool Several = Options.All || Options.Names.size() > 1;
   if (Several && Options.Csv == "-") return Usage("several benchmarks write a CSV each: give --csv a file name, not -");
   return std::nullopt;

@@ -4,10 +4,11 @@
 #include <optional>
 
 #include "engine/Conditions.h"
+#include "engine/FloatText.h"
+#include "engine/LibraryFileText.h"
+#include "engine/TickText.h"
 #include "engine/stats/Comparison.h"
 #include "engine/stats/Median.h"
-#include "engine/FloatText.h"
-#include "engine/TickText.h"
 
 namespace {
 
@@ -77,13 +78,17 @@ class TTable {
 
   std::string Heading() const {
     const TRunSummary& S = R_.PooledSummary;
-    std::string Text = S.Name + ": ";
+    // The sides of an interleaved run are told apart by their letter and their library file.
+    std::string Text =
+        R_.Blocks() ? R_.Side + ": " + S.Name + (R_.Library ? " with " + R_.Library->Path : "") + ": " : S.Name + ": ";
     if (R_.Repeated())
-      Text += std::to_string(R_.Runs.size()) + " repeats of " + std::to_string(R_.Summaries.front().All.Passes) +
-              " passes, " + std::to_string(S.Failed) + " of all " + std::to_string(S.All.Passes) + " failed";
+      Text += std::to_string(R_.Runs.size()) + (R_.Blocks() ? " blocks of " : " repeats of ") +
+              std::to_string(R_.Summaries.front().All.Passes) + " passes, " + std::to_string(S.Failed) + " of all " +
+              std::to_string(S.All.Passes) + " failed";
     else
       Text += std::to_string(S.All.Passes) + " passes, " + std::to_string(S.Failed) + " failed";
     Text += "; durations in \u00B5s\n";
+    if (R_.Library) Text += "  library: " + LibraryFileText(*R_.Library) + "\n";
     if (R_.Record().HighPriority)
       Text += std::string("  high priority: ") + (R_.Record().PriorityObtained ? "obtained" : "refused") + "\n";
     for (const TRunCondition& C : R_.PooledConditions) Text += "  " + ConditionText(C) + "\n";
@@ -102,18 +107,25 @@ class TTable {
     return Row;
   }
 
+  // The median over runs of a figure; a percentile's in whole nanoseconds, as the comparisons write it.
+  static double MedianOf(const std::vector<double>& Values, std::size_t Row, int64_t TicksPerSecond) {
+    if (!IsPercentile(Row)) return Median(Values);
+    std::vector<double> Ns;
+    for (const double V : Values) Ns.push_back(static_cast<double>(DurationNanoseconds(V, TicksPerSecond)));
+    return static_cast<double>(MedianNanoseconds(Ns)) / 1000.0;
+  }
   // The figure shown for Row: the run's, or the median over the repeats.
   double Now(std::size_t Row) const {
     if (!R_.Repeated()) return FigureOf(R_.Summaries.front().All, Row);
     std::vector<double> Values;
     for (const TRunSummary& S : R_.Summaries) Values.push_back(FigureOf(S.All, Row));
-    return Median(Values);
+    return MedianOf(Values, Row, R_.PooledSummary.TicksPerSecond);
   }
   double Then(std::size_t Row) const {
     if (B_->Repeats.size() > 1) {
       std::vector<double> Values;
       for (const TSummary& S : B_->Repeats) Values.push_back(FigureOf(S, Row));
-      return Median(Values);
+      return MedianOf(Values, Row, B_->Summary.TicksPerSecond);
     }
     return FigureOf(B_->Summary.All, Row);
   }
@@ -122,7 +134,8 @@ class TTable {
     const int64_t Ticks = R_.PooledSummary.TicksPerSecond;
     // A run of no passes has no figures: none is shown as a measured zero.
     const bool Has = R_.PooledSummary.All.Passes > 0;
-    TRow Cells = {FigureName(Row), Has ? Us(Now(Row), Row, Ticks) : "-"};
+    // A median over repeats is whole nanoseconds, whatever the counter's tick.
+    TRow Cells = {FigureName(Row), Has ? Us(Now(Row), Row, R_.Repeated() ? Nanoseconds : Ticks) : "-"};
     if (!Has) {
       Cells.push_back("");
     } else if (R_.Repeated()) {
@@ -140,7 +153,8 @@ class TTable {
     }
     if (B_ == nullptr) return Cells;
     const bool BaselineHas = B_->Summary.All.Passes > 0;
-    Cells.push_back(BaselineHas ? Us(Then(Row), Row, B_->Summary.TicksPerSecond) : "-");
+    Cells.push_back(BaselineHas ? Us(Then(Row), Row, B_->Repeats.size() > 1 ? Nanoseconds : B_->Summary.TicksPerSecond)
+                                : "-");
     std::string Change = Has && BaselineHas ? ChangeText(Now(Row), Then(Row), 3, Sep_) : "-";
     if (Has && BaselineHas && !R_.Repeated() && IsPercentile(Row))
       Change += NoiseText(

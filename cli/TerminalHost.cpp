@@ -32,10 +32,13 @@ void TTerminalHost::ShowProgress(double Fraction) {
 // The window's status lines: the priority asked for and what became of it. Under --quiet only a
 // refusal is said.
 void TTerminalHost::AppendStatus(const std::string& Line) {
-  Say(Line, Line.find(" refused by the system") != std::string::npos);
+  const bool Refused = Line.find(" refused by the system") != std::string::npos;
+  if (RunLines || Refused) Say(Line, Refused);
 }
 
-void TTerminalHost::AppendResult(const std::string& Line) { Say(Line); }
+void TTerminalHost::AppendResult(const std::string& Line) {
+  if (RunLines) Say(Line);
+}
 
 void TTerminalHost::RunStarting(int64_t RunStart) {
   StoppedText.clear();

@@ -17,6 +17,8 @@ class TTerminalHost : public THeadlessHost {
   // What an interrupt during the figures says; empty while a run's loop (which stops itself) is
   // to come or under way.
   std::string StoppedText;
+  // The window's status and result lines of each run; refusals are said whatever this says.
+  bool RunLines = true;
 
   // A line for the user on standard error (above the progress bar); Always also under --quiet.
   void Say(const std::string& Line, bool Always = false);

@@ -12,6 +12,8 @@ struct TDeviceLibraries {
   bool UsbLoaded = false;  // the USB library loaded
   TZarEth ZarEth;          // null slots unless the Ethernet library loaded
   bool EthLoaded = false;  // the Ethernet library loaded
+  std::string UsbPath;     // the file the USB library was loaded from, as the loader names it
+  std::string EthPath;     // the same of the Ethernet library
   std::string Refusals;    // why a library that loaded was released again, a line each
 };
 extern TDeviceLibraries Libraries;

@@ -24,6 +24,8 @@ class TVersusLibrary {
   // An exported name of this copy (the substitutes' test controls), nullptr when it lacks it.
   void* Symbol(const char* Name) const noexcept;
   const std::string& Path() const { return Path_; }
+  // The file the loader took it from.
+  std::string FilePath() const { return platform::LibraryFilePath(Handle_); }
 
  private:
   TDevice Device_;

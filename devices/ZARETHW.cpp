@@ -13,6 +13,10 @@ void BindZarEth(const char* FileName) {
     TZarEth& Slots = Libraries.ZarEth;
     ZARETHW_ENTRY_POINTS(ZAR_BIND_CALLED, ZAR_BIND_GENERIC)
   });
+  Libraries.EthPath = platform::LibraryFilePath(EthLibrary);
 }
 
-void ReleaseZarEth() { ReleaseLibrary(EthLibrary, Libraries.EthLoaded, Libraries.ZarEth); }
+void ReleaseZarEth() {
+  ReleaseLibrary(EthLibrary, Libraries.EthLoaded, Libraries.ZarEth);
+  Libraries.EthPath.clear();
+}

@@ -13,6 +13,10 @@ void BindZarUsb(const char* FileName) {
     TZarUsb& Slots = Libraries.ZarUsb;
     ZARUSB_ENTRY_POINTS(ZAR_BIND_CALLED, ZAR_BIND_GENERIC)
   });
+  Libraries.UsbPath = platform::LibraryFilePath(UsbLibrary);
 }
 
-void ReleaseZarUsb() { ReleaseLibrary(UsbLibrary, Libraries.UsbLoaded, Libraries.ZarUsb); }
+void ReleaseZarUsb() {
+  ReleaseLibrary(UsbLibrary, Libraries.UsbLoaded, Libraries.ZarUsb);
+  Libraries.UsbPath.clear();
+}

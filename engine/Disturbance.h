@@ -8,3 +8,5 @@
 // was at least the number of processors (other work was waiting for one). What the system does not
 // tell counts as undisturbed.
 bool Disturbed(const TbufType& Rec, int LogicalCpus) noexcept;
+// The same of a run's usage read back from an export, whose passes took Seconds together.
+bool DisturbedUsage(const TRunUsage& Usage, double Seconds, int LogicalCpus) noexcept;

@@ -2,6 +2,7 @@
 // The process-wide engine state: the benchmark records, the counter's calibration, the random
 // generator's state and the run flags.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Bench.h"
@@ -24,6 +25,7 @@ struct TEngineState {
   bool RunActive = false;             // a run handler is between its start and its end
   TStopFlag StopRequested;            // the window is closing, or Ctrl-C: a running run stops at its next pass
   std::vector<TSweepStep> LastSweep;  // the last "Run All Benchmarks", by list index; empty before one
+  std::string MachineName;            // what exports and the measured-alike check call this machine; "": its host name
 };
 
 // Process-wide, as the window and the probes share it; tests reset it with `Engine = {};`.

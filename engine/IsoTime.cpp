@@ -28,6 +28,31 @@ std::string IsoLocalSeconds(int64_t UnixMs) {
   return Text;
 }
 
+std::string IsoUtcSeconds(int64_t UnixMs) {
+  int64_t Seconds = UnixMs / 1000;
+  if (UnixMs % 1000 < 0) --Seconds;
+  int64_t Days = Seconds / 86400, Rest = Seconds % 86400;
+  if (Rest < 0) {
+    Rest += 86400;
+    --Days;
+  }
+  // The civil date of a day count from 1970-01-01, in eras of 400 years (proleptic Gregorian).
+  const int64_t Z = Days + 719468;
+  const int64_t Era = (Z >= 0 ? Z : Z - 146096) / 146097;
+  const int64_t DayOfEra = Z - Era * 146097;
+  const int64_t YearOfEra = (DayOfEra - DayOfEra / 1460 + DayOfEra / 36524 - DayOfEra / 146096) / 365;
+  const int64_t DayOfYear = DayOfEra - (365 * YearOfEra + YearOfEra / 4 - YearOfEra / 100);
+  const int64_t MonthIndex = (5 * DayOfYear + 2) / 153;
+  const int64_t Day = DayOfYear - (153 * MonthIndex + 2) / 5 + 1;
+  const int64_t Month = MonthIndex < 10 ? MonthIndex + 3 : MonthIndex - 9;
+  const int64_t Year = YearOfEra + Era * 400 + (Month <= 2);
+  char Buf[64];
+  std::snprintf(Buf, sizeof Buf, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ", static_cast<long long>(Year),
+                static_cast<long long>(Month), static_cast<long long>(Day), static_cast<long long>(Rest / 3600),
+                static_cast<long long>(Rest % 3600 / 60), static_cast<long long>(Rest % 60));
+  return Buf;
+}
+
 bool ParseIsoTime(const std::string& Text, int64_t& UnixMs) {
   int Y = 0, Mo = 0, D = 0, H = 0, Mi = 0, S = 0, Ms = 0, OffH = 0, OffM = 0;
   char Sign = 0;

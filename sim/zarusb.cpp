@@ -34,7 +34,16 @@ constexpr uint32_t ErrorDeviceNotConnected = 1167;  // no device at that index
 constexpr int64_t Us = 1000;
 constexpr int64_t GenericBusyDefault = 20 * Us;
 
-int64_t DefaultBusy(TUsbEntry Entry) {
+// A build that is slower by a known share (SIM_BUSY_PERCENT of every default busy time), for the
+// tests and benches that must find a slower library.
+#ifndef SIM_BUSY_PERCENT
+#define SIM_BUSY_PERCENT 100
+#endif
+
+int64_t DefaultBusyAtFull(TUsbEntry Entry);
+int64_t DefaultBusy(TUsbEntry Entry) { return DefaultBusyAtFull(Entry) * SIM_BUSY_PERCENT / 100; }
+
+int64_t DefaultBusyAtFull(TUsbEntry Entry) {
   switch (Entry) {
     case E_DIO_WriteAll:
     case E_DIO_ReadAll:

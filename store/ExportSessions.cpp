@@ -52,8 +52,12 @@ TStoredSession SessionOf(const TJson& B, std::size_t Position, const std::string
   TStoredSession S;
   S.Benchmark = B["benchmark"].get<std::string>();
   S.Machine = Machine;
-  if (S.Machine.empty() && B.contains("system") && B["system"].is_object())
-    S.Machine = B["system"].value("host", std::string());
+  // The machine's name (--machine, else the host's), where the export has one; older exports: the host.
+  if (S.Machine.empty() && B.contains("system") && B["system"].is_object()) {
+    const TJson& System = B["system"];
+    S.Machine = System.contains("machine") && System["machine"].is_string() ? System["machine"].get<std::string>()
+                                                                            : System.value("host", std::string());
+  }
   int64_t StartedMs = 0;
   if (B.contains("started") && B["started"].is_string() && ParseIsoTime(B["started"].get<std::string>(), StartedMs))
     S.StartedUtc = UtcIsoTime(StartedMs);

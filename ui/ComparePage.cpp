@@ -16,6 +16,7 @@
 #include "RunDetails.h"
 #include "SaveTarget.h"
 #include "devices/Devices.h"
+#include "devices/LibraryFiles.h"
 #include "devices/VersusLibrary.h"
 #include "engine/Error.h"
 #include "engine/InterleavedRun.h"
@@ -70,7 +71,7 @@ void TComparePage::BuildChoice() {
   Benchmarks_ = new QComboBox(this);
   Benchmarks_->setObjectName("CompareBenchmark");
   Form->addRow(AgainstBenchmark_, Benchmarks_);
-  AgainstLibrary_ = new QRadioButton(tr("Against a second &file of its device library:"), this);
+  AgainstLibrary_ = new QRadioButton(tr("A second &file of its device library (side A) against the one loaded:"), this);
   AgainstLibrary_->setObjectName("CompareAgainstLibrary");
   auto* PathRow = new QHBoxLayout;
   LibraryPath_ = new QLineEdit(this);
@@ -148,7 +149,9 @@ void TComparePage::Refresh() {
   IndexA_ = Source_.IndexOnShow ? Source_.IndexOnShow() : -1;
   SideA_->setText(
       IndexA_ >= 0
-          ? tr("Side A: %1, the benchmark on show; side B is the baseline.").arg(Source_.BenchmarkName(IndexA_))
+          ? tr("Side A: %1, the benchmark on show (bound to the second file, where one is chosen); side B is the "
+               "baseline (another benchmark, or the library loaded).")
+                .arg(Source_.BenchmarkName(IndexA_))
           : tr("Side A is the benchmark on show in the chart, and none is on show."));
   if (Passes_->text().isEmpty() && Source_.RunHost) Passes_->setText(QText(Source_.RunHost().PassCountText()));
 }
@@ -188,8 +191,8 @@ void TComparePage::Run() {
   }
   const std::string NameA = Source_.BenchmarkName(IndexA).toStdString();
   int IndexB = Benchmarks_->currentIndex();
-  std::string ThenName;
   std::unique_ptr<TVersusLibrary> Library;
+  std::optional<platform::TFileIdentity> FileA, FileB;
   std::vector<int32_t> Lengths;
   try {
     Lengths = BlockLengths(ParsePassCount(Passes_->text().trimmed().toStdString()), BlockPasses_->value());
@@ -198,28 +201,34 @@ void TComparePage::Run() {
       if (Path.isEmpty()) throw EVelmoraError("Choose the second file of the device library to compare with.");
       Library = std::make_unique<TVersusLibrary>(DeviceOf(NameA), QFile::encodeName(Path).toStdString());
       IndexB = IndexA;
-      ThenName = NameA + " with " + Library->Path();
+      // The file chosen is the one tried: side A, against the library loaded (side B, the baseline).
+      FileA = LibraryFileAt(Library->FilePath(), Library->Path());
+      FileB = DeviceLibraryFile(DeviceOf(NameA));
     } else {
       if (IndexB < 0) throw EVelmoraError("Choose the benchmark to compare with.");
-      ThenName = Source_.BenchmarkName(IndexB).toStdString();
+      FileA = DeviceLibraryFile(DeviceOf(NameA));
+      FileB = DeviceLibraryFile(DeviceOf(Source_.BenchmarkName(IndexB).toStdString()));
     }
   } catch (const std::exception& E) {
     Message_->setText(tr("Not run: %1").arg(QText(E.what())));
     return;
   }
-  TInterleavedSide B{IndexB, {}, {}};
+  TInterleavedSide A{IndexA, {}, {}}, B{IndexB, {}, {}};
   if (Library) {
     TVersusLibrary* L = Library.get();
-    B = {IndexA, [L] { L->Enter(); }, [L] { L->Leave(); }};
+    A = {IndexA, [L] { L->Enter(); }, [L] { L->Leave(); }};
   }
+  const std::string NameB = Source_.BenchmarkName(IndexB).toStdString();
+  const std::string ShownA = FileA && IndexB == IndexA ? NameA + " with " + FileA->Path : NameA;
+  const std::string ShownB = FileB && IndexB == IndexA ? NameB + " with " + FileB->Path : NameB;
   // Closing the window deletes the page once the event loop runs again, which a run's messages can
   // let happen: nothing below reaches the page but through Self until the run has ended.
   const QPointer<TComparePage> Self(this);
   TDetailsSource& Source = Source_;
   const int Pairs = static_cast<int>(Lengths.size());
   TInterleavedHooks Hooks;
-  Hooks.BlockStarting = [Self, Pairs, &NameA, &ThenName](int Side, int Pair) {
-    if (Self != nullptr) Self->ShowProgress(Side, Pair, Pairs, Side == 0 ? NameA : ThenName);
+  Hooks.BlockStarting = [Self, Pairs, &ShownA, &ShownB](int Side, int Pair) {
+    if (Self != nullptr) Self->ShowProgress(Side, Pair, Pairs, Side == 0 ? ShownA : ShownB);
   };
   Hooks.Granted = [&Source](int Index, const TbufType&) {
     return Source.ConditionsOf ? Source.ConditionsOf(Index) : TRunConditions{};
@@ -234,8 +243,8 @@ void TComparePage::Run() {
   try {
     const bool Ran = RunAsHandler(Host.Window(), [&] {
       const TPutBack PutBack(Source.SetAside({IndexA, IndexB}));
-      Measured = MeasureInterleaved(Host, {TInterleavedSide{IndexA, {}, {}}, B},
-                                    {Source.StatusKind(IndexA), Source.StatusKind(IndexB)}, Lengths, Hooks);
+      Measured =
+          MeasureInterleaved(Host, {A, B}, {Source.StatusKind(IndexA), Source.StatusKind(IndexB)}, Lengths, Hooks);
     });
     if (!Ran) Failure = tr("a run or a chart render is in progress.");
   } catch (const std::exception& E) {
@@ -256,9 +265,11 @@ void TComparePage::Run() {
     EnableActions();
     return;
   }
+  Measured->A.Library = FileA;
+  Measured->B.Library = FileB;
   Sides_.push_back(std::move(Measured->A));
   Sides_.push_back(std::move(Measured->B));
-  Comparison_ = CompareVersus(Sides_[0], Sides_[1], ThenName, ResultSetup(Sides_[0]), ResultSetup(Sides_[1]), false,
+  Comparison_ = CompareVersus(Sides_[0], Sides_[1], ResultSetup(Sides_[0]), ResultSetup(Sides_[1]), false,
                               platform::ReadSystemInfo().LogicalCpus);
   ShowComparison();
 }
@@ -284,6 +295,9 @@ void TComparePage::ShowComparison() {
   const TComparisonRecord& C = Comparison_;
   QStringList Lines;
   Lines << tr("%1 against %2 (%3):").arg(QText(C.Now), QText(C.Then), QText(ComparisonModeName(C.Mode)));
+  for (const std::string& Line : SideLines(C)) Lines << QText(Line);
+  if (!C.Rows.empty())
+    Lines << tr("p50: %1").arg(QText(SidesVerdictText(C, C.Rows[std::min<std::size_t>(1, C.Rows.size() - 1)])));
   if (!C.Differences.empty()) {
     Lines << (C.DifferencesAllowed ? tr("Measured differently (allowed):")
                                    : tr("Measured differently, so not judged:"));

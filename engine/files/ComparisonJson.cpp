@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/files/LibraryJson.h"
 #include "engine/stats/RunSummary.h"
 
 namespace {
@@ -34,11 +35,21 @@ std::string ComparisonJson(const TComparisonRecord& C) {
   J["mode"] = ComparisonModeName(C.Mode);
   J["now"] = C.Now;
   J["then"] = C.Then;
+  TOrderedJson Sides = TOrderedJson::array();
+  for (const TComparedSide& S : C.Sides)
+    Sides.push_back({{"side", S.Label},
+                     {"what", S.What},
+                     {"library", S.Library ? LibraryJson(*S.Library) : TOrderedJson(nullptr)}});
+  J["sides"] = std::move(Sides);
   TOrderedJson Differences = TOrderedJson::array();
-  for (const TSetupDifference& D : C.Differences) Differences.push_back({{"what", D.What}, {"now", D.Now}, {"then", D.Then}});
+  for (const TSetupDifference& D : C.Differences)
+    Differences.push_back({{"what", D.What}, {"now", D.Now}, {"then", D.Then}});
   J["differences"] = std::move(Differences);
   J["differences_allowed"] = C.DifferencesAllowed;
   J["notes"] = C.Notes;
+  TOrderedJson LeftOut = TOrderedJson::object();
+  for (const auto& [What, Count] : C.LeftOut) LeftOut[What] = Count;
+  J["left_out"] = std::move(LeftOut);
   TOrderedJson Rows = TOrderedJson::object();
   for (const TComparisonRow& R : C.Rows) {
     TOrderedJson Row = TOrderedJson::object();

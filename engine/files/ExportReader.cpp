@@ -1,5 +1,7 @@
 #include "engine/files/ExportReader.h"
 
+#include "engine/Disturbance.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -11,8 +13,8 @@
 #include <map>
 #include <memory>
 #include <new>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/Error.h"
 #include "engine/FloatText.h"
@@ -195,8 +197,8 @@ TSummary SummaryOf(const std::string& Path, const TJson& Object, const std::stri
   S.Maximum = S.Percentiles.back();
   const double MeanNs =
       FigureNs(Path, Field(Path, Object, "mean_ns", TJson::value_t::number_float), Where + "mean", false);
-  const double StdDevNs =
-      FigureNs(Path, Field(Path, Object, "stddev_ns", TJson::value_t::number_float), Where + "standard deviation", false);
+  const double StdDevNs = FigureNs(Path, Field(Path, Object, "stddev_ns", TJson::value_t::number_float),
+                                   Where + "standard deviation", false);
   // Written to thousandths of a nanosecond: the mean lies within the extremes, and the spread is at
   // most half the range (a population's spread never exceeds that).
   const double MinNs = S.Minimum * 1000.0, MaxNsOfRun = S.Maximum * 1000.0;
@@ -233,8 +235,8 @@ void ReadStatuses(const std::string& Path, const TJson& J, TRunSummary& S) {
   }
   // Old exports of a run without passes list no statuses.
   if (S.All.Passes > 0 && Total != S.All.Passes)
-    Fail(Path, "its status counts add up to " + std::to_string(Total) + ", not to its " +
-                   std::to_string(S.All.Passes) + " passes");
+    Fail(Path, "its status counts add up to " + std::to_string(Total) + ", not to its " + std::to_string(S.All.Passes) +
+                   " passes");
   if (S.All.Passes > 0 && Failed != S.Failed)
     Fail(Path, "its statuses give " + std::to_string(Failed) + " failed passes, its \"failed_passes\" " +
                    std::to_string(S.Failed));
@@ -257,6 +259,66 @@ void ReadRepeats(const std::string& Path, const TJson& J, TBaseline& B) {
                    std::to_string(B.Summary.All.Passes));
 }
 
+// Whether a run's "run" object says the machine disturbed it: RunObject is a run's (or a repeat's)
+// export, Cpus the machine's processors. An export without usage counts as undisturbed.
+bool ExportedRunDisturbed(const TJson& RunObject, int Cpus) {
+  const auto U = RunObject.find("run");
+  if (U == RunObject.end() || !U->is_object()) return false;
+  TRunUsage Usage;
+  Usage.Measured = true;
+  const auto Number = [&U](const char* Key) -> std::optional<double> {
+    const auto It = U->find(Key);
+    return It != U->end() && It->is_number() ? std::optional<double>(It->get<double>()) : std::nullopt;
+  };
+  const std::optional<double> Involuntary = Number("involuntary_context_switches");
+  Usage.CountsKnown = Involuntary.has_value();
+  Usage.InvoluntarySwitches = Involuntary ? static_cast<int64_t>(*Involuntary) : 0;
+  Usage.LoadStart = Number("load_average_start");
+  Usage.LoadEnd = Number("load_average_end");
+  if (const std::optional<double> M = Number("processor_migrations")) Usage.Migrations = static_cast<int64_t>(*M);
+  // The passes' own time stands for the loop's, which also held the gaps between them.
+  const std::optional<double> Passes = [&RunObject]() -> std::optional<double> {
+    const auto It = RunObject.find("passes");
+    return It != RunObject.end() && It->is_number() ? std::optional<double>(It->get<double>()) : std::nullopt;
+  }();
+  const auto Mean = RunObject.find("mean_ns");
+  const double Seconds =
+      Passes && Mean != RunObject.end() && Mean->is_number() ? *Passes * Mean->get<double>() / 1e9 : 0.0;
+  return DisturbedUsage(Usage, Seconds, Cpus);
+}
+
+void ReadDisturbance(const TJson& J, TBaseline& B) {
+  int Cpus = 1;
+  if (const auto System = J.find("system"); System != J.end() && System->is_object())
+    if (const auto L = System->find("logical_cpus"); L != System->end() && L->is_number_integer()) Cpus = L->get<int>();
+  const auto Repeats = J.find("repeats");
+  if (Repeats != J.end() && Repeats->is_array() && !Repeats->empty()) {
+    for (const TJson& R : *Repeats) B.RunsDisturbed.push_back(R.is_object() && ExportedRunDisturbed(R, Cpus));
+  } else {
+    B.RunsDisturbed.push_back(ExportedRunDisturbed(J, Cpus));
+  }
+}
+
+// The device-library file the export names, where it names one in full; older exports name none.
+void ReadLibrary(const TJson& J, TBaseline& B) {
+  const auto L = J.find("library");
+  if (L == J.end() || !L->is_object()) return;
+  const auto Path = L->find("path"), Size = L->find("size_bytes"), Modified = L->find("modified_utc"),
+             Sha = L->find("sha256"), Version = L->find("file_version");
+  if (Path == L->end() || !Path->is_string() || Size == L->end() || !Size->is_number_integer() ||
+      Modified == L->end() || !Modified->is_string() || Sha == L->end() || !Sha->is_string())
+    return;
+  platform::TFileIdentity F;
+  F.Path = Path->get<std::string>();
+  F.Size = Size->get<int64_t>();
+  std::string Time = Modified->get<std::string>();
+  if (Time.size() != 20 || Time.back() != 'Z' || !ParseIsoTime(Time.substr(0, 19) + ".000+00:00", F.ModifiedUnixMs))
+    return;
+  F.Sha256 = Sha->get<std::string>();
+  if (Version != L->end() && Version->is_string()) F.FileVersion = Version->get<std::string>();
+  B.Library = std::move(F);
+}
+
 TBaseline BaselineFromJson(const std::string& Path, const TJson& J) {
   if (!J.is_object()) Fail(Path, "it is no export of Velmora");
   if (J.contains("benchmarks") && !J.contains("benchmark"))
@@ -270,8 +332,9 @@ TBaseline BaselineFromJson(const std::string& Path, const TJson& J) {
   const int64_t RepeatCount = Repeats != J.end() && Repeats->is_array() ? std::max<int64_t>(1, Repeats->size()) : 1;
   S.All = SummaryOf(Path, J, "", MaxRunPasses * RepeatCount);
   S.Failed = Integer(Path, J, "failed_passes", S.All.Passes);
-  const TJson& Started = Field(Path, J, "started",
-                               J.contains("started") && J["started"].is_null() ? TJson::value_t::null : TJson::value_t::string);
+  const TJson& Started =
+      Field(Path, J, "started",
+            J.contains("started") && J["started"].is_null() ? TJson::value_t::null : TJson::value_t::string);
   if (Started.is_string() && !ParseIsoTime(Started.get<std::string>(), S.StartedUnixMs))
     Fail(Path, "its \"started\" is no time");
   ReadStatuses(Path, J, S);
@@ -279,6 +342,8 @@ TBaseline BaselineFromJson(const std::string& Path, const TJson& J) {
       System != J.end() && System->is_object() && System->contains("host") && (*System)["host"].is_string())
     B.Host = (*System)["host"].get<std::string>();
   ReadRepeats(Path, J, B);
+  ReadLibrary(J, B);
+  ReadDisturbance(J, B);
   return B;
 }
 
@@ -442,9 +507,9 @@ void ReadCsvBeside(const std::string& JsonPath, TBaseline& B) {
     Fail(CsvPath, "its " + std::to_string(Rows) + " passes need more memory than is available (" +
                       std::to_string(Available >> 20) + " MB)");
   const std::uintmax_t Limit = static_cast<std::uintmax_t>(Rows + 1) * MaxCsvRowBytes;
-  TFile Csv = OpenRegular(CsvPath, Limit,
-                          std::to_string(Limit) + " bytes, the most that a CSV of the JSON's " + std::to_string(Rows) +
-                              " passes can hold");
+  TFile Csv = OpenRegular(
+      CsvPath, Limit,
+      std::to_string(Limit) + " bytes, the most that a CSV of the JSON's " + std::to_string(Rows) + " passes can hold");
   TCsvPasses Passes = TCsvReader(CsvPath, Rows).Read(Csv.get());
   std::map<uint32_t, int64_t> Counts;
   int64_t Failed = 0;

@@ -34,6 +34,10 @@ const TJson& Object(const TJson& Parent, const char* Key) {
 
 }  // namespace
 
+std::string MachineName(const platform::TSystemInfo& System) {
+  return Engine.MachineName.empty() ? System.Host : Engine.MachineName;
+}
+
 TMeasureSetup ReadExportSetup(const std::string& JsonPath) {
   std::ifstream In(JsonPath, std::ios::binary);
   std::ostringstream Whole;
@@ -52,7 +56,8 @@ TMeasureSetup ReadExportSetup(const std::string& JsonPath) {
   S.ClockSource = Text(Clock, "source");
   S.TicksPerSecond = Integer(Clock, "ticks_per_second");
   const TJson& System = Object(J, "system");
-  S.Host = Text(System, "host");
+  // Exports older than the machine's name name only the host.
+  S.Machine = System.contains("machine") ? Text(System, "machine") : Text(System, "host");
   S.CpuModel = Text(System, "cpu_model");
   const TJson& Options = Object(J, "options");
   S.HighPriorityRequested = Flag(Options, "high_priority_requested");
@@ -63,7 +68,8 @@ TMeasureSetup ReadExportSetup(const std::string& JsonPath) {
     if (!C.is_object()) continue;
     TRunCondition Condition;
     Condition.Key = Key;
-    if (const auto R = C.find("requested"); R != C.end() && R->is_number_integer()) Condition.Requested = R->get<int64_t>();
+    if (const auto R = C.find("requested"); R != C.end() && R->is_number_integer())
+      Condition.Requested = R->get<int64_t>();
     Condition.Granted = Flag(C, "granted");
     Condition.Refusal = Text(C, "refusal");
     S.Conditions.push_back(std::move(Condition));
@@ -78,7 +84,7 @@ TMeasureSetup RunSetup(const TbufType& Rec, int64_t PassesPerRun, const TRunCond
   S.PassesPerRun = PassesPerRun;
   S.ClockSource = Clock.Source;
   S.TicksPerSecond = Clock.TicksPerSecond;
-  S.Host = System.Host;
+  S.Machine = MachineName(System);
   S.CpuModel = System.CpuModel;
   S.HighPriorityRequested = Rec.HighPriority;
   S.HighPriorityObtained = Rec.PriorityObtained;

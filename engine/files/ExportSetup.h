@@ -10,6 +10,9 @@
 #include "engine/stats/MeasuredAlike.h"
 #include "platform/SystemInfo.h"
 
+// The machine's name as exports write it: Engine.MachineName, or the host name where none is given.
+std::string MachineName(const platform::TSystemInfo& System);
+
 // Throws EVelmoraError naming the file when it cannot be read or is no export of one benchmark.
 TMeasureSetup ReadExportSetup(const std::string& JsonPath);
 

@@ -1,6 +1,8 @@
 #pragma once
 // The earlier sessions of a benchmark kept in a folder: every export of it there (NAME.json, with
-// NAME.csv beside it where there is one), read back through the export reader, oldest first.
+// NAME.csv beside it where there is one), read back through the export reader, oldest first; and
+// today's session written into it.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,11 +16,24 @@ struct THistorySession {
 };
 
 struct THistory {
-  std::vector<THistorySession> Sessions;  // of the benchmark, by their start, oldest first
-  std::vector<std::string> Unread;        // files that are no export that can be read, with why
+  std::vector<THistorySession> Sessions;  // of the benchmark, by their start, oldest first, each once
+  std::vector<std::string> Unread;        // entries that could not be read, or are no export, with why
+  std::vector<std::string> Duplicates;    // files holding a session already read from another file
+  std::vector<std::string> Future;        // sessions that started after the moment given, left out
 };
 
+// An export larger than this is no session of a history (a session's JSON is a few kilobytes, and no export is read
+// beyond 16 MB).
+inline constexpr int64_t MaxHistoryFileBytes = 16LL << 20;
+
 // The exports of Benchmark (compared as names are on the command line: any case, without "()")
-// among the .json files directly in Folder. A folder that does not exist holds no sessions; one that
-// cannot be listed throws EVelmoraError.
-THistory ReadHistory(const std::string& Folder, const std::string& Benchmark);
+// among the .json files directly in Folder; files that name another benchmark near their start are
+// passed over unparsed. A session started after NowUnixMs is left out (and named), as is a second
+// copy of one. An entry that cannot be read is listed, never thrown. A folder that does not exist,
+// or cannot be listed, throws EVelmoraError.
+THistory ReadHistory(const std::string& Folder, const std::string& Benchmark, int64_t NowUnixMs);
+
+// Writes Json, today's export of Benchmark started at StartedUnixMs, into Folder under a new name
+// (the benchmark and the start, UTC); gives the path. Throws std::runtime_error naming the file.
+std::string RecordSession(const std::string& Folder, const std::string& Benchmark, int64_t StartedUnixMs,
+                          const std::string& Json);

@@ -4,7 +4,9 @@
 #include "engine/files/ComparisonMarkdown.h"
 #include "platform/SystemInfo.h"
 
-TExportedRun ExportedRun(const TBenchmarkResult& R) { return {&R.Record(), R.PooledSummary, R.PooledConditions}; }
+TExportedRun ExportedRun(const TBenchmarkResult& R) {
+  return {&R.Record(), R.PooledSummary, R.PooledConditions, R.Side, R.Library};
+}
 
 std::vector<TExportedRun> ExportedRepeats(const TBenchmarkResult& R) {
   std::vector<TExportedRun> Repeats;
@@ -16,7 +18,7 @@ std::vector<TExportedRun> ExportedRepeats(const TBenchmarkResult& R) {
 TSweepExport SweepOf(const std::vector<TBenchmarkResult>& Results, const std::vector<TSweepExport::TLeftOut>& LeftOut) {
   TSweepExport Sweep;
   for (const TBenchmarkResult& R : Results)
-    Sweep.Ran.push_back({&R.Record(), R.PooledSummary, R.PooledConditions, ExportedRepeats(R)});
+    Sweep.Ran.push_back({&R.Record(), R.PooledSummary, R.PooledConditions, ExportedRepeats(R), R.Side, R.Library});
   Sweep.LeftOut = LeftOut;
   return Sweep;
 }

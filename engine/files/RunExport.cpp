@@ -6,10 +6,12 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "engine/files/FileSet.h"
 #include "engine/FloatText.h"
-#include "engine/TickText.h"
 #include "engine/IsoTime.h"
+#include "engine/TickText.h"
+#include "engine/files/ExportSetup.h"
+#include "engine/files/FileSet.h"
+#include "engine/files/LibraryJson.h"
 #include "engine/files/TypedExtension.h"
 
 namespace {
@@ -71,8 +73,10 @@ void AppendCsvRows(const TExportedRun& Run, std::string_view Prefix, std::string
 
 void WriteCsv(const TExportedRun& Run, const std::vector<TExportedRun>& Repeats,
               const std::function<void(std::string_view)>& Out) {
-  std::string Chunk = Repeats.empty() ? "pass,start_us,end_us,duration_ns,status\n"
-                                      : "repeat,pass,start_us,end_us,duration_ns,status\n";
+  // An interleaved run's side numbers its blocks, a series its repeats.
+  std::string Chunk = Repeats.empty()    ? "pass,start_us,end_us,duration_ns,status\n"
+                      : Run.Side.empty() ? "repeat,pass,start_us,end_us,duration_ns,status\n"
+                                         : "block,pass,start_us,end_us,duration_ns,status\n";
   Chunk.reserve(1 << 20);
   if (Repeats.empty()) AppendCsvRows(Run, {}, Chunk, Out);
   for (std::size_t R = 0; R < Repeats.size(); ++R) {
@@ -149,7 +153,7 @@ TOrderedJson Options(const TbufType& Rec) {
 }
 
 TOrderedJson ExportObject(const TbufType& Rec, const TRunSummary& Summary, const platform::TClockInfo& Clock,
-                   const platform::TSystemInfo& System, const TBaseline* Baseline) {
+                          const platform::TSystemInfo& System, const TBaseline* Baseline) {
   TOrderedJson J = TOrderedJson::object();
   AddSummary(J, Summary);
   J["options"] = Options(Rec);
@@ -158,6 +162,7 @@ TOrderedJson ExportObject(const TbufType& Rec, const TRunSummary& Summary, const
                 {"resolution_ns", Clock.ResolutionNs},
                 {"floor_ns", Thousandths(Clock.FloorNs)}};
   J["system"] = {{"host", System.Host},
+                 {"machine", MachineName(System)},
                  {"kernel", System.Kernel},
                  {"cpu_model", System.CpuModel},
                  {"logical_cpus", System.LogicalCpus}};
@@ -184,9 +189,12 @@ TOrderedJson Conditions(const TRunConditions& List) {
   return J;
 }
 
-TOrderedJson RunObject(const TExportedRun& Run, const std::vector<TExportedRun>& Repeats, const platform::TClockInfo& Clock,
-                const platform::TSystemInfo& System, const TBaseline* Baseline) {
+TOrderedJson RunObject(const TExportedRun& Run, const std::vector<TExportedRun>& Repeats,
+                       const platform::TClockInfo& Clock, const platform::TSystemInfo& System,
+                       const TBaseline* Baseline) {
   TOrderedJson J = ExportObject(*Run.Rec, Run.Summary, Clock, System, Baseline);
+  if (!Run.Side.empty()) J["side"] = Run.Side;
+  J["library"] = Run.Library ? LibraryJson(*Run.Library) : TOrderedJson(nullptr);
   if (!Run.Conditions.empty()) J["conditions"] = Conditions(Run.Conditions);
   if (Repeats.empty()) return J;
   TOrderedJson List = TOrderedJson::array();
@@ -198,13 +206,16 @@ TOrderedJson RunObject(const TExportedRun& Run, const std::vector<TExportedRun>&
     if (!R.Conditions.empty()) One["conditions"] = Conditions(R.Conditions);
     List.push_back(std::move(One));
   }
-  J["repeats"] = std::move(List);
+  // An interleaved run's side ran in blocks, which are no repeats of a series.
+  J[Run.Side.empty() ? "repeats" : "blocks"] = std::move(List);
   return J;
 }
 
 // Names are whatever bytes the system gave (a host name, a processor model): replaced, not refused,
 // where they are no UTF-8.
-std::string Text(const TOrderedJson& J) { return J.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"; }
+std::string Text(const TOrderedJson& J) {
+  return J.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
 
 }  // namespace
 
@@ -238,7 +249,8 @@ std::string ExportSweepJson(const TSweepExport& Sweep, const platform::TClockInf
                             const platform::TSystemInfo& System) {
   TOrderedJson Benchmarks = TOrderedJson::array();
   for (const TSweepExport::TRan& R : Sweep.Ran)
-    Benchmarks.push_back(RunObject({R.Rec, R.Summary, R.Conditions}, R.Repeats, Clock, System, nullptr));
+    Benchmarks.push_back(
+        RunObject({R.Rec, R.Summary, R.Conditions, R.Side, R.Library}, R.Repeats, Clock, System, nullptr));
   TOrderedJson LeftOut = TOrderedJson::array();
   for (const TSweepExport::TLeftOut& L : Sweep.LeftOut)
     LeftOut.push_back(TOrderedJson{{"benchmark", L.Benchmark}, {"reason", L.Reason}});
@@ -271,7 +283,7 @@ void WriteSweepFiles(const TExportPaths& Paths, const TSweepExport& Sweep, const
     for (std::size_t I = 0; I < Csvs.size(); ++I) {
       const TSweepExport::TRan& R = Sweep.Ran[I];
       Files.push_back({Csvs[I], [&R](const auto& Sink) {
-                         WriteCsv({R.Rec, R.Summary, R.Conditions}, R.Repeats, Sink);
+                         WriteCsv({R.Rec, R.Summary, R.Conditions, R.Side, R.Library}, R.Repeats, Sink);
                        }});
     }
   }

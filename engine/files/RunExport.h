@@ -2,15 +2,17 @@
 // A run's export: the passes as CSV and the summary, with what was measured and how, as JSON.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/files/FileSet.h"
-#include "engine/stats/Baseline.h"
 #include "engine/Bench.h"
 #include "engine/RunConditions.h"
+#include "engine/files/FileSet.h"
+#include "engine/stats/Baseline.h"
 #include "engine/stats/RunSummary.h"
+#include "platform/FileIdentity.h"
 #include "platform/SystemInfo.h"
 
 // A run to export: its record, the summary of that record and the conditions it was asked to hold
@@ -20,13 +22,15 @@ struct TExportedRun {
   const TbufType* Rec = nullptr;
   TRunSummary Summary;
   TRunConditions Conditions = {};
+  std::string Side = {};                                // "A" or "B" of an interleaved run: its runs are blocks
+  std::optional<platform::TFileIdentity> Library = {};  // the device-library file measured
 };
 
 // The CSV text of one run, or of a series of runs of one benchmark (Repeats non-empty), handed to
 // Out in chunks of about a megabyte. One run: the header pass,start_us,end_us,duration_ns,status
 // and one row per pass in pass order. A series: the header repeat,pass,start_us,end_us,duration_ns,status,
-// then each repeat's passes, numbered from 0 and timed from that repeat's own first reading;
-// repeats are numbered from 0. Times are counter ticks written exactly (µs with three decimals,
+// (block,... for a side of an interleaved run), then each repeat's passes, numbered from 0 and timed from that repeat's
+// own first reading; repeats are numbered from 0. Times are counter ticks written exactly (µs with three decimals,
 // whole ns). A pass that failed before its first counter reading was never timed: its start_us
 // and end_us are empty.
 void WriteCsv(const TExportedRun& Run, const std::vector<TExportedRun>& Repeats,
@@ -67,6 +71,8 @@ struct TSweepExport {
     TRunSummary Summary;
     TRunConditions Conditions = {};
     std::vector<TExportedRun> Repeats = {};  // empty for a single run
+    std::string Side = {};
+    std::optional<platform::TFileIdentity> Library = {};
   };
   struct TLeftOut {
     std::string Benchmark;

@@ -2,10 +2,12 @@
 // A run kept to compare others with: taken from a record in this program, or read back from an
 // export (ExportReader.h), possibly of several repeats of the same run.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/stats/RunSummary.h"
+#include "platform/FileIdentity.h"
 
 struct TBaseline {
   TRunSummary Summary;
@@ -13,6 +15,10 @@ struct TBaseline {
   std::string Host;               // the machine it ran on
   std::string Source;             // the export it was read from; empty for a run of this program
   std::vector<TSummary> Repeats;  // each repeat's figures, where the export holds more than one run
+  std::optional<platform::TFileIdentity> Library;  // the device-library file it measured, where known
+  // Each run's (each repeat's, or the one run's) disturbance as its export recorded it; empty where
+  // the export holds no usage.
+  std::vector<bool> RunsDisturbed;
 };
 
 // A copy of a finished record that outlives it.

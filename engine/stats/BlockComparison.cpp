@@ -17,7 +17,7 @@ int64_t BlockPassesToHold(int32_t Hundredths) {
 
 namespace {
 
-int64_t MedianNs(const std::vector<double>& Values) { return std::llround(Median(Values)); }
+int64_t MedianNs(const std::vector<double>& Values) { return MedianNanoseconds(Values); }
 
 }  // namespace
 

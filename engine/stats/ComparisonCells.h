@@ -9,7 +9,7 @@ struct TComparisonCells {
   std::string Percentile;  // "minimum", "p50", ..., "maximum"
   std::string Now;         // µs with three decimals, "-" where there is no value
   std::string Then;
-  std::string Change;   // ChangeText of the two, "-" without both
+  std::string Change;   // the signed difference in µs, "-" without both
   std::string Ratio;    // "×1.023 (1.010 to 1.040)", an end the test gives none of "open"; "-" without a ratio
   std::string P;        // PText
   std::string Verdict;  // FindingText

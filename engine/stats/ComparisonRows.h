@@ -2,6 +2,7 @@
 // The verdict rows of every reported percentile, in each mode of comparison, from the figures of each
 // run (a repeat, a block, a session).
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/stats/ComparisonRecord.h"
@@ -17,3 +18,7 @@ std::vector<TComparisonRow> RepeatRows(const std::vector<TSummary>& Now, int64_t
 // in whole nanoseconds; the sessions are read back from exports (whole nanoseconds).
 std::vector<TComparisonRow> HistoryRows(const std::vector<TSummary>& Today, int64_t TodayTicks,
                                         const std::vector<std::vector<TSummary>>& Sessions);
+
+// A side whose passes all failed measured no call that worked: every row of Rows cannot be judged,
+// whatever its durations say. Side names it ("A (DIO_ReadAll() with new/libzarusb.so)").
+void RefuseFailedSide(std::vector<TComparisonRow>& Rows, const std::string& Side, int64_t Passes, int64_t Failed);

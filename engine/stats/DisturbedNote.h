@@ -4,6 +4,7 @@
 
 #include "engine/stats/BenchmarkResult.h"
 
-// "3 of 12 blocks of DIO_ReadAll() disturbed (...)": What names the runs ("blocks", "repeats"),
-// LogicalCpus the machine's processors (the load that counts as disturbing).
-std::string DisturbedNote(const TBenchmarkResult& Result, const char* What, int LogicalCpus);
+// "3 of 12 blocks of A (DIO_ReadAll() with new/libzarusb.so) disturbed (...)": What names the runs
+// ("blocks", "repeats"), Name the side, LogicalCpus the machine's processors (the load that counts as
+// disturbing).
+std::string DisturbedNote(const TBenchmarkResult& Result, const char* What, const std::string& Name, int LogicalCpus);

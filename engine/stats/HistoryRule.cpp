@@ -18,7 +18,7 @@ TComparisonRow JudgeHistory(int32_t Hundredths, int64_t TodayNs, const std::vect
   }
   const std::vector<int64_t> Last(Earlier.end() - std::min<int64_t>(Has, M), Earlier.end());
   std::vector<double> Values(Last.begin(), Last.end());
-  Row.ThenNs = std::llround(Median(Values));
+  Row.ThenNs = MedianNanoseconds(Values);
   Row.LeastChangeNs = LeastChangeNs(*Row.ThenNs, TicksPerSecond);
   if (*Row.ThenNs > 0) Row.Ratio = static_cast<double>(TodayNs) / static_cast<double>(*Row.ThenNs);
   if (Has < M) {
@@ -28,7 +28,8 @@ TComparisonRow JudgeHistory(int32_t Hundredths, int64_t TodayNs, const std::vect
   const int64_t Lowest = *std::min_element(Last.begin(), Last.end());
   const int64_t Highest = *std::max_element(Last.begin(), Last.end());
   const bool Up = TodayNs >= *Row.ThenNs;
-  const auto AsFar = std::count_if(Last.begin(), Last.end(), [&](int64_t V) { return Up ? V >= TodayNs : V <= TodayNs; });
+  const auto AsFar =
+      std::count_if(Last.begin(), Last.end(), [&](int64_t V) { return Up ? V >= TodayNs : V <= TodayNs; });
   Row.P = static_cast<double>(1 + AsFar) / static_cast<double>(M + 1);
   if (TodayNs - Highest >= Row.LeastChangeNs)
     Row.Finding = TFinding::Slower;

@@ -12,6 +12,7 @@ TInterleavedResults MeasureInterleaved(TRunHost& Host, const std::array<TInterle
   for (std::size_t Side = 0; Side < 2; ++Side) {
     Results[Side]->Index = Sides[Side].Index;
     Results[Side]->Kind = Kinds[Side];
+    Results[Side]->Side = Side == 0 ? "A" : "B";
   }
   TInterleavedRun Run = RunInterleaved(
       Host, Sides, Lengths,

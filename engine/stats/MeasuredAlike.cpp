@@ -29,7 +29,7 @@ std::vector<TSetupDifference> SetupDifferences(const TMeasureSetup& Now, const T
   Add("passes per run", std::to_string(Now.PassesPerRun), std::to_string(Then.PassesPerRun));
   Add("clock", Now.ClockSource, Then.ClockSource);
   Add("clock ticks per second", std::to_string(Now.TicksPerSecond), std::to_string(Then.TicksPerSecond));
-  Add("host", Now.Host, Then.Host);
+  Add("machine", Now.Machine, Then.Machine);
   Add("processor", Now.CpuModel, Then.CpuModel);
   Add("high priority asked for", YesNo(Now.HighPriorityRequested), YesNo(Then.HighPriorityRequested));
   Add("high priority granted", YesNo(Now.HighPriorityObtained), YesNo(Then.HighPriorityObtained));

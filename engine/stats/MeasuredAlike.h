@@ -15,7 +15,7 @@ struct TMeasureSetup {
   int64_t PassesPerRun = 0;  // of each repeat (or block)
   std::string ClockSource;
   int64_t TicksPerSecond = 0;
-  std::string Host;
+  std::string Machine;  // the machine's name (--machine), its host name unless named
   std::string CpuModel;
   bool HighPriorityRequested = false;
   bool HighPriorityObtained = false;

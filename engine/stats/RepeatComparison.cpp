@@ -20,8 +20,8 @@ TComparisonRow JudgeRepeats(int32_t Hundredths, const std::vector<double>& Now, 
     Row.Needs = M == 0 ? "the run has no passes" : "the baseline has no passes";
     return Row;
   }
-  Row.NowNs = std::llround(Median(NowNs));
-  Row.ThenNs = std::llround(Median(ThenNs));
+  Row.NowNs = MedianNanoseconds(NowNs);
+  Row.ThenNs = MedianNanoseconds(ThenNs);
   // The coarser clock's tick is the least a change can be told by.
   Row.LeastChangeNs = LeastChangeNs(*Row.ThenNs, std::min(NowTicks, ThenTicks));
   if (*Row.ThenNs > 0) Row.Ratio = static_cast<double>(*Row.NowNs) / static_cast<double>(*Row.ThenNs);

@@ -27,4 +27,20 @@ void FreeLibrary(TLibHandle Lib) noexcept {
   if (Lib != nullptr) ::FreeLibrary(static_cast<HMODULE>(Lib));
 }
 
+std::string LibraryFilePath(TLibHandle Lib) {
+  if (Lib == nullptr) return {};
+  char Path[MAX_PATH * 4];
+  const DWORD Length = GetModuleFileNameA(static_cast<HMODULE>(Lib), Path, sizeof Path);
+  return Length == 0 || Length >= sizeof Path ? std::string() : std::string(Path, Length);
+}
+
+std::string LibraryFileOfAddress(const void* Address) {
+  HMODULE Module = nullptr;
+  if (Address == nullptr ||
+      !GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          static_cast<LPCSTR>(Address), &Module))
+    return {};
+  return LibraryFilePath(Module);
+}
+
 }  // namespace platform

@@ -12,7 +12,7 @@
 namespace velmora_test {
 
 struct TCsvRow {
-  int64_t Repeat = 0;  // 0 without a repeat column
+  int64_t Repeat = 0;  // 0 without a repeat (or block) column
   int64_t Pass = 0;
   std::string StartUs, EndUs;
   int64_t DurationNs = 0;
@@ -26,7 +26,7 @@ inline std::vector<TCsvRow> CsvRows(const std::string& Text, std::string* Header
   std::string Line;
   std::getline(In, Line);
   if (Header != nullptr) *Header = Line;
-  const bool Repeats = Line.rfind("repeat,", 0) == 0;
+  const bool Repeats = Line.rfind("repeat,", 0) == 0 || Line.rfind("block,", 0) == 0;
   while (std::getline(In, Line)) {
     std::vector<std::string> F;
     std::istringstream L(Line);

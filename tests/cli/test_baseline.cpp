@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "RunVelmora.h"
 #include "common/FileBytes.h"
 #include "engine/Engine.h"
-#include "engine/files/RunExport.h"
 #include "engine/SortPasses.h"
+#include "engine/files/RunExport.h"
 #include "platform/SystemInfo.h"
 
 namespace {
@@ -28,12 +29,19 @@ TbufType NopRecord(double DurationUs, int Passes) {
   return Rec;
 }
 
-// An export of Repeats runs of NOP (one run without repeats for 1), as the program writes it.
-void WriteBaseline(const std::string& Base, double DurationUs, int Repeats) {
+// An export of Repeats runs of NOP (one run without repeats for 1), as the program writes it; each
+// run at the load average Load where given (at least the processors: disturbed).
+void WriteBaseline(const std::string& Base, double DurationUs, int Repeats, std::optional<double> Load = {}) {
   Engine = {};
   CalibrateCounter();
   std::vector<TbufType> Runs;
-  for (int K = 0; K < Repeats; ++K) Runs.push_back(NopRecord(DurationUs, 100));
+  for (int K = 0; K < Repeats; ++K) {
+    Runs.push_back(NopRecord(DurationUs, 100));
+    if (Load) {
+      Runs.back().Usage.Measured = true;
+      Runs.back().Usage.LoadStart = Load;
+    }
+  }
   std::vector<TExportedRun> Each;
   TbufType All = NopRecord(DurationUs, 100 * Repeats);
   for (const TbufType& Rec : Runs) Each.push_back({&Rec, SummarizeRecord(Rec, TStatusKind::None), {}});
@@ -52,7 +60,7 @@ struct TGateCase {
   int Status;
   const char* Says;       // on standard error
   const char* TableSays;  // on standard output
-  int Passes = 100;  // as many as each baseline run: runs of other lengths are measured differently
+  int Passes = 100;       // as many as each baseline run: runs of other lengths are measured differently
 };
 
 class GateTest : public ::testing::TestWithParam<TGateCase> {};
@@ -77,21 +85,43 @@ INSTANTIATE_TEST_SUITE_P(
     Gates, GateTest,
     ::testing::Values(
         // No NOP pass lasts a nanosecond: every repeat is slower than every baseline repeat.
-        TGateCase{"SlowerTrips", 0.001, 5, 5, "p99", 3, "--fail-if-slower p99: tripped", "slower"},
-        TGateCase{"SlowerByMoreThanTheLeastChangeTrips", 0.001, 5, 5, "p99.9:5%", 3, "p99.9:5%: tripped", "slower"},
-        TGateCase{"SlowerByLessThanTheLeastChangePasses", 0.001, 5, 5, "p99:100000000%", 0, "p99:100000000%: passed",
+        TGateCase{"SlowerTrips", 0.001, 5, 5, "p50", 3, "--fail-if-slower p50: tripped", "slower"},
+        TGateCase{"SlowerByMoreThanTheLeastChangeTrips", 0.001, 5, 5, "p50:5%", 3, "p50:5%: tripped", "slower"},
+        TGateCase{"SlowerByLessThanTheLeastChangePasses", 0.001, 5, 5, "p50:100000000%", 0, "p50:100000000%: passed",
                   "slower"},
+        // Runs of 100 passes hold p99 with one pass above it: not judged, as blocks of 100 are not.
+        TGateCase{"APercentileTheRunsCannotHoldCannotJudge", 0.001, 5, 5, "p99", 2,
+                  "repeats of at least 1000 passes on both sides to hold the percentile, the shortest has 100",
+                  "cannot judge: repeats of at least 1000 passes"},
         // Nor a second.
-        TGateCase{"FasterPasses", 1000000.0, 5, 5, "max", 0, "faster", "faster"},
+        TGateCase{"FasterPasses", 1000000.0, 5, 5, "min", 0, "faster", "faster"},
         TGateCase{"ThreeAgainstThreeCannotJudge", 0.001, 3, 3, "p50", 2,
-                  "p50 of NOP: cannot judge: 5 repeats against the baseline's 3",
+                  "--fail-if-slower p50: cannot judge, p50: NOP against ",
                   "cannot judge: 5 repeats against the baseline's 3"},
         // A single run on either side holds no spread between runs: no verdict, in the table and the gate alike.
-        TGateCase{"OneRunAgainstOneCannotJudge", 0.001, 1, 1, "p99", 2, "cannot judge: repeats on both sides (1 against 1)",
-                  "(beyond sampling noise)"},
+        TGateCase{"OneRunAgainstOneCannotJudge", 0.001, 1, 1, "p99", 2,
+                  "cannot judge: repeats on both sides (1 against 1)", "(beyond sampling noise)"},
         TGateCase{"ManyRepeatsAgainstOneRunCannotJudge", 0.001, 1, 8, "p99", 2,
-                  "cannot judge: repeats on both sides (8 against 1)", "cannot judge: repeats on both sides (8 against 1)"}),
+                  "cannot judge: repeats on both sides (8 against 1)",
+                  "cannot judge: repeats on both sides (8 against 1)"}),
     [](const ::testing::TestParamInfo<TGateCase>& Info) { return std::string(Info.param.Label); });
+
+// The tail across sessions is judged only between runs the machine left alone: a baseline whose
+// repeats ran under a load of 99 judges p50, never p90 or the maximum.
+TEST(Baseline, TheTailOfDisturbedRunsIsNotJudged) {
+  TScratch Dir;
+  WriteBaseline(Dir / "old", 0.001, 5, 99.0);
+  for (const char* Gate : {"p90", "max"}) {
+    const TRunResult Run = RunVelmora(
+        {"NOP", "-n", "100", "--repeat", "5", "--baseline", Dir / "old.json", "--fail-if-slower", Gate, "-q"});
+    EXPECT_EQ(Run.Status, 2) << Gate << Run.Err;
+    EXPECT_NE(Run.Err.find("cannot judge: disturbed: "), std::string::npos) << Run.Err;
+    EXPECT_NE(Run.Err.find(", 5 of 5 runs of the baseline"), std::string::npos) << Run.Err;
+  }
+  const TRunResult Median = RunVelmora(
+      {"NOP", "-n", "100", "--repeat", "5", "--baseline", Dir / "old.json", "--fail-if-slower", "p50", "-q"});
+  EXPECT_EQ(Median.Status, 3) << Median.Err;
+}
 
 // A sweep's export holds several benchmarks: no baseline for one run, and said so before running.
 TEST(Baseline, ASweepsExportIsRefusedAsABaseline) {
@@ -121,9 +151,9 @@ TEST(Baseline, WhatDiffersIsListedAndRefusedUnlessAllowed) {
   EXPECT_EQ(Other.Status, 2) << Other.Err;
   EXPECT_NE(Other.Err.find("benchmark: DIO_ReadAll() against NOP"), std::string::npos) << Other.Err;
   EXPECT_NE(Other.Err.find("passes per run: 200 against 100"), std::string::npos) << Other.Err;
-  const TRunResult Allowed = RunVelmora({"NOP", "-n", "200", "--repeat", "5", "--baseline", Dir / "old.json",
-                                         "--allow-different", "--fail-if-slower", "p50", "--json", Dir / "new.json",
-                                         "--summary", Dir / "new.md"});
+  const TRunResult Allowed =
+      RunVelmora({"NOP", "-n", "200", "--repeat", "5", "--baseline", Dir / "old.json", "--allow-different",
+                  "--fail-if-slower", "p50", "--json", Dir / "new.json", "--summary", Dir / "new.md"});
   EXPECT_EQ(Allowed.Status, 3) << Allowed.Err;
   const nlohmann::json J = nlohmann::json::parse(FileText(Dir / "new.json"));
   const nlohmann::json& C = J["comparison"];

@@ -1,6 +1,6 @@
 // Guards the refusals: a bad count, an unknown name, a missing device, a file that cannot be
-// written or read (tried before the first pass), a comparison that cannot be made, or a bad option, each must end with its exit status and say what is wrong,
-// never run on with a guess or end as if it had measured.
+// written or read (tried before the first pass), a comparison that cannot be made, or a bad option, each must end with
+// its exit status and say what is wrong, never run on with a guess or end as if it had measured.
 #include <gtest/gtest.h>
 
 #include "RunVelmora.h"
@@ -38,7 +38,9 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{"CountBeyond32Bits", {"NOP", "-n", "2147483648"}, 2, "'2147483648' is not a valid integer value"},
         TErrorCase{"CountBeyondMemory", {"NOP", "-n", "2000000000"}, 2, "Not enough memory for 2000000000 passes"},
         // Each repeat keeps its arrays until all are pooled: 151 GB here, where one run needs 25 GB.
-        TErrorCase{"RepeatsBeyondMemory", {"NOP", "-n", "700000000", "--repeat", "3"}, 2,
+        TErrorCase{"RepeatsBeyondMemory",
+                   {"NOP", "-n", "700000000", "--repeat", "3"},
+                   2,
                    "Not enough memory for 3 repeats of 700000000 passes"},
         TErrorCase{"RepeatsBeyondOneRecord", {"NOP", "-n", "100000000", "--repeat", "50"}, 2, "more passes together"},
         TErrorCase{
@@ -53,9 +55,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Serial Write", "--serial-port", "@/ttyUSB7"},
                    2,
                    "does not open: No such file or directory"},
-        TErrorCase{"JsonInAMissingFolder", {"NOP", "-n", "10", "--json", "@/no/run.json"}, 2, "/no\" does not exist (make it first)"},
-        TErrorCase{"CsvInAMissingFolder", {"NOP", "-n", "10", "--csv", "@/no/run.csv"}, 2, "/no\" does not exist (make it first)"},
-        TErrorCase{"LogsInAMissingFolder", {"NOP", "-n", "10", "--logs", "@/no"}, 2, "/no\" does not exist (make it first)"},
+        TErrorCase{"JsonInAMissingFolder",
+                   {"NOP", "-n", "10", "--json", "@/no/run.json"},
+                   2,
+                   "/no\" does not exist (make it first)"},
+        TErrorCase{"CsvInAMissingFolder",
+                   {"NOP", "-n", "10", "--csv", "@/no/run.csv"},
+                   2,
+                   "/no\" does not exist (make it first)"},
+        TErrorCase{
+            "LogsInAMissingFolder", {"NOP", "-n", "10", "--logs", "@/no"}, 2, "/no\" does not exist (make it first)"},
         TErrorCase{"ZeroPasses", {"NOP", "-n", "0"}, 1, "-n 0 runs no pass: give 1 or more passes"},
         TErrorCase{"BaselineMissing", {"NOP", "-n", "10", "--baseline", "@/old.json"}, 2, "as a baseline"},
         TErrorCase{"GateWithoutBaseline",
@@ -67,12 +76,19 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{"VersusInRepeats", {"NOP", "--versus", "DIO_ReadAll()", "--repeat", "3"}, 1, "leave out --repeat"},
         TErrorCase{"VersusOfTwo", {"NOP", "DIO_ReadAll()", "--versus", "NOP"}, 1, "compare one named benchmark"},
         TErrorCase{"MaxFailedNoShare", {"NOP", "--max-failed", "2"}, 1, "--max-failed \"2\": a share"},
-        TErrorCase{"SummaryWithoutComparison", {"NOP", "--summary", "@/s.md"}, 1, "--summary writes a comparison"},
-        TErrorCase{"SecondPciLibrary", {"RelInPortB()", "--versus-library", "@/x.so"}, 2, "cannot bind a second PCI library"},
+        TErrorCase{"LibraryOfThePciCard", {"RelInPortB()", "--library", "@/x.so"}, 2, "only the USB and Ethernet"},
+        TErrorCase{"LibraryThatDoesNotLoad", {"DIO_ReadAll()", "--library", "@/x.so"}, 2, "does not load as a library"},
+        TErrorCase{"RecordWithoutHistory", {"NOP", "--record"}, 1, "--record writes into the history folder"},
+        TErrorCase{"AcceptWithoutRecord", {"NOP", "--history", "@/", "--accept"}, 1, "give --record"},
+        // A history folder that is not there is a mistake in the job, not an empty history.
+        TErrorCase{
+            "HistoryFolderMissing", {"NOP", "-n", "10", "--history", "@/none"}, 2, "/none\" does not exist: make it"},
+        TErrorCase{
+            "SecondPciLibrary", {"RelInPortB()", "--versus-library", "@/x.so"}, 2, "cannot bind a second PCI library"},
         TErrorCase{"VersusLibraryThatDoesNotLoad", {"DIO_ReadAll()", "--versus-library", "@/x.so"}, 2, "does not load"},
         // An empty history cannot judge yet: the gate says how many sessions it has and needs.
         TErrorCase{"HistoryWithoutSessions",
-                   {"NOP", "-n", "10", "--history", "@/none", "--fail-if-slower", "p50"},
+                   {"NOP", "-n", "10", "--history", "@/", "--fail-if-slower", "p50"},
                    2,
                    "19 earlier sessions measured alike, has none"},
         TErrorCase{"GateOfNoPercentile", {"NOP", "--fail-if-slower", "p42"}, 1, "the percentile is one of p0, p50"},

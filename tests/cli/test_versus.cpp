@@ -19,13 +19,14 @@ TEST(Versus, ASecondLibraryFileIsTheBaselineSideInBlocks) {
                                      Dir / "copy.so", "--fail-if-slower", "p50:50%", "--json", Dir / "v.json", "--csv",
                                      Dir / "v.csv", "--summary", Dir / "v.md"});
   ASSERT_EQ(Run.Status, 0) << Run.Err;
-  EXPECT_NE(Run.Out.find("DIO_ReadAll() against DIO_ReadAll() with " + (Dir / "copy.so") + " (versus)"),
+  EXPECT_NE(Run.Out.find("DIO_ReadAll() with " + std::string(VELMORA_SIM_DIR) +
+                         "/libzarusb.so against DIO_ReadAll() with " + (Dir / "copy.so") + " (versus)"),
             std::string::npos)
       << Run.Out;
   const nlohmann::json J = nlohmann::json::parse(FileText(Dir / "v.json"));
   ASSERT_EQ(J["benchmarks"].size(), 2u);
-  EXPECT_EQ(J["benchmarks"][0]["repeats"].size(), 6u);  // six blocks of twenty passes a side
-  EXPECT_EQ(J["benchmarks"][1]["repeats"].size(), 6u);
+  EXPECT_EQ(J["benchmarks"][0]["blocks"].size(), 6u);  // six blocks of twenty passes a side
+  EXPECT_EQ(J["benchmarks"][1]["blocks"].size(), 6u);
   const nlohmann::json& C = J["comparison"];
   EXPECT_EQ(C["mode"], "versus");
   EXPECT_NE(C["percentiles"]["50"]["test"].get<std::string>().find("sign test over 6 block pairs"), std::string::npos);
@@ -44,11 +45,11 @@ TEST(Versus, TheLibraryAlreadyLoadedIsNoSecondSide) {
 }
 
 TEST(Versus, AnotherBenchmarkInOneSession) {
-  const TRunResult Run = RunVelmora({"DIO_ReadAll()", "-n", "120", "--block-passes", "20", "--versus", "NOP", "-q",
-                                     "--fail-if-slower", "p50"});
+  const TRunResult Run = RunVelmora(
+      {"DIO_ReadAll()", "-n", "120", "--block-passes", "20", "--versus", "NOP", "-q", "--fail-if-slower", "p50"});
   // Every DIO_ReadAll() call spins 40 µs; NOP reads the counter twice.
   EXPECT_EQ(Run.Status, 3) << Run.Err;
-  EXPECT_NE(Run.Err.find("p50 of DIO_ReadAll(): slower"), std::string::npos) << Run.Err;
+  EXPECT_NE(Run.Err.find("p50: DIO_ReadAll() slower than NOP"), std::string::npos) << Run.Err;
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include "Records.h"
 #include "engine/stats/Comparison.h"
+#include "engine/stats/ComparisonRecord.h"
+#include "engine/stats/Median.h"
 #include "engine/stats/RunSummary.h"
 
 namespace {
@@ -103,6 +105,27 @@ TEST(Comparison, RatiosShowThreeSignificantDigits) {
   EXPECT_EQ(ChangeText(56.0, 59.621, 3, '.'), "-3.621 (\u00D70.939)");
   EXPECT_EQ(ChangeText(9180, 9180, 0, '.'), "+0 (\u00D71)");
   EXPECT_EQ(ChangeText(3, 0, 0, ','), "+3");
+}
+
+// The change a gate compares with its least change is the one it prints: never "+2.00 %" for a
+// change of 1.996 % that a 2 % gate let through, nor "+1.99 %" for one that tripped it.
+TEST(Comparison, ChangeTextFallsOnTheSideOfTheThresholdTheChangeIsOn) {
+  const struct {
+    double Ratio;
+    double Threshold;
+    const char* Text;
+  } Cases[] = {{1.01996, 0.02, "+1.996 %"}, {1.019996, 0.02, "+1.9996 %"}, {1.02, 0.02, "+2.00 %"},
+               {1.0201, 0.02, "+2.01 %"},   {1.0497, 0.0, "+4.97 %"},      {0.95, 0.02, "-5.00 %"},
+               {0.99999, 0.0, "-0.001 %"}};
+  for (const auto& C : Cases) EXPECT_EQ(ChangePercentText(C.Ratio, C.Threshold), C.Text) << C.Ratio;
+}
+
+// A median of an even count of whole nanoseconds is written one way wherever it is shown.
+TEST(Comparison, MedianNanosecondsRoundsAHalfToEven) {
+  EXPECT_EQ(MedianNanoseconds({12089471.0, 12089472.0}), 12089472);
+  EXPECT_EQ(MedianNanoseconds({12089470.0, 12089471.0}), 12089470);
+  EXPECT_EQ(MedianNanoseconds({3.0, 1.0, 2.0}), 2);
+  EXPECT_EQ(MedianNanoseconds({}), 0);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ TMeasureSetup Measured() {
   S.PassesPerRun = 20000;
   S.ClockSource = "CLOCK_MONOTONIC";
   S.TicksPerSecond = 1'000'000'000;
-  S.Host = "ci-1";
+  S.Machine = "ci-1";
   S.CpuModel = "Some CPU";
   S.Conditions = {{"cpu", 1, true, ""}};
   return S;
@@ -31,12 +31,12 @@ TEST(MeasuredAlike, EveryDifferenceIsListedWithBothValues) {
   Then.Benchmark = "NOP";
   Then.PassesPerRun = 1000;
   Then.TicksPerSecond = 10'000'000;
-  Then.Host = "laptop";
+  Then.Machine = "laptop";
   Then.CpuModel = "Other CPU";
   Then.HighPriorityObtained = true;
   Then.Conditions = {{"cpu", 1, false, "Invalid argument"}, {"mlock", std::nullopt, true, ""}};
   const auto D = SetupDifferences(Measured(), Then);
-  EXPECT_EQ(Whats(D), (std::vector<std::string>{"benchmark", "passes per run", "clock ticks per second", "host",
+  EXPECT_EQ(Whats(D), (std::vector<std::string>{"benchmark", "passes per run", "clock ticks per second", "machine",
                                                 "processor", "high priority granted", "cpu", "mlock"}));
   EXPECT_EQ(D[6].Now, "1, granted");
   EXPECT_EQ(D[6].Then, "1, refused");

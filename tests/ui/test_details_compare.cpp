@@ -76,12 +76,12 @@ class CompareTest : public RunDetailsTest {
   int Rows() const { return Control<QTableWidget>("CompareTable")->rowCount(); }
 };
 
-// Each block's figures from an exported CSV of a series (repeat,pass,start_us,end_us,duration_ns,status).
+// Each block's figures from an exported CSV of a side (block,pass,start_us,end_us,duration_ns,status).
 std::vector<TSummary> BlocksOf(const std::string& CsvPath) {
   std::ifstream In(CsvPath);
   std::string Line;
   std::getline(In, Line);
-  EXPECT_EQ(Line, "repeat,pass,start_us,end_us,duration_ns,status") << CsvPath;
+  EXPECT_EQ(Line, "block,pass,start_us,end_us,duration_ns,status") << CsvPath;
   std::map<int, std::vector<double>> Durations;
   while (std::getline(In, Line)) {
     std::stringstream Fields(Line);
@@ -246,8 +246,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TRefusalCase{"MissingDevice", false, "", "Not compared: "}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
-// A second copy of the device library is side B; the export is the command line's set of files
-// for such a run: the JSON of both sides with the comparison, a CSV of each side's blocks (the
+// A second copy of the device library is side A, the file tried against the library loaded (side
+// B), as --library and --versus-library bind them; the export is the command line's set of files for
+// such a run: the JSON of both sides with the comparison, a CSV of each side's blocks (the
 // second "_B"), and the summary.
 TEST_F(CompareTest, ASecondLibraryFileExportsTheCommandLinesFiles) {
   Run("DIO_ReadAll()", "100");
@@ -265,11 +266,21 @@ TEST_F(CompareTest, ASecondLibraryFileExportsTheCommandLinesFiles) {
     EXPECT_TRUE(std::filesystem::exists(Dir / File)) << File;
   const nlohmann::json J = nlohmann::json::parse(velmora_test::FileText((Dir / "v.json").string()));
   ASSERT_EQ(J["benchmarks"].size(), 2u);
-  EXPECT_EQ(J["benchmarks"][0]["repeats"].size(), 6u);
-  EXPECT_EQ(J["benchmarks"][1]["repeats"].size(), 6u);
+  EXPECT_EQ(J["benchmarks"][0]["blocks"].size(), 6u);
+  EXPECT_EQ(J["benchmarks"][1]["blocks"].size(), 6u);
   const nlohmann::json& C = J["comparison"];
   EXPECT_EQ(C["mode"], "versus");
-  EXPECT_EQ(C["then"], "DIO_ReadAll() with " + Copy.string());
+  EXPECT_EQ(C["now"], "DIO_ReadAll() with " + Copy.string());
+  EXPECT_EQ(C["sides"][0]["library"]["path"], Copy.string());
+  EXPECT_EQ(C["sides"][0]["library"]["size_bytes"], std::filesystem::file_size(Copy));
+  EXPECT_TRUE(C["sides"][1]["library"].is_object());
+  // The window shows both files with their hashes.
+  EXPECT_TRUE(
+      Text("CompareMessage").contains(QString::fromStdString("A: DIO_ReadAll() with " + Copy.string() + "; library ")))
+      << Text("CompareMessage").toStdString();
+  EXPECT_TRUE(
+      Text("CompareMessage").contains(QString::fromStdString(C["sides"][1]["library"]["sha256"].get<std::string>())))
+      << Text("CompareMessage").toStdString();
   EXPECT_NE(C["percentiles"]["50"]["test"].get<std::string>().find("sign test over 6 block pairs"), std::string::npos);
   EXPECT_EQ(C["percentiles"]["99"]["verdict"], "cannot judge");  // twenty passes hold no p99
   const std::string Md = velmora_test::FileText((Dir / "v.md").string());
