@@ -41,6 +41,10 @@
 #include "platform/Interrupt.h"
 #include "platform/SystemInfo.h"
 #include "platform/Terminal.h"
+#if defined(VELMORA_STORE)
+#include "StoreCommands.h"
+#include "store/OpenStore.h"
+#endif
 
 namespace {
 
@@ -195,7 +199,8 @@ struct TMeasured {
   const TBenchmarkResult* Compared = nullptr;  // the result the baseline (or the history) is compared with
   std::vector<std::string> Written;            // the files written
   std::optional<TComparisonRecord> Comparison;
-  int Status = 0;  // the gates' exit status
+  int Status = 0;          // the gates' exit status
+  std::string ExportJson;  // the JSON export's text, for the results store
 };
 
 // What the run is compared with, read before anything runs. Throws EVelmoraError.
@@ -304,7 +309,8 @@ std::optional<int> MeasureAndWrite(TTerminalHost& Host, const TCliOptions& Optio
         Files.Markdown += (Files.Markdown.empty() ? "" : "\n") +
                           RunMarkdown(R, MachineName(System) + ", " + System.CpuModel, Engine.DecimalSeparator);
     }
-    Out.Written = WriteOutputs(Paths, Out.M, Sweep, Out.Compared, Baseline, Files);
+    Out.Written = WriteOutputs(Paths, Out.M, Sweep, Out.Compared, Baseline, Files,
+                               Options.Store ? &Out.ExportJson : nullptr);
   } catch (const EVelmoraError& E) {
     Host.Finished();
     if (Engine.StopRequested) return Say(ExitInterrupted, std::string("interrupted: ") + E.what());
@@ -342,6 +348,21 @@ std::optional<int> RecordToday(const TCliOptions& Options, const TMeasured& Meas
 }  // namespace
 
 int RunCommandLine(const TCliOptions& Options) {
+#if defined(VELMORA_STORE)
+  std::string StoreAt;
+  if (Options.Store) {
+    if (!Options.Store->empty())
+      if (const std::string Problem = StoreUrlProblem(*Options.Store); !Problem.empty())
+        return Say(ExitBadUsage, "--store: " + Problem + ".");
+    try {
+      StoreAt = StoreUrl(*Options.Store);
+    } catch (const std::exception& E) {
+      return Say(ExitCouldNotRun, std::string("--store: ") + E.what() + ".");
+    }
+    if (Options.SessionsOf) return ListSessions(StoreAt, *Options.SessionsOf);
+    if (!Options.Import.empty()) return ImportExports(StoreAt, Options.Import);
+  }
+#endif
   StartEngine(Options);
   std::optional<TGate> GateAsked;
   std::vector<int> Indices;
@@ -376,6 +397,11 @@ int RunCommandLine(const TCliOptions& Options) {
   } catch (const EVelmoraError& E) {
     return Say(ExitCouldNotRun, E.what());
   }
+#if defined(VELMORA_STORE)
+  // Opened before the run, so that a store that cannot be reached is said before the passes.
+  std::optional<TRunStore> Store;
+  if (!StoreAt.empty()) Store.emplace(StoreAt);
+#endif
   TTerminalHost Host(Options.Quiet, platform::StandardErrorIsTerminal());
   SetRunOptions(Host, Options);
   if (Isolation) {
@@ -396,6 +422,9 @@ int RunCommandLine(const TCliOptions& Options) {
       Say(ExitMeasured, "wrote " + (Error ? Path : Full.string()));
     }
   if (Engine.StopRequested) return Say(ExitInterrupted, "interrupted after the files were written.");
+#if defined(VELMORA_STORE)
+  if (Store) Store->Keep(Measured.ExportJson);
+#endif
   if (Measured.Comparison)
     for (const TGateRecord& G : Measured.Comparison->Gates)
       Say(ExitMeasured, G.Rule + ": " + G.Outcome + ", " + G.Reason + ".");
@@ -404,5 +433,9 @@ int RunCommandLine(const TCliOptions& Options) {
   if (Options.Record) {
     if (const std::optional<int> Failed = RecordToday(Options, Measured)) return *Failed;
   }
+#if defined(VELMORA_STORE)
+  // A gate's verdict, or a run that could not run, says more than the store's trouble.
+  if (Store && Store->Failed() && Measured.Status == ExitMeasured) return ExitNotStored;
+#endif
   return Measured.Status;
 }

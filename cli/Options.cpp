@@ -96,11 +96,21 @@ std::optional<int> ParseCommandLine(int Argc, const char* const* Argv, TCliOptio
   App.add_option(
       "--pass-timeout", PassTimeout,
       "With --isolate: seconds a pass may take before the run is ended there, e.g. 5 or 0.5 (exit status 4)");
+  std::string Store, SessionsOf;
+  CLI::Option* StoreOption =
+      App.add_option("--store", Store,
+                     "Keep each session in a results store: sqlite:PATH or postgresql://HOST/DATABASE (a libpq URI, "
+                     "no password in it); with no URL, an SQLite file under the user's data folder")
+          ->expected(0, 1);
+  CLI::Option* SessionsOption =
+      App.add_option("--sessions", SessionsOf, "List the sessions in --store's store (of BENCHMARK only, where given)")
+          ->expected(0, 1);
+  App.add_option("--import", Options.Import, "Load a folder of velmora-run's JSON exports into --store's store");
   App.footer(
       "Exit status: 0 measured; 1 bad usage; 2 could not run (a device missing, a bad pass count, no memory, a file "
       "that cannot be written or read, a gate that cannot judge); 3 the gate found a regression; 4 a call crashed or "
       "did not return within --pass-timeout (--isolate), the passes before it written as a run that ended early; "
-      "130 interrupted.");
+      "5 measured and the files written, but the results store could not take the run; 130 interrupted.");
   try {
     App.parse(Argc, Argv);
   } catch (const CLI::ParseError& E) {
@@ -130,6 +140,37 @@ std::optional<int> ParseCommandLine(int Argc, const char* const* Argv, TCliOptio
       return Usage("--pass-timeout \"" + PassTimeout + "\": seconds from 0.001 to 86400, such as 5 or 0.5");
     Options.PassTimeout = Seconds;
     Options.PassTimeoutText = PassTimeout;
+  }
+  // A word after a bare --store or --sessions that is no store's URL is the benchmark the user named.
+  auto IsStoreUrl = [](const std::string& Word) {
+    return Word.rfind("sqlite:", 0) == 0 || Word.rfind("postgresql://", 0) == 0 || Word.rfind("postgres://", 0) == 0;
+  };
+  if (StoreOption->count() > 0) {
+    if (!Store.empty() && !IsStoreUrl(Store)) {
+      Options.Names.insert(Options.Names.begin(), Store);
+      Store.clear();
+    }
+    Options.Store = Store;
+  }
+  if (SessionsOption->count() > 0) Options.SessionsOf = SessionsOf;
+#if !defined(VELMORA_STORE)
+  if (Options.Store || Options.StoreOnly())
+    return Usage(
+        "--store, --sessions and --import: this velmora-run was built without the results store (no SQLite "
+        "or PostgreSQL client library for this system); leave them out");
+#endif
+  if (Options.StoreOnly()) {
+    if (!Options.Store) return Usage("--sessions and --import need --store: which store to read or load");
+    if (Options.SessionsOf && !Options.Import.empty()) return Usage("--sessions or --import, one at a time");
+    if (Options.List || Options.All || (!Options.Names.empty() && !Options.SessionsOf))
+      return Usage("--sessions and --import run no benchmark: leave out the benchmarks, --all and --list");
+    // "--store --sessions DIO_ReadAll": the benchmark may also follow as a plain word.
+    if (Options.SessionsOf && Options.SessionsOf->empty() && Options.Names.size() == 1)
+      Options.SessionsOf = Options.Names.front();
+    else if (!Options.Names.empty())
+      return Usage("--sessions lists one benchmark's sessions at most");
+    Options.Names.clear();
+    return std::nullopt;
   }
   if (!Baud.empty()) Options.BaudIndex = Baud == "19200" ? 0 : 1;
   if (!Mode.empty()) Options.SerialMode = CLI::detail::to_lower(Mode) == "binary" ? 0 : 1;

@@ -45,7 +45,11 @@ struct TCliOptions {
   bool Isolate = false;               // the passes in a child process
   std::optional<double> PassTimeout;  // seconds a pass may take under --isolate
   std::string PassTimeoutText;        // as typed, for the messages
+  std::optional<std::string> Store;       // --store's URL; "" for the default file under the user's data folder
+  std::optional<std::string> SessionsOf;  // --sessions: list the stored sessions ("" all, else one benchmark's)
+  std::string Import;                     // a folder of exports to load into the store
   bool Comparing() const { return !Baseline.empty() || !Versus.empty() || !VersusLibrary.empty() || !History.empty(); }
+  bool StoreOnly() const { return SessionsOf.has_value() || !Import.empty(); }
   bool Interleaved() const { return !Versus.empty() || !VersusLibrary.empty(); }
 };
 

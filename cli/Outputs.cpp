@@ -19,7 +19,7 @@ std::string FilePath(const std::string& Path) { return Path == "-" ? std::string
 
 std::vector<std::string> WriteOutputs(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep,
                                       const TBenchmarkResult* Compared, const TBaseline* Baseline,
-                                      const TComparisonTexts& Comparison) {
+                                      const TComparisonTexts& Comparison, std::string* JsonOut) {
   // Everything below must live until the files are written: the files refer to it.
   std::vector<TFileToWrite> Files;
   if (!Paths.Summary.empty())
@@ -29,12 +29,13 @@ std::vector<std::string> WriteOutputs(const TOutputPaths& Paths, const TMeasurem
   std::optional<TExportedRun> Run;
   std::vector<TExportedRun> Repeats;
   TSweepExport Ran;
-  if (!Paths.Json.empty() || !Paths.Csv.empty()) {
+  const bool JsonWanted = !Paths.Json.empty() || JsonOut != nullptr;
+  if (JsonWanted || !Paths.Csv.empty()) {
     if (!Sweep) {
       const TBenchmarkResult& R = M.Results.front();
       Run = ExportedRun(R);
       Repeats = ExportedRepeats(R);
-      if (!Paths.Json.empty())
+      if (JsonWanted)
         Json = ExportJson(*Run, Repeats, platform::MeasureClock(), platform::ReadSystemInfo(),
                           Compared == &R ? Baseline : nullptr);
       if (!Json.empty() && !Comparison.Json.empty()) Json = WithComparison(Json, Comparison.Json);
@@ -42,7 +43,7 @@ std::vector<std::string> WriteOutputs(const TOutputPaths& Paths, const TMeasurem
       for (TFileToWrite& File : ExportFiles(ToFiles, *Run, Repeats, Json)) Files.push_back(std::move(File));
     } else {
       Ran = SweepOf(M.Results, M.LeftOut);
-      if (!Paths.Json.empty()) Json = SweepJsonWith(Ran, Comparison.Json);
+      if (JsonWanted) Json = SweepJsonWith(Ran, Comparison.Json);
       for (TFileToWrite& File : SweepFiles(ToFiles, Ran, Json)) Files.push_back(std::move(File));
     }
     if (Paths.Json == "-") ToStandardOutput(Json);
@@ -54,5 +55,6 @@ std::vector<std::string> WriteOutputs(const TOutputPaths& Paths, const TMeasurem
   std::vector<std::string> Written;
   for (const TFileToWrite& File : Files) Written.push_back(File.Path);
   if (!Files.empty()) WriteFilesTogether(Files);
+  if (JsonOut != nullptr) *JsonOut = std::move(Json);
   return Written;
 }

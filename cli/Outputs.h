@@ -23,7 +23,8 @@ struct TOutputPaths {
 // library) are told apart by "_B" after the second one's name. The logs of every run, as "Save Log
 // Files" writes them, go into Paths.Logs. Every file is written together: all appear, or none
 // changes (WriteFilesTogether). Throws std::runtime_error naming the file that could not be
-// written and saying which were and were not. Returns the files written.
+// written and saying which were and were not. Returns the files written. JsonOut, where given,
+// receives the JSON export's text (built even when no file takes it), for the results store.
 std::vector<std::string> WriteOutputs(const TOutputPaths& Paths, const TMeasurement& M, bool Sweep,
                                       const TBenchmarkResult* Compared, const TBaseline* Baseline,
-                                      const TComparisonTexts& Comparison = {});
+                                      const TComparisonTexts& Comparison = {}, std::string* JsonOut = nullptr);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,9 @@ struct TRunSettings {
   int SignalDelayMs = 0;         // the wait between finding SignalWhen's text and the signal
   std::string SignalAgainWhen;   // and once more when it then holds this text
   int Signal = SIGINT;
-  bool ErrToTerminal = false;       // standard error on a pseudo-terminal instead of a pipe
-  std::vector<std::string> Prefix;  // a program the call goes through (setpriv ...)
+  bool ErrToTerminal = false;         // standard error on a pseudo-terminal instead of a pipe
+  std::vector<std::string> Prefix;    // a program the call goes through (setpriv ...)
+  std::function<void(pid_t)> AtText;  // where set, called with the program's id instead of sending Signal
 };
 
 inline std::string VelmoraRunPath() { return VELMORA_RUN_PATH; }
@@ -88,8 +90,12 @@ inline TRunResult RunVelmora(const std::vector<std::string>& Args, const TRunSet
       }
     }
     if (!Signalled && !Settings.SignalWhen.empty() && Result.Err.find(Settings.SignalWhen) != std::string::npos) {
-      if (Settings.SignalDelayMs > 0) ::usleep(static_cast<useconds_t>(Settings.SignalDelayMs) * 1000);
-      ::kill(Child, Settings.Signal);
+      if (Settings.AtText) {
+        Settings.AtText(Child);
+      } else {
+        if (Settings.SignalDelayMs > 0) ::usleep(static_cast<useconds_t>(Settings.SignalDelayMs) * 1000);
+        ::kill(Child, Settings.Signal);
+      }
       Signalled = true;
     }
     if (Signalled && !SignalledAgain && !Settings.SignalAgainWhen.empty() &&
