@@ -18,11 +18,11 @@
 
 #include "devices/ZARETHW.h"
 #include "devices/ZARUSB.h"
+#include "engine/Engine.h"
+#include "engine/IsoTime.h"
+#include "engine/files/ExportReader.h"
 #include "engine/stats/Baseline.h"
 #include "engine/stats/Median.h"
-#include "engine/Engine.h"
-#include "engine/files/ExportReader.h"
-#include "engine/IsoTime.h"
 #include "platform/Counter.h"
 #include "ui/MainUnit.h"
 

@@ -11,11 +11,11 @@
 
 #include "BenchHost.h"
 #include "devices/Probes.h"
-#include "engine/stats/Baseline.h"
 #include "engine/Engine.h"
-#include "engine/files/ExportReader.h"
 #include "engine/Run.h"
+#include "engine/files/ExportReader.h"
 #include "engine/files/RunExport.h"
+#include "engine/stats/Baseline.h"
 #include "engine/stats/RunSummary.h"
 #include "platform/SystemInfo.h"
 #include "ui/RunDetails.h"

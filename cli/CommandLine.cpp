@@ -309,8 +309,8 @@ std::optional<int> MeasureAndWrite(TTerminalHost& Host, const TCliOptions& Optio
         Files.Markdown += (Files.Markdown.empty() ? "" : "\n") +
                           RunMarkdown(R, MachineName(System) + ", " + System.CpuModel, Engine.DecimalSeparator);
     }
-    Out.Written = WriteOutputs(Paths, Out.M, Sweep, Out.Compared, Baseline, Files,
-                               Options.Store ? &Out.ExportJson : nullptr);
+    Out.Written =
+        WriteOutputs(Paths, Out.M, Sweep, Out.Compared, Baseline, Files, Options.Store ? &Out.ExportJson : nullptr);
   } catch (const EVelmoraError& E) {
     Host.Finished();
     if (Engine.StopRequested) return Say(ExitInterrupted, std::string("interrupted: ") + E.what());

@@ -5,7 +5,6 @@
 
 #include "engine/stats/ComparisonRecord.h"
 
-
 struct TGate {
   std::size_t Percentile = 0;  // an index of SummaryPercentiles
   double MinChange = 0.0;      // a fraction: 0.05 for "5%"

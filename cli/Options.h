@@ -36,15 +36,15 @@ struct TCliOptions {
   int32_t BlockPasses = 1000;  // passes per block of an interleaved comparison
   std::string History;         // a folder of earlier exports
   bool AllowDifferent = false;
-  std::optional<double> MaxFailed;  // the fraction of failed passes a gate lets through
-  std::string Summary;              // a Markdown file of the comparison
-  bool Record = false;              // with --history: write today's session into its folder unless a gate trips
-  bool Accept = false;              // with --record: write it even so (the new normal)
-  std::string Machine;              // the machine's name in the export and the measured-alike check
-  bool Verbose = false;             // the window's run lines of every block too
-  bool Isolate = false;               // the passes in a child process
-  std::optional<double> PassTimeout;  // seconds a pass may take under --isolate
-  std::string PassTimeoutText;        // as typed, for the messages
+  std::optional<double> MaxFailed;        // the fraction of failed passes a gate lets through
+  std::string Summary;                    // a Markdown file of the comparison
+  bool Record = false;                    // with --history: write today's session into its folder unless a gate trips
+  bool Accept = false;                    // with --record: write it even so (the new normal)
+  std::string Machine;                    // the machine's name in the export and the measured-alike check
+  bool Verbose = false;                   // the window's run lines of every block too
+  bool Isolate = false;                   // the passes in a child process
+  std::optional<double> PassTimeout;      // seconds a pass may take under --isolate
+  std::string PassTimeoutText;            // as typed, for the messages
   std::optional<std::string> Store;       // --store's URL; "" for the default file under the user's data folder
   std::optional<std::string> SessionsOf;  // --sessions: list the stored sessions ("" all, else one benchmark's)
   std::string Import;                     // a folder of exports to load into the store

@@ -13,7 +13,8 @@ TVersusLibrary::TVersusLibrary(TDevice Device, const std::string& Path) : Device
     throw EVelmoraError(std::string("A second library file needs a benchmark of a device library; this one calls ") +
                         DeviceText(Device) + ".");
   // A path without a slash would be looked up on the loader's path, and could find the first library.
-  const std::string Full = Path.find('/') == std::string::npos && Path.find('\\') == std::string::npos ? "./" + Path : Path;
+  const std::string Full =
+      Path.find('/') == std::string::npos && Path.find('\\') == std::string::npos ? "./" + Path : Path;
   Handle_ = platform::LoadLibrary(Full.c_str());
   if (Handle_ == nullptr) throw EVelmoraError("The second library file " + Path + " does not load.");
   platform::TLibHandle Handle = Handle_;
@@ -25,8 +26,9 @@ TVersusLibrary::TVersusLibrary(TDevice Device, const std::string& Path) : Device
     ZARETHW_ENTRY_POINTS(ZAR_BIND_CALLED, ZAR_BIND_GENERIC)
   }
   // The same file as the first library gives back the same copy: no second side to compare with.
-  const bool Same = Device == TDevice::Usb ? Usb_.DIO_ReadAll != nullptr && Usb_.DIO_ReadAll == Libraries.ZarUsb.DIO_ReadAll
-                                           : Eth_.ZUK_Connect != nullptr && Eth_.ZUK_Connect == Libraries.ZarEth.ZUK_Connect;
+  const bool Same = Device == TDevice::Usb
+                        ? Usb_.DIO_ReadAll != nullptr && Usb_.DIO_ReadAll == Libraries.ZarUsb.DIO_ReadAll
+                        : Eth_.ZUK_Connect != nullptr && Eth_.ZUK_Connect == Libraries.ZarEth.ZUK_Connect;
   if (Same) {
     platform::FreeLibrary(Handle_);
     throw EVelmoraError("The second library file " + Path +

@@ -9,7 +9,8 @@
 std::vector<int32_t> BlockLengths(int32_t Passes, int32_t BlockPasses) {
   std::vector<int32_t> Lengths;
   if (Passes <= 0 || BlockPasses <= 0) return Lengths;
-  for (int32_t Left = Passes; Left > 0; Left -= std::min(Left, BlockPasses)) Lengths.push_back(std::min(Left, BlockPasses));
+  for (int32_t Left = Passes; Left > 0; Left -= std::min(Left, BlockPasses))
+    Lengths.push_back(std::min(Left, BlockPasses));
   return Lengths;
 }
 

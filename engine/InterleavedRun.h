@@ -15,7 +15,7 @@
 inline constexpr int32_t DefaultBlockPasses = 1000;
 
 struct TInterleavedSide {
-  int Index = -1;              // the benchmark's index in the list
+  int Index = -1;               // the benchmark's index in the list
   std::function<void()> Enter;  // before each of its blocks (binds its device library); may be empty
   std::function<void()> Leave;  // after each of its blocks, however it ends; must not throw
 };

@@ -23,6 +23,6 @@ class TRunWindow {
   virtual void FocusWindow() {}
 
   virtual void PaintBackground(TbufType& /*Rec*/) {}
-  virtual void ChartStale() {}                        // mark the chart stale and repaint its pane
+  virtual void ChartStale() {}                         // mark the chart stale and repaint its pane
   virtual bool RenderActive() const { return false; }  // a chart render is between its start and "Done"
 };

@@ -49,9 +49,9 @@ double TTickMoments::MeanUs(int64_t TicksPerSecond) const noexcept {
   const TWideUnsigned Positive = Wide(Positive_), Negative = Wide(Negative_);
   const bool Below = Compare(Positive, Negative) < 0;
   const TWideUnsigned Sum = Below ? Negative - Positive : Positive - Negative;
-  const double Mean = Ratio(Sum * TWideUnsigned::Of(1'000'000),
-                            TWideUnsigned::Of(static_cast<uint64_t>(Count_)) *
-                                TWideUnsigned::Of(static_cast<uint64_t>(TicksPerSecond)));
+  const double Mean =
+      Ratio(Sum * TWideUnsigned::Of(1'000'000), TWideUnsigned::Of(static_cast<uint64_t>(Count_)) *
+                                                    TWideUnsigned::Of(static_cast<uint64_t>(TicksPerSecond)));
   return Below ? -Mean : Mean;
 }
 

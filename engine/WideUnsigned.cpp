@@ -81,7 +81,8 @@ void SetBit(TWideUnsigned& A, int N) noexcept { A.Words[N / 32] |= 1u << (N % 32
 }  // namespace
 
 // Binary long division: a few hundred steps, for a handful of figures per summary.
-void DivMod(const TWideUnsigned& A, const TWideUnsigned& B, TWideUnsigned& Quotient, TWideUnsigned& Remainder) noexcept {
+void DivMod(const TWideUnsigned& A, const TWideUnsigned& B, TWideUnsigned& Quotient,
+            TWideUnsigned& Remainder) noexcept {
   Quotient = {};
   Remainder = {};
   for (int N = A.Bits() - 1; N >= 0; --N) {

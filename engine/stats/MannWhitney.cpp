@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <numeric>
 
-
 namespace {
 
 // Twice the mid-rank of every pooled value, so that ties keep whole numbers.

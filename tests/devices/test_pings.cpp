@@ -41,7 +41,6 @@ std::string Hex(const uint8_t* Bytes, std::size_t Size) {
   return Text;
 }
 
-
 TEST(IcmpRequest, BytesForAnIdentifier) {
   struct TCase {
     uint16_t Identifier;

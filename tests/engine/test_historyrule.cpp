@@ -32,7 +32,8 @@ TEST_P(History, AboveOrBelowEveryEarlierSessionByTheLeastChange) {
 // The last 19 of 1000 .. 1000 + n - 1; their median 1009 (n = 19) gives a least change of 11 ns.
 INSTANTIATE_TEST_SUITE_P(Cases, History,
                          ::testing::Values(THistoryCase{"WellAbove", 1040, 19, TFinding::Slower},
-                                           THistoryCase{"AboveByLessThanTheLeastChange", 1025, 19, TFinding::NoClearChange},
+                                           THistoryCase{"AboveByLessThanTheLeastChange", 1025, 19,
+                                                        TFinding::NoClearChange},
                                            THistoryCase{"Inside", 1010, 19, TFinding::NoClearChange},
                                            THistoryCase{"WellBelow", 980, 19, TFinding::Faster},
                                            THistoryCase{"EighteenSessions", 2000, 18, TFinding::CannotJudge},

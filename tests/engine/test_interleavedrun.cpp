@@ -55,10 +55,9 @@ TEST(BlockLengths, BlocksOfTheLengthAndTheRemainder) {
 
 TEST_F(InterleavedRunTest, BlocksAlternateABBAEachInItsSidesRecord) {
   std::vector<std::string> Order;
-  const TInterleavedRun Run = RunInterleaved(Host, Sides(), {3, 3, 3, 2},
-                                             [&Order](int Side, int Pair) {
-                                               Order.push_back(std::string(1, "AB"[Side]) + std::to_string(Pair));
-                                             });
+  const TInterleavedRun Run = RunInterleaved(Host, Sides(), {3, 3, 3, 2}, [&Order](int Side, int Pair) {
+    Order.push_back(std::string(1, "AB"[Side]) + std::to_string(Pair));
+  });
   EXPECT_EQ(Order, (std::vector<std::string>{"A0", "B0", "B1", "A1", "A2", "B2", "B3", "A3"}));
   EXPECT_EQ(SideCalls, "aaabbbbbbaaaaaabbbbbaa");
   for (const auto& Side : Run.Blocks) {

@@ -15,7 +15,8 @@ TEST(RepeatComparison, ManyRepeatsAgainstOneRunAreNotJudged) {
   const TComparisonRow Row = JudgeRepeats(9900, Now, Ns, {50.0}, Ns);
   EXPECT_EQ(Row.Finding, TFinding::CannotJudge);
   EXPECT_FALSE(Row.P);
-  EXPECT_EQ(FindingText(Row), "cannot judge: repeats on both sides (40 against 1): one run holds no spread between runs");
+  EXPECT_EQ(FindingText(Row),
+            "cannot judge: repeats on both sides (40 against 1): one run holds no spread between runs");
 }
 
 TEST(RepeatComparison, ValuesAreComparedInWholeNanoseconds) {

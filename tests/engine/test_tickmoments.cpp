@@ -57,14 +57,16 @@ TEST_P(TickMoments, EveryPathGivesTheSameFigureAndHalfWayRoundsAwayFromZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TickMoments,
-    ::testing::Values(
-        TMomentCase{"HalfANanosecond", {40938, 40939}, "40.939", "40.94", "0.001"},
-        TMomentCase{"HalfWayAtTheSecondDecimal", {40930, 40940}, "40.935", "40.94", "0.005"},
-        TMomentCase{"SpreadHalfWay", {0, 10}, "0.005", "0.01", "0.005"},
-        TMomentCase{"Thirds", {1, 1, 2}, "0.001", "0.00", "0.000"},
-        // Four passes of about 2^40 ns (18 minutes): squares of 2^80, beyond 64 bits.
-        TMomentCase{"SquaresBeyond64Bits", {1099511627776, 1099511627777, 1099511627778, 1099511627779},
-                    "1099511627.778", "1099511627.78", "0.001"}),
+    ::testing::Values(TMomentCase{"HalfANanosecond", {40938, 40939}, "40.939", "40.94", "0.001"},
+                      TMomentCase{"HalfWayAtTheSecondDecimal", {40930, 40940}, "40.935", "40.94", "0.005"},
+                      TMomentCase{"SpreadHalfWay", {0, 10}, "0.005", "0.01", "0.005"},
+                      TMomentCase{"Thirds", {1, 1, 2}, "0.001", "0.00", "0.000"},
+                      // Four passes of about 2^40 ns (18 minutes): squares of 2^80, beyond 64 bits.
+                      TMomentCase{"SquaresBeyond64Bits",
+                                  {1099511627776, 1099511627777, 1099511627778, 1099511627779},
+                                  "1099511627.778",
+                                  "1099511627.78",
+                                  "0.001"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

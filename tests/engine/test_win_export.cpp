@@ -15,8 +15,8 @@
 
 #include "common/FileBytes.h"
 #include "common/FolderNames.h"
-#include "engine/files/RunExport.h"
 #include "engine/IsoTime.h"
+#include "engine/files/RunExport.h"
 #include "platform/SystemInfo.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "common/FileBytes.h"
 #include "engine/Error.h"
 #include "engine/FloatText.h"
-#include "engine/files/LogFiles.h"
 #include "engine/SortPasses.h"
+#include "engine/files/LogFiles.h"
 #include "platform/DesktopFolder.h"
 
 namespace fs = std::filesystem;

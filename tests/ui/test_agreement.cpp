@@ -16,17 +16,16 @@
 #include "devices/Devices.h"
 #include "engine/Engine.h"
 #include "engine/stats/RunSummary.h"
+#include "tests/common/FileBytes.h"
 #include "ui/MainUnit.h"
 #include "ui/RunDetails.h"
 #include "ui/RunDetailsLink.h"
-#include "tests/common/FileBytes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using velmora_test::FileText;
-
 
 std::vector<std::string> Split(const std::string& Text, const std::string& Separator) {
   std::vector<std::string> Out;

@@ -91,7 +91,8 @@ std::vector<TSummary> BlocksOf(const std::string& CsvPath) {
     std::getline(Fields, Start, ',');
     std::getline(Fields, End, ',');
     std::getline(Fields, DurationNs, ',');
-    Durations[std::stoi(Block)].push_back(static_cast<double>(std::stoll(DurationNs)) * (1000000.0 * Engine.TickSeconds));
+    Durations[std::stoi(Block)].push_back(static_cast<double>(std::stoll(DurationNs)) *
+                                          (1000000.0 * Engine.TickSeconds));
   }
   std::vector<TSummary> Blocks;
   for (auto& [Repeat, D] : Durations) {

@@ -20,15 +20,14 @@
 #include "graphs/Graphs.h"
 #include "tests/common/ChildRun.h"
 #include "tests/common/CommaLocale.h"
-#include "ui/MainUnit.h"
 #include "tests/common/FileBytes.h"
+#include "ui/MainUnit.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using velmora_test::FileText;
-
 
 std::vector<std::string> CrLfLines(const std::string& Text) {
   std::vector<std::string> Out;
