@@ -15,7 +15,7 @@
 
 namespace {
 
-void Say(const std::string& Text) { std::fprintf(stderr, "velmora-run: %s\n", Text.c_str()); }
+void SayOfStore(const std::string& Text) { std::fprintf(stderr, "velmora-run: %s\n", Text.c_str()); }
 
 std::string Or(const std::optional<std::string>& Text) { return Text && !Text->empty() ? *Text : "-"; }
 std::string Ns(const std::optional<int64_t>& V) { return V ? std::to_string(*V) + " ns" : "-"; }
@@ -55,7 +55,7 @@ int ListSessions(const std::string& Url, const std::string& Benchmark) {
     std::fflush(stdout);
     return ExitMeasured;
   } catch (const EStoreError& E) {
-    Say(StoreName(Url) + " cannot be read: " + E.what() + ".");
+    SayOfStore(StoreName(Url) + " cannot be read: " + E.what() + ".");
     return ExitNotStored;
   }
 }
@@ -66,7 +66,7 @@ int ImportExports(const std::string& Url, const std::string& Folder) {
   for (std::filesystem::directory_iterator It(Folder, Error), End; !Error && It != End; It.increment(Error))
     if (It->path().extension() == ".json" && It->is_regular_file()) Files.push_back(It->path());
   if (Error) {
-    Say("the folder " + Folder + " cannot be listed: " + Error.message() + ".");
+    SayOfStore("the folder " + Folder + " cannot be listed: " + Error.message() + ".");
     return ExitCouldNotRun;
   }
   std::sort(Files.begin(), Files.end());
@@ -74,7 +74,7 @@ int ImportExports(const std::string& Url, const std::string& Folder) {
   try {
     Store = OpenResultsStore(Url);
   } catch (const EStoreError& E) {
-    Say(StoreName(Url) + " cannot be reached: " + E.what() + ".");
+    SayOfStore(StoreName(Url) + " cannot be reached: " + E.what() + ".");
     return ExitNotStored;
   }
   int Added = 0, Sessions = 0, Skipped = 0;
@@ -83,7 +83,7 @@ int ImportExports(const std::string& Url, const std::string& Folder) {
     try {
       Read = ExportSessions(FileText(Path), "");
     } catch (const EStoreError& E) {
-      Say("left out " + Path.string() + ": " + E.what() + ".");
+      SayOfStore("left out " + Path.string() + ": " + E.what() + ".");
       ++Skipped;
       continue;
     }
@@ -91,13 +91,13 @@ int ImportExports(const std::string& Url, const std::string& Folder) {
       Added += Store->Add(Read);
       Sessions += static_cast<int>(Read.size());
     } catch (const EStoreError& E) {
-      Say(StoreName(Url) + " could not take " + Path.string() + ": " + E.what() + ".");
+      SayOfStore(StoreName(Url) + " could not take " + Path.string() + ": " + E.what() + ".");
       return ExitNotStored;
     }
   }
-  Say("imported " + std::to_string(Added) + " new sessions of " + std::to_string(Sessions) + " in " +
-      std::to_string(Files.size() - static_cast<std::size_t>(Skipped)) + " exports (" +
-      std::to_string(Sessions - Added) + " already stored); left out " + std::to_string(Skipped) + " files.");
+  SayOfStore("imported " + std::to_string(Added) + " new sessions of " + std::to_string(Sessions) + " in " +
+             std::to_string(Files.size() - static_cast<std::size_t>(Skipped)) + " exports (" +
+             std::to_string(Sessions - Added) + " already stored); left out " + std::to_string(Skipped) + " files.");
   return ExitMeasured;
 }
 
@@ -106,7 +106,7 @@ TRunStore::TRunStore(const std::string& Url) : Url_(Url) {
     Store_ = OpenResultsStore(Url);
   } catch (const EStoreError& E) {
     Failed_ = true;
-    Say(StoreName(Url) + " cannot be reached: " + E.what() + "; the run goes on and writes its files.");
+    SayOfStore(StoreName(Url) + " cannot be reached: " + E.what() + "; the run goes on and writes its files.");
   }
 }
 
@@ -116,11 +116,12 @@ bool TRunStore::Keep(const std::string& ExportJson) {
   if (!Store_) return false;
   try {
     const int Added = Store_->Add(ExportSessions(ExportJson, ""));
-    Say("stored " + std::to_string(Added) + (Added == 1 ? " session in " : " sessions in ") + StoreName(Url_) + ".");
+    SayOfStore("stored " + std::to_string(Added) + (Added == 1 ? " session in " : " sessions in ") + StoreName(Url_) +
+               ".");
     return true;
   } catch (const EStoreError& E) {
     Failed_ = true;
-    Say(StoreName(Url_) + " could not store the run: " + E.what() + "; its files are written.");
+    SayOfStore(StoreName(Url_) + " could not store the run: " + E.what() + "; its files are written.");
     return false;
   }
 }
