@@ -642,11 +642,12 @@ void TRunDetails::LoadBaseline() {
       Source_.AskOpenPath(this, tr("Load Baseline"), DefaultExportFolder(), tr("Velmora exports (*.json)"));
   if (Path.isEmpty() || RefuseWhenBusy()) return;
   try {
-    TBaseline B = ReadBaseline(QFile::encodeName(Path).toStdString());
+    TExport Read = ReadExport(QFile::encodeName(Path).toStdString());
+    TBaseline& B = Read.Baseline;
     if (B.Summary.All.Passes == 0)
       throw EVelmoraError("Cannot use \"" + QFile::encodeName(Path).toStdString() +
                           "\" as a baseline: it has no passes.");
-    B.Setup = ReadExportSetup(QFile::encodeName(Path).toStdString());
+    B.Setup = std::move(Read.Setup);
     Baseline_ = std::move(B);
   } catch (const std::exception& E) {
     if (Source_.ErrorBox) Source_.ErrorBox(this, QString::fromLocal8Bit(E.what()));
