@@ -19,7 +19,7 @@ using velmora_test::TPostgresServer;
 using velmora_test::TRunResult;
 using velmora_test::TScratch;
 
-namespace {
+namespace postgres_store_test {
 
 class PostgresStore : public ::testing::Test {
  protected:
@@ -39,7 +39,8 @@ class PostgresStore : public ::testing::Test {
   std::unique_ptr<TPostgresServer> Server_;
 };
 
-}  // namespace
+}  // namespace postgres_store_test
+using postgres_store_test::PostgresStore;
 
 TEST_F(PostgresStore, FourWritersAtOnceLoseNothingAndStoreNothingTwice) {
   TScratch Dir;

@@ -53,7 +53,8 @@ TEST_F(RunDetailsTest, ARunInProgressShowsAtOnceAndHoldsBackWhatWouldReadTheReco
   // At the run's end the window is itself again.
   Look();
   EXPECT_EQ(Seen.Passes, "1000");
-  EXPECT_EQ(Seen.Message, "");
+  // What stays is the run's own note (how disturbed it was, what the system said of the processor).
+  EXPECT_FALSE(Seen.Message.contains("A run is in progress")) << Seen.Message.toStdString();
   for (const char* Name : Actions) EXPECT_TRUE(Seen.Enabled[Name]) << Name;
 }
 

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <algorithm>
 #include <cstdlib>
 
 #include "DetailsFixture.h"
@@ -37,8 +38,19 @@ class DetailsSizeTest : public RunDetailsTest, public ::testing::WithParamInterf
     for (const char* Name : {"BaselineButton", "LoadBaselineButton", "ExportButton", "CopyButton", "RunConditions"}) {
       auto* W = Details()->findChild<QWidget*>(Name);
       ASSERT_NE(W, nullptr) << Name;
-      Scroll->ensureWidgetVisible(W, 0, 0);
-      EXPECT_TRUE(Shown(W, W->rect())) << When << ": " << Name << " out of reach";
+      if (W->height() <= View->height()) {
+        Scroll->ensureWidgetVisible(W, 0, 0);
+        EXPECT_TRUE(Shown(W, W->rect())) << When << ": " << Name << " out of reach";
+        continue;
+      }
+      // A box taller than the view (its lines grow with the text's scale) is read by scrolling
+      // through it: each band of it as tall as the view comes into view in turn.
+      for (int Top = 0; Top < W->height(); Top += View->height()) {
+        const QRect Band(0, Top, W->width(), std::min(View->height(), W->height() - Top));
+        const QPoint Middle = W->mapTo(Scroll->widget(), Band.center());
+        Scroll->ensureVisible(Middle.x(), Middle.y(), (Band.width() + 1) / 2, (Band.height() + 1) / 2);
+        EXPECT_TRUE(Shown(W, Band)) << When << ": " << Name << " out of reach from line " << Top;
+      }
     }
     QHeaderView* Header = Table()->horizontalHeader();
     for (int C = 0; C < Table()->columnCount(); ++C) {

@@ -267,7 +267,8 @@ TEST_F(RunDetailsTest, NoRecordIsReadDuringARunAndAReplacedRecordIsShownAfterIt)
   EXPECT_EQ(Cell("Passes", 0), "0");
   Run("NOP", "7");
   EXPECT_EQ(Cell("Passes", 0), "7");
-  EXPECT_TRUE(Message().isEmpty());
+  EXPECT_FALSE(Message().contains("has no passes")) << Message().toStdString();
+  EXPECT_FALSE(Message().contains("A run is in progress")) << Message().toStdString();
 }
 
 TEST_F(RunDetailsTest, ClosesWithTheMainWindow) {
