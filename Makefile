@@ -62,10 +62,12 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
 # The sanitizer build compiles each test file alone: a file that misses an include of its own fails there.
+# A driver's crash is what --isolate reports: the sanitizer leaves SIGSEGV to the system (handle_segv=0),
+# so that the crashing substitute ends its process by the signal, as it does in a user's build.
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DVELMORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DVELMORA_UNITY=OFF $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
-	LD_LIBRARY_PATH=$(CURDIR)/$(ASAN_BUILD)/sim ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
+	LD_LIBRARY_PATH=$(CURDIR)/$(ASAN_BUILD)/sim ASAN_OPTIONS=detect_leaks=0:handle_segv=0 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
 # Fuzzes each target for FUZZ_TIME seconds from the stored corpus; findings go to $(FUZZ_BUILD)/artifacts.
 fuzz: $(FUZZ_BUILD)/build.ninja
