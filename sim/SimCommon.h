@@ -91,8 +91,13 @@ void LogCall(const char* Name, std::initializer_list<int64_t> Args, std::initial
 
 // What a fault knob makes of the call it is set for: a driver stuck for good (a wait that no signal
 // ends: an interrupted sleep sleeps again), or one that faults, as a real one does by its own bad
-// access or by aborting.
-[[maybe_unused]] void Misbehave(int32_t Kind) {
+// access or by aborting. The store to page 0 is the point: the sanitizer build is told to leave it
+// to the system, so that the process ends by the signal there too.
+#if defined(__GNUC__)
+__attribute__((no_sanitize("null")))
+#endif
+[[maybe_unused]] void
+Misbehave(int32_t Kind) {
   if (Kind == SimFaultHang) {
     for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
   }
