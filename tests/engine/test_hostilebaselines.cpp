@@ -34,6 +34,17 @@ long PeakKb() {
   return Usage.ru_maxrss;
 }
 
+// What a refusal may add to the peak, in kB. The address sanitizer pads every block and holds freed
+// ones back before reusing them, so that under it the peak grows with all that was allocated, not
+// with what was held at once; four times the bound there still catches a file read whole.
+long AtMostKb(long Kb) {
+#if defined(__SANITIZE_ADDRESS__)
+  return 4 * Kb;
+#else
+  return Kb;
+#endif
+}
+
 class HostileBaselines : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -235,7 +246,7 @@ TEST_F(HostileBaselines, EachIsRefusedNamingTheFileAndTheFieldWithinBoundedMemor
     EXPECT_NE(Error.find("Cannot use \"" + Named + "\" as a baseline: "), std::string::npos) << Error;
     EXPECT_NE(Error.find(C.Problem), std::string::npos) << Error;
     // A few megabytes at most: nothing of the gigabyte files or the endless devices was kept.
-    EXPECT_LT(PeakKb() - Before, 16 * 1024) << "kB more at the peak";
+    EXPECT_LT(PeakKb() - Before, AtMostKb(16 * 1024)) << "kB more at the peak";
   }
 }
 
@@ -247,7 +258,7 @@ TEST_F(HostileBaselines, DeepNestingIsRefusedWithoutBuildingIt) {
   const long Before = PeakKb();
   const std::string Error = ErrorOf(Json);
   EXPECT_NE(Error.find("it nests objects and arrays more than 64 deep"), std::string::npos) << Error;
-  EXPECT_LT(PeakKb() - Before, 40 * 1024) << "kB more at the peak";
+  EXPECT_LT(PeakKb() - Before, AtMostKb(40 * 1024)) << "kB more at the peak";
 }
 
 // Just under the size limit, 8 million values in one array: refused once it holds more values than
@@ -261,7 +272,7 @@ TEST_F(HostileBaselines, MillionsOfValuesAreRefusedWithoutBuildingThem) {
   const long Before = PeakKb();
   const std::string Error = ErrorOf(Json);
   EXPECT_NE(Error.find("it holds more than 1000000 values, more than any export"), std::string::npos) << Error;
-  EXPECT_LT(PeakKb() - Before, 100 * 1024) << "kB more at the peak";
+  EXPECT_LT(PeakKb() - Before, AtMostKb(100 * 1024)) << "kB more at the peak";
 }
 
 // Killed between the renames of a save over an earlier export: the new CSV beside the old JSON.

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <set>
+#include <map>
 #include <thread>
 
 #include "PostgresServer.h"
@@ -63,10 +63,12 @@ TEST_F(PostgresStore, FourWritersAtOnceLoseNothingAndStoreNothingTwice) {
     setenv("PGPASSFILE", Server_->PasswordFile("pgpass-here", TPostgresServer::Password).c_str(), 1);
     const auto Lines = OpenResultsStore(Server_->Uri())->Sessions("");
     unsetenv("PGPASSFILE");
-    std::set<std::string> Distinct;
-    for (const TSessionLine& L : Lines) Distinct.insert(L.StartedUtc + L.Benchmark);
-    PerRun = Lines.size() / Runs.size();
-    EXPECT_EQ(Distinct.size(), Lines.size());
+    // Each benchmark once from each sweep. (Two sweeps started together may start a benchmark in the
+    // same millisecond: the store keeps both, so the start time alone tells nothing here.)
+    std::map<std::string, std::size_t> PerBenchmark;
+    for (const TSessionLine& L : Lines) ++PerBenchmark[L.Benchmark];
+    for (const auto& [Benchmark, Count] : PerBenchmark) EXPECT_EQ(Count, Runs.size()) << Benchmark;
+    PerRun = PerBenchmark.size();
     EXPECT_GT(PerRun, 0u);
     EXPECT_EQ(Lines.size(), PerRun * Runs.size());
   }
