@@ -165,7 +165,9 @@ void TPercentilePlot::DrawLegend(QPainter& P, const QRect& Area) const {
   int Y = Area.top() + 6;
   const auto Entry = [&](const QString& Text) {
     P.setPen(Qt::black);
-    P.drawText(QPointF(Area.left() + 34, Y + M.ascent()), Text);
+    // A caption longer than the plot is wide (a long host name) is shortened in its middle.
+    const int Room = std::max(0, width() - Area.left() - 34 - 4);
+    P.drawText(QPointF(Area.left() + 34, Y + M.ascent()), M.elidedText(Text, Qt::ElideMiddle, Room));
     Y += M.height() + 2;
   };
   for (const TCurve& C : Curves_) {

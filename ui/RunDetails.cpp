@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -56,12 +57,17 @@ QString OneLine(const QString& Header) {
   return Lines.isEmpty() ? First : First + ": " + Lines.join(", ");
 }
 
+// A column caption's whole text where the header shows it shortened.
+constexpr int FullCaptionRole = Qt::UserRole;
+
 QString TableAsText(const QTableWidget* Table, bool RowNames) {
   QString Text;
   QString Separator = RowNames ? "\t" : "";
   for (int C = 0; C < Table->columnCount(); ++C) {
     if (Table->isColumnHidden(C)) continue;
-    Text += Separator + OneLine(Table->horizontalHeaderItem(C)->text());
+    const QTableWidgetItem* Header = Table->horizontalHeaderItem(C);
+    const QVariant Full = Header->data(FullCaptionRole);
+    Text += Separator + OneLine(Full.isValid() ? Full.toString() : Header->text());
     Separator = "\t";
   }
   Text += "\n";
@@ -136,19 +142,22 @@ QWidget* TRunDetails::BuildSummaryPage() {
   Message_ = new QLabel(Page);
   Message_->setObjectName("DetailsMessage");
   Message_->setWordWrap(true);
+  TimesNote_ = new QLabel(tr("Times in \u00B5s; percentiles by nearest rank, each with the 95 % interval "
+                             "of the percentile of the calls the passes were drawn from."),
+                          Page);
+  TimesNote_->setWordWrap(true);
   BuildSummaryTable(Page);
-  QHBoxLayout* Below = BuildConditionsAndStatuses(Page);
+  Below_ = BuildConditionsAndStatuses(Page);
   Plot_ = new TPercentilePlot(Page);
   QHBoxLayout* Buttons = BuildSummaryButtons();
 
+  // Left-aligned: where the table makes the page wider than its view, they stay in the view's width.
   auto* Layout = new QVBoxLayout(Page);
-  Layout->addWidget(Message_);
-  Layout->addWidget(new QLabel(tr("Times in \u00B5s; percentiles by nearest rank, each with the 95 % interval "
-                                  "of the percentile of the calls the passes were drawn from."),
-                               Page));
+  Layout->addWidget(Message_, 0, Qt::AlignLeft);
+  Layout->addWidget(TimesNote_, 0, Qt::AlignLeft);
   Layout->addWidget(Table_);
-  Layout->addLayout(Below);
-  Layout->addWidget(Plot_, 1);
+  Layout->addWidget(Below_, 0, Qt::AlignLeft);
+  Layout->addWidget(Plot_, 1, Qt::AlignLeft);
   Layout->addLayout(Buttons);
   return ScrolledSummary(Page);
 }
@@ -168,26 +177,30 @@ void TRunDetails::BuildSummaryTable(QWidget* Page) {
   Table_->installEventFilter(this);
 }
 
-QHBoxLayout* TRunDetails::BuildConditionsAndStatuses(QWidget* Page) {
-  auto* Conditions = new QGroupBox(tr("Conditions of the run"), Page);
-  ConditionsLabel_ = new QLabel(Conditions);
+QWidget* TRunDetails::BuildConditionsAndStatuses(QWidget* Page) {
+  auto* Below = new QWidget(Page);
+  ConditionsBox_ = new QGroupBox(tr("Conditions of the run"), Below);
+  ConditionsLabel_ = new QLabel(ConditionsBox_);
   ConditionsLabel_->setObjectName("RunConditions");
-  (new QVBoxLayout(Conditions))->addWidget(ConditionsLabel_);
-  auto* Statuses = new QWidget(Page);
+  // A line longer than the view wraps; FitTextsToView keeps the others whole.
+  ConditionsLabel_->setWordWrap(true);
+  (new QVBoxLayout(ConditionsBox_))->addWidget(ConditionsLabel_);
+  Statuses_ = new QWidget(Below);
   StatusCaption_ =
-      new QLabel(tr("Statuses seen (failed passes count in \"All passes\" with their durations):"), Statuses);
+      new QLabel(tr("Statuses seen (failed passes count in \"All passes\" with their durations):"), Statuses_);
   StatusCaption_->setWordWrap(true);
-  StatusList_ = new QListWidget(Statuses);
+  StatusList_ = new QListWidget(Statuses_);
   StatusList_->setObjectName("StatusList");
   StatusList_->setMaximumHeight(90);
-  auto* StatusLayout = new QVBoxLayout(Statuses);
+  auto* StatusLayout = new QVBoxLayout(Statuses_);
   StatusLayout->setContentsMargins(0, 0, 0, 0);
   StatusLayout->addWidget(StatusCaption_);
   StatusLayout->addWidget(StatusList_);
-  auto* Below = new QHBoxLayout;
-  Below->addWidget(Conditions, 0, Qt::AlignTop);
-  Below->addWidget(Statuses, 0, Qt::AlignTop);
-  Below->addStretch(1);
+  BelowLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, Below);
+  BelowLayout_->setContentsMargins(0, 0, 0, 0);
+  BelowLayout_->addWidget(ConditionsBox_, 0, Qt::AlignTop);
+  BelowLayout_->addWidget(Statuses_, 0, Qt::AlignTop);
+  BelowLayout_->addStretch(1);
   return Below;
 }
 
@@ -214,6 +227,7 @@ QScrollArea* TRunDetails::ScrolledSummary(QWidget* Page) {
   Scroll_->setFrameShape(QFrame::NoFrame);
   Scroll_->setFocusPolicy(Qt::NoFocus);
   Scroll_->setWidget(Page);
+  Scroll_->viewport()->installEventFilter(this);
   return Scroll_;
 }
 
@@ -279,6 +293,41 @@ void TRunDetails::FitToScreen() {
   PlaceOver(this, parentWidget());
 }
 
+int TRunDetails::CaptionRoom() const {
+  const QMargins Page = Scroll_->widget()->layout()->contentsMargins();
+  const int Least = ScreenRoom().width() - 2 * layout()->contentsMargins().left() -
+                    Scroll_->verticalScrollBar()->sizeHint().width() - Page.left() - Page.right() -
+                    2 * Table_->frameWidth() - Table_->verticalHeader()->sizeHint().width();
+  const int HeaderMargins =
+      2 * Table_->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, Table_->horizontalHeader());
+  // Never so narrow that a caption says nothing: the width of a date and time at the least.
+  return std::max(Least - HeaderMargins,
+                  Table_->horizontalHeader()->fontMetrics().horizontalAdvance("0000-00-00 00:00:00"));
+}
+
+void TRunDetails::FitTextsToView() {
+  // Until the window is shown its view has no width of its own; the show and each resize bring it.
+  if (!isVisible()) return;
+  const QMargins Margins = Scroll_->widget()->layout()->contentsMargins();
+  const int Room = std::max(100, Scroll_->viewport()->width() - Margins.left() - Margins.right());
+  Message_->setFixedWidth(Room);
+  TimesNote_->setFixedWidth(Room);
+  Plot_->setFixedWidth(Room);
+  Below_->setMaximumWidth(Room);
+  // The conditions' lines stay whole where the view has room for the longest; the statuses go below
+  // them where the two do not fit side by side.
+  const QFontMetrics Metrics = ConditionsLabel_->fontMetrics();
+  int Longest = 0;
+  for (const QString& Line : ConditionsLabel_->text().split('\n'))
+    Longest = std::max(Longest, Metrics.horizontalAdvance(Line));
+  const QMargins Box = ConditionsBox_->contentsMargins() + ConditionsBox_->layout()->contentsMargins();
+  const int BoxFrame = Box.left() + Box.right();
+  const int StatusesWidth = Statuses_->isVisibleTo(this) ? Statuses_->sizeHint().width() + BelowLayout_->spacing() : 0;
+  const bool Beside = Longest + BoxFrame + StatusesWidth <= Room;
+  BelowLayout_->setDirection(Beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+  ConditionsLabel_->setMinimumWidth(std::min(Longest, Room - BoxFrame));
+}
+
 void TRunDetails::closeEvent(QCloseEvent* Event) {
   if (Compare_ != nullptr) Compare_->Stop();
   QWidget::closeEvent(Event);
@@ -287,10 +336,12 @@ void TRunDetails::closeEvent(QCloseEvent* Event) {
 void TRunDetails::showEvent(QShowEvent* Event) {
   QWidget::showEvent(Event);
   if (Stale_) Refresh();
+  FitTextsToView();
 }
 
 // Ctrl+C in a table copies the table, as the Copy button below it does, not just the current cell.
 bool TRunDetails::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::Resize && Scroll_ != nullptr && Watched == Scroll_->viewport()) FitTextsToView();
   if ((Watched == Table_ || Watched == AllTable_) &&
       (Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride)) {
     auto* Key = static_cast<QKeyEvent*>(Event);
@@ -366,9 +417,10 @@ void TRunDetails::Refresh() {
   FillTable();
   FillStatuses();
   ConditionsLabel_->setText(Conditions_.join('\n'));
-  ConditionsLabel_->parentWidget()->setVisible(!Conditions_.isEmpty());
+  ConditionsBox_->setVisible(!Conditions_.isEmpty());
   FillPlot();
   FillAllBenchmarks();
+  FitTextsToView();
 }
 
 void TRunDetails::ReadRecords(const QString& Name) {
@@ -449,6 +501,7 @@ void TRunDetails::FillTable() {
   const bool Successful = Has && S.Failed > 0;
   const TBaseline* B = ShownBaseline();
   QStringList Headers = {tr("All passes"), tr("95 % interval")};
+  QString Caption;
   if (Successful) Headers << tr("Successful passes");
   if (B != nullptr) {
     // Which run the baseline is, line by line: benchmark, start, passes, host, and the file it came from.
@@ -457,6 +510,11 @@ void TRunDetails::FillTable() {
     QStringList Lines = {tr("Baseline"), QString::fromStdString(B->Summary.Name)};
     Lines << Rest.split(", ", Qt::SkipEmptyParts);
     if (!B->Source.empty()) Lines << tr("from %1").arg(QFileInfo(QFile::decodeName(B->Source.c_str())).fileName());
+    Caption = Lines.join('\n');
+    // A long host or file name is shortened in its middle where the column would outgrow the view;
+    // the whole caption is the tooltip's and the copy's.
+    const QFontMetrics Metrics = Table_->horizontalHeader()->fontMetrics();
+    for (QString& Line : Lines) Line = Metrics.elidedText(Line, Qt::ElideMiddle, CaptionRoom());
     Headers << Lines.join('\n') << tr("Change");
   }
   Table_->clearContents();
@@ -471,6 +529,7 @@ void TRunDetails::FillTable() {
   }
   if (B != nullptr) {
     const int Column = static_cast<int>(Headers.size()) - 2;
+    Table_->horizontalHeaderItem(Column)->setData(FullCaptionRole, Caption);
     Table_->horizontalHeaderItem(Column)->setToolTip(
         QString::fromStdString(BaselineCaption(*B)) +
         (B->Source.empty() ? QString() : "\n" + QFile::decodeName(B->Source.c_str())));
@@ -556,7 +615,7 @@ void TRunDetails::FillStatuses() {
                              .arg(QString::number(C.Status), QString::fromStdString(C.Meaning),
                                   C.Count == 1 ? tr("1 pass") : tr("%1 passes").arg(C.Count)));
   const bool Show = Summary_.Failed > 0;
-  StatusCaption_->parentWidget()->setVisible(Show);
+  Statuses_->setVisible(Show);
 }
 
 void TRunDetails::FillPlot() {

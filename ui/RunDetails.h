@@ -4,7 +4,9 @@
 // every benchmark, and a page that compares it with another side in interleaved blocks. It lives
 // beside the main window and changes nothing of it: it only reads the records when no run is
 // active, and keeps copies of what it shows.
+#include <QBoxLayout>
 #include <QColor>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -63,7 +65,7 @@ class TRunDetails : public QWidget {
   // The steps of the summary page: the table of figures, the run's conditions beside the statuses
   // seen, the buttons, and the scroll area that holds the page.
   void BuildSummaryTable(QWidget* Page);
-  QHBoxLayout* BuildConditionsAndStatuses(QWidget* Page);
+  QWidget* BuildConditionsAndStatuses(QWidget* Page);
   QHBoxLayout* BuildSummaryButtons();
   QScrollArea* ScrolledSummary(QWidget* Page);
   QWidget* BuildAllBenchmarksPage();
@@ -71,6 +73,12 @@ class TRunDetails : public QWidget {
   QPushButton* AddButton(QLayout* Row, const QString& Caption, const char* Name, void (TRunDetails::*Action)());
   // A size that fits the screen the window opens on.
   void FitToScreen();
+  // Everything on the page but the table as wide as the page's view at most: the texts wrap there
+  // and the conditions stand above the statuses where they do not fit beside them.
+  void FitTextsToView();
+  // How wide a line of the Baseline column's caption may be: its column beside the row names fits
+  // the page's view at the window's least size on this screen.
+  int CaptionRoom() const;
   // The screen's area for windows, and the room in it for this one's frame.
   QRect ScreenArea() const;
   QSize ScreenRoom() const;
@@ -113,10 +121,15 @@ class TRunDetails : public QWidget {
   bool Stale_ = false;
 
   QTabWidget* Pages_;
-  QScrollArea* Scroll_;
+  QScrollArea* Scroll_ = nullptr;
   QLabel* Message_;
+  QLabel* TimesNote_;
   QTableWidget* Table_;
+  QWidget* Below_;  // the conditions and the statuses
+  QBoxLayout* BelowLayout_;
+  QGroupBox* ConditionsBox_;
   QLabel* ConditionsLabel_;
+  QWidget* Statuses_;
   QLabel* StatusCaption_;
   QListWidget* StatusList_;
   TPercentilePlot* Plot_;

@@ -75,9 +75,24 @@ TEST_P(DetailsSizeTest, TheWindowFitsTheScreenAndReachesEveryControl) {
   // The widest table there is: failed passes and a baseline.
   Run("NOP", "1000");
   Engine.BenchRecords[velmora_test::Nop].Results[3] = 5;
+  // The longest line the conditions have: a refusal in the system's words.
+  Form->PassNotes[velmora_test::Nop].Conditions.push_back(
+      {"fifo_priority", 10, false,
+       "Operation not permitted (needs CAP_SYS_NICE, root or an RLIMIT_RTPRIO of at least 10)", ""});
   Link->Open();
   Details()->findChild<QPushButton*>("BaselineButton")->click();
+  // The widest caption there is: a baseline of a machine with a long name, read from a long file name.
+  const std::string Host = "nightly-driver-build-and-benchmark-machine-number-seven.measurement-lab.example.com";
+  const std::string File = "baseline-of-the-nightly-usb-driver-build-on-the-reference-machine.json";
+  ASSERT_TRUE(Link->Baseline);
+  Link->Baseline->Host = Host;
+  Link->Baseline->Source = (Dir / File).string();
+  Details()->Refresh();
   ASSERT_EQ(Table()->columnCount(), 5);
+  // Whatever the header has room for, the whole caption is in its tooltip and in the copy.
+  EXPECT_TRUE(Table()->horizontalHeaderItem(3)->toolTip().contains(QString::fromStdString(", on " + Host)));
+  EXPECT_TRUE(Details()->TableText().contains(QString::fromStdString(", on " + Host + ", from " + File)))
+      << Details()->TableText().toStdString();
   velmora_test::ReachIdle();  // the page takes its new size
   EXPECT_TRUE(Avail.contains(Details()->frameGeometry()))
       << "opens at " << Details()->frameGeometry().width() << "x" << Details()->frameGeometry().height() << "+"
@@ -98,10 +113,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, DetailsSizeTest,
                                            TScreenCase{"SmallScreen", 1024, 600, "1"}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
-// Disabled while it fails: since the controls' text scales, at twice the scale the Baseline column's
-// caption and the conditions box no longer fit the 700-pixel-wide view of a 1400x900 screen. The
-// window must be mended before this runs again (run it with --gtest_also_run_disabled_tests).
-INSTANTIATE_TEST_SUITE_P(DISABLED_ScreensAtTwiceTheScale, DetailsSizeTest,
+// The controls' text at its scaled size on a 1400x900 screen at twice the scale: a view 700 logical
+// pixels wide that the Baseline column's caption and the conditions' lines outgrew.
+INSTANTIATE_TEST_SUITE_P(ScreensAtTwiceTheScale, DetailsSizeTest,
                          ::testing::Values(TScreenCase{"TwiceTheScale", 1400, 900, "2"}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
