@@ -4,7 +4,6 @@
 // to its run's start (median of 20 starts). Goals: the program's loop within 2 % of the window's,
 // the start within 50 ms. Usage: bench_cli [passes] (10000000 unless given)
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QEventLoop>
@@ -13,9 +12,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "RunProgram.h"
 #include "devices/ZARETHW.h"
 #include "devices/ZARUSB.h"
 #include "engine/Engine.h"
@@ -28,42 +29,16 @@
 
 namespace {
 
-// Runs velmora-run with Args, handing its standard output, line by line, to Line.
-template <typename TLine>
-int RunProgram(const std::vector<std::string>& Args, const TLine& Line) {
-  int Pipe[2];
-  if (pipe(Pipe) != 0) return -1;
-  const pid_t Child = fork();
-  if (Child == 0) {
-    dup2(Pipe[1], 1);
-    close(Pipe[0]);
-    close(Pipe[1]);
-    setenv("LD_LIBRARY_PATH", VELMORA_SIM_DIR, 1);
-    std::vector<char*> Argv;
-    std::string Program = VELMORA_RUN_PATH;
-    Argv.push_back(Program.data());
-    std::vector<std::string> Copy = Args;
-    for (std::string& A : Copy) Argv.push_back(A.data());
-    Argv.push_back(nullptr);
-    execv(Argv[0], Argv.data());
-    _exit(127);
-  }
-  close(Pipe[1]);
-  FILE* In = fdopen(Pipe[0], "r");
-  char* Buffer = nullptr;
-  size_t Size = 0;
-  for (ssize_t Got; (Got = getline(&Buffer, &Size, In)) > 0;) Line(std::string(Buffer, static_cast<std::size_t>(Got)));
-  free(Buffer);
-  fclose(In);
-  int Status = 0;
-  waitpid(Child, &Status, 0);
-  return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+// velmora-run's exit status, or -1 when it was not started or did not exit.
+int RunVelmora(const std::vector<std::string>& Args, const std::function<void(const std::string&)>& Line) {
+  const int Status = RunProgram(Args, Line);
+  return Status != -1 && WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
 }
 
 // The program's loop: the end of its last pass, in seconds from the run's first reading.
 double ProgramLoop(int32_t N) {
   std::string Last;
-  const int Status = RunProgram({"NOP", "-n", std::to_string(N), "--quiet", "--csv", "-"},
+  const int Status = RunVelmora({"NOP", "-n", std::to_string(N), "--quiet", "--csv", "-"},
                                 [&Last](const std::string& Line) { Last = Line; });
   if (Status != 0) {
     std::fprintf(stderr, "velmora-run ended with %d\n", Status);
@@ -91,7 +66,7 @@ double BareLoop(int32_t N) {
 double StartToRun() {
   const auto Before = std::chrono::system_clock::now();
   std::string Json;
-  RunProgram({"NOP", "-n", "1", "--quiet", "--json", "-"}, [&Json](const std::string& Line) { Json += Line; });
+  RunVelmora({"NOP", "-n", "1", "--quiet", "--json", "-"}, [&Json](const std::string& Line) { Json += Line; });
   const std::size_t At = Json.find("\"started\": \"");
   int64_t Started = 0;
   if (At == std::string::npos || !ParseIsoTime(Json.substr(At + 12, 29), Started)) {

@@ -4,7 +4,6 @@
 // average before and after. Goal: the isolated figures within the rounds' own spread of the others.
 // Usage: bench_isolate [rounds] (10 unless given)
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,37 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "RunProgram.h"
 #include "platform/LoadAverage.h"
 
 namespace {
 
 // velmora-run's JSON of one run on standard output.
-nlohmann::json RunProgram(const std::vector<std::string>& Args) {
-  int Pipe[2];
-  if (pipe(Pipe) != 0) std::exit(1);
-  const pid_t Child = fork();
-  if (Child == 0) {
-    dup2(Pipe[1], 1);
-    close(Pipe[0]);
-    close(Pipe[1]);
-    setenv("LD_LIBRARY_PATH", VELMORA_SIM_DIR, 1);
-    std::vector<std::string> Copy = {VELMORA_RUN_PATH};
-    Copy.insert(Copy.end(), Args.begin(), Args.end());
-    std::vector<char*> Argv;
-    for (std::string& A : Copy) Argv.push_back(A.data());
-    Argv.push_back(nullptr);
-    execv(Argv[0], Argv.data());
-    _exit(127);
-  }
-  close(Pipe[1]);
+nlohmann::json RunJson(const std::vector<std::string>& Args) {
   std::string Text;
-  char Buffer[65536];
-  for (ssize_t Got; (Got = read(Pipe[0], Buffer, sizeof Buffer)) > 0;)
-    Text.append(Buffer, static_cast<std::size_t>(Got));
-  close(Pipe[0]);
-  int Status = 0;
-  waitpid(Child, &Status, 0);
-  if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0) {
+  const int Status = RunProgram(Args, [&Text](const std::string& Line) { Text += Line; });
+  if (Status == -1 || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0) {
     std::fprintf(stderr, "velmora-run ended with %d\n", Status);
     std::exit(1);
   }
@@ -67,7 +45,7 @@ void Measure(const char* Benchmark, const char* Passes, int Rounds) {
       const int Side = (R % 2 == 0) == (K == 0) ? 0 : 1;
       std::vector<std::string> Args = {Benchmark, "-n", Passes, "--quiet", "--json", "-"};
       if (Side == 1) Args.push_back("--isolate");
-      const nlohmann::json J = RunProgram(Args);
+      const nlohmann::json J = RunJson(Args);
       Sides[Side].P50.push_back(J["percentiles_ns"]["50"].get<double>());
       Sides[Side].P99.push_back(J["percentiles_ns"]["99"].get<double>());
     }
