@@ -13,17 +13,15 @@ and must refuse it with a line that says why and go on without the PCI card.
 
 Usage: wine_velmora_run.py WINE_RUN WINESERVER PREFIX WORK_DIR VELMORA_RUN_EXE [OTHER_PCI_DLL]
 """
-import ctypes
 import json
 import os
-import resource
 import shutil
 import subprocess
 import sys
 import threading
 
 FAILURES = []
-# What wine grants for --fifo 31 as read back with GetPriorityClass and GetThreadPriority.
+# What wine grants for --fifo 31, as GetPriorityClass and GetThreadPriority read it back.
 FIFO_UNDER_WINE = {"requested": 31, "granted": True, "refusal": None}
 
 
@@ -118,40 +116,25 @@ def check_other_pci(run, exe, other_pci, work):
           (result.returncode, result.stderr))
 
 
-def without_memory_lock_right():
-    """For a child: locked memory limited to 64 KiB, and no CAP_IPC_LOCK after its exec, root or not."""
-    resource.setrlimit(resource.RLIMIT_MEMLOCK, (65536, 65536))
-    pr_capbset_drop, cap_ipc_lock = 24, 14
-    ctypes.CDLL(None, use_errno=True).prctl(pr_capbset_drop, cap_ipc_lock, 0, 0, 0)
-
-
 def check_conditions(run, work):
     """--fifo and --mlock: the JSON's conditions say what the system granted, a refusal included."""
     path = os.path.join(work, "conditions.json")
-    asked = ("NOP", "-n", "20000", "-q", "--fifo", "31", "--mlock", "--json", windows_path(path))
-    result = run(*asked)
+    result = run("NOP", "-n", "20000", "-q", "--fifo", "31", "--mlock", "--json", windows_path(path))
     if not check(result.returncode == 0, "--fifo 31 --mlock ran (status %d): %s" % (result.returncode, result.stderr)):
         return
     with open(path, encoding="utf-8") as f:
-        granted = json.load(f)
-    check(granted["conditions"]["fifo_priority"] == FIFO_UNDER_WINE,
-          "--fifo 31: %s" % granted["conditions"]["fifo_priority"])
-    check(granted["conditions"]["mlock"] == {"requested": True, "granted": True, "refusal": None},
-          "--mlock within the limit: %s" % granted["conditions"]["mlock"])
-    check("refused by the system" not in result.stderr, "nothing said refused: " + result.stderr)
-    # Wine keeps no count of a process's page faults: unknown, not none.
-    check(granted["run"]["process_page_faults"] is None and granted["run"]["minor_page_faults"] is None,
-          "page faults under wine: %s" % granted["run"])
-
-    os.remove(path)
-    result = run(*asked, preexec_fn=without_memory_lock_right)
-    if not check(result.returncode == 0, "--mlock beyond the limit ran (status %d): %s" %
-                 (result.returncode, result.stderr)):
-        return
-    with open(path, encoding="utf-8") as f:
-        refused = json.load(f)["conditions"]["mlock"]
-    check(refused["granted"] is False and refused["refusal"], "--mlock beyond the limit: %s" % refused)
+        exported = json.load(f)
+    conditions = exported["conditions"]
+    check(conditions["fifo_priority"] == FIFO_UNDER_WINE, "--fifo 31: %s" % conditions["fifo_priority"])
+    # Wine's VirtualLock reports success and locks nothing: the pages read back unlocked, and the lock
+    # is refused, never shown as granted.
+    check(conditions["mlock"]["granted"] is False and "read back unlocked" in (conditions["mlock"]["refusal"] or ""),
+          "--mlock: %s" % conditions["mlock"])
     check("Memory lock refused by the system: " in result.stderr, "the refusal is said: " + result.stderr)
+    check("REALTIME_PRIORITY_CLASS priority 31 refused" not in result.stderr, "--fifo said refused: " + result.stderr)
+    # Wine keeps no count of a process's page faults: unknown, not none.
+    check(exported["run"]["process_page_faults"] is None and exported["run"]["minor_page_faults"] is None,
+          "page faults under wine: %s" % exported["run"])
 
     # The levels are the real-time class's, and the help says what the option is on Windows.
     low = run("NOP", "--fifo", "10")
@@ -171,8 +154,8 @@ def main():
     def server(option):
         subprocess.run([wineserver, option], env=dict(env, WINEPREFIX=env["VELMORA_WINEPREFIX"]), **quiet)
 
-    def run(*args, program=exe, preexec_fn=None):
-        return subprocess.run([wine_run, program, *args], env=env, preexec_fn=preexec_fn, capture_output=True, text=True, encoding="utf-8",
+    def run(*args, program=exe):
+        return subprocess.run([wine_run, program, *args], env=env, capture_output=True, text=True, encoding="utf-8",
                               errors="replace", timeout=600)
 
     if not os.path.exists(os.path.join(prefix, "system.reg")):
