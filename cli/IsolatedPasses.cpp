@@ -87,7 +87,7 @@ TPassesDone TIsolatedPasses::Run(TRunHost& Host, TbufType& Rec, const TPassesJob
   int Error = 0;
   platform::TChild Child = platform::StartChild(
       [&]() {
-        if (Mlock_) platform::LockProcessMemory();
+        if (Mlock_) platform::LockProcessMemory({{Area.Data(), Bytes}});
         std::memset(Area.Data(), 0, Bytes);  // every page the passes write, touched before the first
         Watch.LastReturn.store(platform::ReadCounter(), std::memory_order_relaxed);  // the set-up is no pass's time
         try {

@@ -6,6 +6,7 @@
 #include "devices/Probes.h"
 #include "devices/ZARETHW.h"
 #include "devices/ZARUSB.h"
+#include "devices/ZARWDM.h"
 #include "engine/Error.h"
 
 namespace {
@@ -18,6 +19,12 @@ std::string WithFolder(const std::string& Path) {
 }  // namespace
 
 std::string BindAskedLibraries(const TCliOptions& Options) {
+  // Without the PCI library the program does not start, as when the system's loader links it.
+  BindZarWdm();
+  if (!Libraries.WdmLoaded)
+    return std::string(ZarWdmFileName) +
+           " cannot be loaded (it is looked for beside the program and on PATH): the program does not start without "
+           "the PCI library.";
   if (Options.Library.empty() || Options.Names.size() != 1) {
     BindDeviceLibraries();
     return {};

@@ -5,6 +5,7 @@
 
 #include "Options.h"
 
-// Binds the libraries. Gives the reason the --library file cannot be bound (a benchmark of no
-// loadable library, a file that does not load), else "".
+// Binds the libraries. Gives the reason the program cannot go on (the PCI library does not load, on
+// Windows, where the program binds it itself) or the --library file cannot be bound (a benchmark of
+// no loadable library, a file that does not load), else "".
 std::string BindAskedLibraries(const TCliOptions& Options);

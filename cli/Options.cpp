@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "engine/PassCount.h"
+#include "platform/RealtimeScheduling.h"
 
 #ifndef VELMORA_RUN_VERSION
 #define VELMORA_RUN_VERSION "0"
@@ -41,8 +42,12 @@ std::optional<int> ParseCommandLine(int Argc, const char* const* Argv, TCliOptio
   int Cpu = -1, Fifo = 0;
   CLI::Option* CpuOption = App.add_option("--cpu", Cpu, "Run the passes on this processor only (counted from 0)")
                                ->check(CLI::NonNegativeNumber);
-  CLI::Option* FifoOption = App.add_option("--fifo", Fifo, "Run the passes under SCHED_FIFO at this priority (Linux)")
-                                ->check(CLI::Range(1, 99));
+  const platform::TRealtimePolicy& Realtime = platform::RealtimePolicy;
+  CLI::Option* FifoOption =
+      App.add_option("--fifo", Fifo,
+                     std::string("Run the passes ") + Realtime.Taken + ", " + std::to_string(Realtime.Lowest) + " to " +
+                         std::to_string(Realtime.Highest))
+          ->check(CLI::Range(Realtime.Lowest, Realtime.Highest));
   App.add_flag("--mlock", Options.Mlock, "Lock the process's memory in RAM during the passes");
   App.add_option("--warmup", Options.Warmup,
                  "Passes run just before the timed ones and left out of every figure (their count is reported)")

@@ -51,7 +51,7 @@ void TTerminalHost::RunEnded() {
   StoppedText = "The run was stopped after all its " + PassCount + " passes, before their figures were complete.";
 }
 void TTerminalHost::PassesStarting(TbufType& Rec) {
-  Conditions.Take();
+  Conditions.Take(Rec);
   Taken[Rec.Name] = Conditions.Last();
 }
 void TTerminalHost::PassesEnded() noexcept { Conditions.GiveBack(); }

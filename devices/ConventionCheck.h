@@ -17,6 +17,13 @@
 extern "C" uint32_t ZarCallWithWords(uintptr_t Function, const uint32_t* Words, uint32_t Count, int32_t* Removed);
 #endif
 
+// Whether this build's device libraries can come in two calling conventions (32-bit Windows only).
+#if defined(_WIN32) && defined(__i386__)
+inline constexpr bool TwoCallingConventions = true;
+#else
+inline constexpr bool TwoCallingConventions = false;
+#endif
+
 // Calls Function(Args...) once into Result; false when it did not leave the stack as ZAR_CALL does.
 template <class TResult, class... TArgs>
 bool CallKeepsTheStack(TResult(ZAR_CALL* Function)(TArgs...), TResult& Result, std::type_identity_t<TArgs>... Args) {

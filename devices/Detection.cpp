@@ -77,7 +77,17 @@ void DetectEth(bool Include, const TSetLabel& SetLabel) {
 
 void DetectPci(const TSetLabel& SetLabel) {
   SetLabel("");
-  Devices.PciCard = GetNumCards() > 0 ? 0 : -1;
+  Devices.PciCard = -1;
+  const TZarWdm& Wdm = Libraries.ZarWdm;
+  if (Libraries.WdmLoaded && Wdm.GetNumCards != nullptr && Wdm.GetNumCards() > 0) {
+    // GetNumCards takes no arguments, so it leaves the stack alike in both conventions: only a call
+    // that takes some can tell them apart. One port read of the card, untimed, where there are two.
+    int32_t Value = 0;
+    if (!TwoCallingConventions || Wdm.RelInPortB == nullptr || CallKeepsTheStack(Wdm.RelInPortB, Value, 0, 0u))
+      Devices.PciCard = 0;
+    else
+      Refuse(ZarWdmFileName, "RelInPortB", ReleaseZarWdm);
+  }
   SetLabel(Devices.PciCard < 0 ? std::string("No PCI Found") : "PCI @ " + std::to_string(Devices.PciCard));
 }
 

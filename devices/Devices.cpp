@@ -67,6 +67,7 @@ void DevicesRunEnded() {
 }
 
 void BindDeviceLibraries() {
+  BindZarWdm();
   BindZarUsb();
   BindZarEth();
 }
@@ -74,4 +75,5 @@ void BindDeviceLibraries() {
 void ReleaseDeviceLibraries() {
   ReleaseZarEth();
   ReleaseZarUsb();
+  ReleaseZarWdm();
 }

@@ -57,9 +57,9 @@ void DevicesRunEnded();
 // The Ethernet device's address, dotted quad: a build setting (VELMORA_DEVICE_ADDRESS).
 extern const char* const DefaultDeviceAddress;
 
-// Loads and binds the two optional device libraries, USB first, then Ethernet. At program start,
-// before the window exists.
+// Binds the PCI library, then loads and binds the two optional device libraries, USB first, then
+// Ethernet. At program start, before the window exists.
 void BindDeviceLibraries();
-// Releases them in reverse order, Ethernet first; after the window is gone, so that its
-// destruction can still disconnect the Ethernet device.
+// Releases them in reverse order, Ethernet first, the PCI library last; after the window is gone, so
+// that its destruction can still disconnect the Ethernet device.
 void ReleaseDeviceLibraries();

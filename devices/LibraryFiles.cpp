@@ -15,7 +15,9 @@ std::optional<platform::TFileIdentity> DeviceLibraryFile(TDevice Device) {
       Path = Libraries.EthLoaded ? Libraries.EthPath : std::string();
       break;
     case TDevice::Pci:
-      Path = platform::LibraryFileOfAddress(reinterpret_cast<const void*>(&GetNumCards));
+      Path = Libraries.WdmLoaded
+                 ? platform::LibraryFileOfAddress(reinterpret_cast<const void*>(Libraries.ZarWdm.GetNumCards))
+                 : std::string();
       break;
     case TDevice::SerialPort:
     case TDevice::None:

@@ -136,14 +136,18 @@ uint32_t ProbeEthDioReadAll(int64_t& Start, int64_t& End) {
 }
 
 uint32_t ProbeRelInPortB(int64_t& Start, int64_t& End) {
+  const TRelInPortB Call = Libraries.ZarWdm.RelInPortB;
+  if (Call == nullptr) return StatusProcNotFound;
   const int32_t Card = Devices.PciCard;
-  const int32_t Result = TimeCall(Start, End, [&] { return RelInPortB(Card, 0); });
+  const int32_t Result = TimeCall(Start, End, [&] { return Call(Card, 0); });
   return static_cast<uint32_t>(Result) & 0xFFFFu;
 }
 
 uint32_t ProbeRelOutPortB(int64_t& Start, int64_t& End) {
+  const TRelOutPortB Call = Libraries.ZarWdm.RelOutPortB;
+  if (Call == nullptr) return StatusProcNotFound;
   const int32_t Card = Devices.PciCard;
-  const int32_t Result = TimeCall(Start, End, [&] { return RelOutPortB(Card, 0, 0); });
+  const int32_t Result = TimeCall(Start, End, [&] { return Call(Card, 0, 0); });
   return static_cast<uint32_t>(Result) & 0xFFFFu;
 }
 

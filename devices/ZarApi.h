@@ -178,8 +178,11 @@ typedef uint32_t(ZAR_CALL* TZukDio)(uint32_t Handle, uint32_t* ByteCount, uint8_
   GENERIC(ZUK_DIO_Write1)                     \
   CALLED(ZUK_DIO_ReadAll, TZukDio)
 
-// The PCI port-I/O library is linked at load time. Results are signed 32-bit; callers use only
-// their low 16 bits as a status.
+// The PCI port-I/O library. Results are signed 32-bit; callers use only their low 16 bits as a
+// status. Linux links it at load time (these declarations); Windows binds it by name (the types).
 ZAR_EXTERN_C int32_t ZAR_CALL RelOutPortB(int32_t Card, uint32_t Port, uint32_t Value);
 ZAR_EXTERN_C int32_t ZAR_CALL RelInPortB(int32_t Card, uint32_t Port);
 ZAR_EXTERN_C int32_t ZAR_CALL GetNumCards(void);
+typedef int32_t(ZAR_CALL* TRelOutPortB)(int32_t Card, uint32_t Port, uint32_t Value);
+typedef int32_t(ZAR_CALL* TRelInPortB)(int32_t Card, uint32_t Port);
+typedef int32_t(ZAR_CALL* TGetNumCards)(void);

@@ -36,6 +36,9 @@ struct TRunUsage {
   std::optional<double> LoadStart = std::nullopt;
   std::optional<double> LoadEnd = std::nullopt;
   std::optional<int64_t> Migrations = std::nullopt;
+  // Where the system counts page faults only for the whole process (Windows), that count over the
+  // loop, soft and hard faults alike.
+  std::optional<int64_t> ProcessPageFaults = std::nullopt;
 };
 
 // Why a run's passes ended before all of them ran (a crash of the call, a pass that did not return

@@ -11,12 +11,19 @@ void TConditions::Note(const std::string& Key, std::optional<int64_t> Requested,
   if (!Refusal.empty() && Refused) Refused(What + " refused by the system: " + Refusal);
 }
 
-void TConditions::Take() {
+void TConditions::Take(const TbufType& Rec) {
   Last_.clear();
-  if (Mlock) Note("mlock", std::nullopt, "Memory lock", platform::LockProcessMemory());
+  if (Mlock) {
+    const std::vector<platform::TMemoryRange> Arrays = {
+        {Rec.Passes.data(), Rec.Passes.size() * sizeof(TTimedPass)},
+        {Rec.SortedPasses.data(), Rec.SortedPasses.size() * sizeof(TTimedPass)},
+        {Rec.Results.data(), Rec.Results.size() * sizeof(uint32_t)}};
+    Note("mlock", std::nullopt, "Memory lock", platform::LockProcessMemory(Arrays));
+  }
   if (Cpu) Note("cpu", *Cpu, "Processor " + std::to_string(*Cpu), platform::PinThreadToCpu(*Cpu));
   if (Fifo)
-    Note("fifo_priority", *Fifo, "SCHED_FIFO priority " + std::to_string(*Fifo), platform::SetFifoScheduling(*Fifo));
+    Note("fifo_priority", *Fifo, std::string(platform::RealtimePolicy.Name) + " priority " + std::to_string(*Fifo),
+         platform::SetFifoScheduling(*Fifo));
   if (Warmup > 0) Last_.push_back({"warmup_passes", Warmup, true, {}, {}});
   // What the machine imposes on the processor the passes run on, read as they start; what adds
   // noise is said once, and never refused.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/Bench.h"
 #include "engine/RunConditions.h"
 
 class TConditions {
@@ -21,9 +22,10 @@ class TConditions {
   // Says, at the first Take only, each machine condition known to add noise; the run goes on.
   std::function<void(const std::string&)> Warned;
 
-  // Memory first (the lock touches every page), then the processor, then the policy; then what the
-  // machine imposes on the processor the passes run on.
-  void Take();
+  // For the passes of Rec, whose arrays are sized: memory first (the lock touches every page; on
+  // Windows it locks Rec's arrays), then the processor, then the policy; then what the machine
+  // imposes on the processor the passes run on.
+  void Take(const TbufType& Rec);
   // In the reverse order; only what was granted.
   void GiveBack() noexcept;
   // What the last Take asked for and got, in the order asked.

@@ -227,14 +227,18 @@ void ReadRunOptions(TRunHost& Host, TbufType& Rec) {
 
 // What the thread went through between the readings before and after the timed passes.
 TRunUsage UsageOver(int CpuFirst, const platform::TThreadUsage& Before, const platform::TThreadUsage& After) {
+  TRunUsage Usage{true, CpuFirst, platform::CurrentCpu(), 0, 0, 0, false};
   if (Before.Known && After.Known)
-    return {true,
-            CpuFirst,
-            platform::CurrentCpu(),
-            After.VoluntarySwitches - Before.VoluntarySwitches,
-            After.InvoluntarySwitches - Before.InvoluntarySwitches,
-            After.MinorFaults - Before.MinorFaults};
-  return {true, CpuFirst, platform::CurrentCpu(), 0, 0, 0, false};
+    Usage = {true,
+             CpuFirst,
+             Usage.CpuLast,
+             After.VoluntarySwitches - Before.VoluntarySwitches,
+             After.InvoluntarySwitches - Before.InvoluntarySwitches,
+             After.MinorFaults - Before.MinorFaults};
+  // The system's count wraps at 2^32: the difference is taken in that width.
+  if (Before.ProcessPageFaults && After.ProcessPageFaults)
+    Usage.ProcessPageFaults = static_cast<uint32_t>(*After.ProcessPageFaults - *Before.ProcessPageFaults);
+  return Usage;
 }
 
 // The warm-up and the timed passes, wherever the host runs them: the devices' run state started,

@@ -8,6 +8,7 @@
 
 #include "WindowPlacement.h"
 #include "engine/MachineConditions.h"
+#include "platform/RealtimeScheduling.h"
 
 TConditionsWindow::TConditionsWindow(TConditions& Conditions, QWidget* Parent)
     : QWidget(Parent, Qt::Window), Conditions_(Conditions) {
@@ -35,7 +36,8 @@ TConditionsWindow::TConditionsWindow(TConditions& Conditions, QWidget* Parent)
     Form->addRow(Check, Box);
   };
   Row(CpuCheck, tr("Run the passes on processor"), "CpuCheck", CpuBox, 0, 4095);
-  Row(FifoCheck, tr("Real-time priority (SCHED_FIFO)"), "FifoCheck", FifoBox, 1, 99);
+  Row(FifoCheck, tr("Real-time priority (%1)").arg(platform::RealtimePolicy.Name), "FifoCheck", FifoBox,
+      platform::RealtimePolicy.Lowest, platform::RealtimePolicy.Highest);
   FifoBox->setValue(10);
   MlockCheck = new QCheckBox(tr("Lock the program's memory in RAM"), this);
   MlockCheck->setObjectName("MlockCheck");

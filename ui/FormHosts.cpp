@@ -79,7 +79,7 @@ void TFormRunHost::PassesStarting(TbufType& Rec) {
   PassesIndex_ = static_cast<int>(&Rec - Engine.BenchRecords.data());
   TPassNotes& Notes = Form_.PassNotes[PassesIndex_];
   Notes = {};
-  Form_.Conditions.Take();
+  Form_.Conditions.Take(Rec);
   Notes.Conditions = Form_.Conditions.Last();
   Form_.pbProgressBar->StartCounting();
 }

@@ -14,6 +14,9 @@ QStringList RunConditionLines(const TRunUsage& Usage, bool HighPriorityAsked, bo
     Lines << QString("Processor: %1 at the first pass and at the last").arg(Usage.CpuFirst);
   else
     Lines << QString("Processor: %1 at the first pass, %2 at the last").arg(Cpu(Usage.CpuFirst), Cpu(Usage.CpuLast));
+  if (!Usage.CountsKnown && Usage.ProcessPageFaults)
+    return Lines << "Context switches: not told by this system"
+                 << QString("Page faults of the whole process, soft and hard: %1").arg(*Usage.ProcessPageFaults);
   if (!Usage.CountsKnown) return Lines << "Context switches and page faults: not told by this system";
   Lines << QString("Context switches: %1 voluntary, %2 involuntary")
                .arg(Usage.VoluntarySwitches)

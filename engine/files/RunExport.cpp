@@ -139,6 +139,7 @@ TOrderedJson UsageObject(const TRunUsage& Usage) {
   Run["voluntary_context_switches"] = Count(Usage.VoluntarySwitches);
   Run["involuntary_context_switches"] = Count(Usage.InvoluntarySwitches);
   Run["minor_page_faults"] = Count(Usage.MinorFaults);
+  Run["process_page_faults"] = Usage.ProcessPageFaults ? TOrderedJson(*Usage.ProcessPageFaults) : TOrderedJson(nullptr);
   Run["load_average_start"] = Usage.LoadStart ? TOrderedJson(*Usage.LoadStart) : TOrderedJson(nullptr);
   Run["load_average_end"] = Usage.LoadEnd ? TOrderedJson(*Usage.LoadEnd) : TOrderedJson(nullptr);
   Run["processor_migrations"] = Usage.Migrations ? TOrderedJson(*Usage.Migrations) : TOrderedJson(nullptr);

@@ -11,7 +11,7 @@ namespace {
 bool Locked = false;
 }  // namespace
 
-std::string LockProcessMemory() {
+std::string LockProcessMemory(const std::vector<TMemoryRange>& /*Arrays*/) {
   if (mlockall(MCL_CURRENT) != 0) {
     const int Error = errno;
     std::string Text = SystemErrorText(static_cast<uint32_t>(Error));

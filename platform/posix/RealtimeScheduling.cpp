@@ -7,6 +7,9 @@
 #include "ErrorText.h"
 
 namespace platform {
+
+const TRealtimePolicy RealtimePolicy = {"SCHED_FIFO", "under SCHED_FIFO at this priority", 1, 99};
+
 namespace {
 int SavedPolicy = SCHED_OTHER;
 sched_param SavedParam{};

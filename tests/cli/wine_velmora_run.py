@@ -7,7 +7,11 @@ new pseudo-terminal with its default line settings; what the program writes to t
 the other end. The figures are checked against a computation of this script's own over the CSV:
 nearest-rank percentiles of the whole nanoseconds, and the logs' two-decimal texts of them.
 
-Usage: wine_velmora_run.py WINE_RUN WINESERVER PREFIX WORK_DIR VELMORA_RUN_EXE
+On 32-bit Windows, OTHER_PCI_DLL is the PCI substitute built in the calling convention the program
+was not built for: the program is copied beside it, named ZARWDM.dll, where the system looks first,
+and must refuse it with a line that says why and go on without the PCI card.
+
+Usage: wine_velmora_run.py WINE_RUN WINESERVER PREFIX WORK_DIR VELMORA_RUN_EXE [OTHER_PCI_DLL]
 """
 import json
 import os
@@ -17,6 +21,8 @@ import sys
 import threading
 
 FAILURES = []
+# What wine grants for --fifo 31, as GetPriorityClass and GetThreadPriority read it back.
+FIFO_UNDER_WINE = {"requested": 31, "granted": True, "refusal": None}
 
 
 def check(condition, what):
@@ -87,8 +93,59 @@ def check_run(run, name, passes, work):
           "%s: the sorted log is the CSV's durations, longest first" % name)
 
 
+def check_other_pci(run, exe, other_pci, work):
+    """A PCI library of the other calling convention: refused at detection, never called in a pass."""
+    folder = os.path.join(work, "other-pci")
+    os.makedirs(folder, exist_ok=True)
+    copy = os.path.join(folder, os.path.basename(exe))
+    shutil.copy(exe, copy)
+    shutil.copy(other_pci, os.path.join(folder, "ZARWDM.dll"))
+
+    def run_copy(*args):
+        return run(*args, program=copy)
+
+    refusal = "ZARWDM.dll is not used: its RelInPortB() does not follow the"
+    listing = run_copy("--list")
+    check(listing.returncode == 0, "--list beside the other convention's PCI library ran: " + listing.stderr)
+    row = [l for l in listing.stdout.splitlines() if l.startswith("RelInPortB() ")]
+    check(len(row) == 1 and "missing" in row[0], "--list: RelInPortB() missing in %s" % row)
+    check(refusal in listing.stderr, "--list says why the PCI library is not used: " + listing.stderr)
+    result = run_copy("RelInPortB", "-n", "10")
+    check(result.returncode == 2 and "PCI card" in result.stderr and refusal in result.stderr,
+          "RelInPortB() without a usable PCI library is refused with status 2: %d %s" %
+          (result.returncode, result.stderr))
+
+
+def check_conditions(run, work):
+    """--fifo and --mlock: the JSON's conditions say what the system granted, a refusal included."""
+    path = os.path.join(work, "conditions.json")
+    result = run("NOP", "-n", "20000", "-q", "--fifo", "31", "--mlock", "--json", windows_path(path))
+    if not check(result.returncode == 0, "--fifo 31 --mlock ran (status %d): %s" % (result.returncode, result.stderr)):
+        return
+    with open(path, encoding="utf-8") as f:
+        exported = json.load(f)
+    conditions = exported["conditions"]
+    check(conditions["fifo_priority"] == FIFO_UNDER_WINE, "--fifo 31: %s" % conditions["fifo_priority"])
+    # Wine's VirtualLock reports success and locks nothing: the pages read back unlocked, and the lock
+    # is refused, never shown as granted.
+    check(conditions["mlock"]["granted"] is False and "read back unlocked" in (conditions["mlock"]["refusal"] or ""),
+          "--mlock: %s" % conditions["mlock"])
+    check("Memory lock refused by the system: " in result.stderr, "the refusal is said: " + result.stderr)
+    check("REALTIME_PRIORITY_CLASS priority 31 refused" not in result.stderr, "--fifo said refused: " + result.stderr)
+    # Wine keeps no count of a process's page faults: unknown, not none.
+    check(exported["run"]["process_page_faults"] is None and exported["run"]["minor_page_faults"] is None,
+          "page faults under wine: %s" % exported["run"])
+
+    # The levels are the real-time class's, and the help says what the option is on Windows.
+    low = run("NOP", "--fifo", "10")
+    check(low.returncode != 0 and "16" in low.stderr, "--fifo 10 refused: %d %s" % (low.returncode, low.stderr))
+    help_text = run("--help").stdout
+    check("real-time priority class (REALTIME_PRIORITY_CLASS)" in help_text, "--help on --fifo: " + help_text)
+
+
 def main():
-    wine_run, wineserver, prefix, work, exe = sys.argv[1:]
+    wine_run, wineserver, prefix, work, exe = sys.argv[1:6]
+    other_pci = sys.argv[6] if len(sys.argv) > 6 else None
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     env = dict(os.environ, VELMORA_WINEPREFIX=os.path.abspath(prefix))
@@ -97,8 +154,8 @@ def main():
     def server(option):
         subprocess.run([wineserver, option], env=dict(env, WINEPREFIX=env["VELMORA_WINEPREFIX"]), **quiet)
 
-    def run(*args):
-        return subprocess.run([wine_run, exe, *args], env=env, capture_output=True, text=True, encoding="utf-8",
+    def run(*args, program=exe):
+        return subprocess.run([wine_run, program, *args], env=env, capture_output=True, text=True, encoding="utf-8",
                               errors="replace", timeout=600)
 
     if not os.path.exists(os.path.join(prefix, "system.reg")):
@@ -149,6 +206,10 @@ def main():
                 break
             threading.Event().wait(0.1)
         check(bytes(capture) == frame * 25, "Serial Write (%s): %d bytes at the port" % (mode, len(capture)))
+
+    check_conditions(run, work)
+    if other_pci:
+        check_other_pci(run, exe, other_pci, work)
 
     missing = run("Serial Write", "-n", "5")
     check(missing.returncode == 2 and "serial port" in missing.stderr,

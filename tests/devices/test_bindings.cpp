@@ -21,7 +21,8 @@ namespace {
 #if defined(_WIN32)
 constexpr const char* MissingUsbFileName = "ZARUSB_NOT_THERE.DLL";
 constexpr const char* PartialUsbFileName = "zarusb_partial.dll";
-// An address the program's own modules export under Name (the libraries linked at load time).
+// An address the PCI library exports under Name: ZARWDM.dll, which the tests link for its control
+// functions; on Linux the libraries linked at load time.
 void* LinkedSymbol(const char* Name) {
   return reinterpret_cast<void*>(::GetProcAddress(GetModuleHandleA("ZARWDM.dll"), Name));
 }
@@ -103,10 +104,50 @@ TEST_F(TBindingTest, LibraryThatDoesNotLoadLeavesBooleanFalseAndSlotsEmpty) {
   EXPECT_EQ(End, 0);
 }
 
-TEST_F(TBindingTest, PciLibraryIsLinkedAtLoadTime) {
+// Linux links the PCI library at load time, Windows binds it by name: either way each slot holds the
+// entry point the library exports, under the first of its names that the library has.
+TEST_F(TBindingTest, PciSlotsHoldTheLibrarysEntryPoints) {
+  ASSERT_TRUE(Libraries.WdmLoaded);
   SimWdm_SetNumCards(3);
-  EXPECT_EQ(GetNumCards(), 3);
-  EXPECT_NE(LinkedSymbol("RelInPortB"), nullptr);
+  EXPECT_EQ(Libraries.ZarWdm.GetNumCards(), 3);
+  struct TEntry {
+    void* Slot;
+    const char* Name;
+    int ArgumentBytes;
+  };
+  for (const TEntry& E : {TEntry{reinterpret_cast<void*>(Libraries.ZarWdm.RelOutPortB), "RelOutPortB", 12},
+                          TEntry{reinterpret_cast<void*>(Libraries.ZarWdm.RelInPortB), "RelInPortB", 8},
+                          TEntry{reinterpret_cast<void*>(Libraries.ZarWdm.GetNumCards), "GetNumCards", 0}}) {
+    void* Exported = nullptr;
+    for (const std::string& Name : ZarWdmExportNames(E.Name, E.ArgumentBytes))
+      if ((Exported = LinkedSymbol(Name.c_str())) != nullptr) break;
+    EXPECT_NE(Exported, nullptr) << E.Name;
+    EXPECT_EQ(E.Slot, Exported) << E.Name;
+  }
+}
+
+TEST_F(TBindingTest, PciLibraryReleasedLeavesNoSlotAndItsProbesCallNothing) {
+  ReleaseDeviceLibraries();
+  EXPECT_FALSE(Libraries.WdmLoaded);
+  EXPECT_EQ(Libraries.ZarWdm.RelOutPortB, nullptr);
+  EXPECT_EQ(Libraries.ZarWdm.RelInPortB, nullptr);
+  EXPECT_EQ(Libraries.ZarWdm.GetNumCards, nullptr);
+  SimWdm_ClearLog();
+  Devices.PciCard = 0;
+  for (TProbeProc Probe : {ProbeRelInPortB, ProbeRelOutPortB}) {
+    int64_t Start = 0, End = 0;
+    EXPECT_EQ(Probe(Start, End), StatusProcNotFound);
+    EXPECT_EQ(Start, 0);
+    EXPECT_EQ(End, 0);
+  }
+  TLabelRecorder Label;
+  DetectPci(Label.Setter());
+  EXPECT_EQ(Label.Texts, (std::vector<std::string>{"", "No PCI Found"}));
+  EXPECT_EQ(Devices.PciCard, -1);
+  EXPECT_EQ(SimWdm_CallCount(), 0);
+  BindDeviceLibraries();
+  EXPECT_TRUE(Libraries.WdmLoaded);
+  EXPECT_NE(Libraries.ZarWdm.RelInPortB, nullptr);
 }
 
 // A library that loads but lacks QueryDeviceInfo, DIO_ReadAll and ADC_CSA_GetFastScanV.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SimFixture.h"
+#include "devices/ConventionCheck.h"
 #include "devices/Detection.h"
 #include "devices/Probes.h"
 
@@ -154,8 +155,15 @@ TEST_F(TDetectionTest, PciCardIsZeroOnlyWhenTheLibraryCountsACard) {
     DetectPci(Label.Setter());
     EXPECT_EQ(Devices.PciCard, Case.PciCard) << Case.Cards;
     EXPECT_EQ(Label.Texts, (TTexts{"", Case.Text})) << Case.Cards;
-    ASSERT_EQ(WdmCalls().size(), 1u);
-    EXPECT_STREQ(WdmCalls()[0].Name, "GetNumCards");
+    // Where the library may follow either calling convention, a card found is read once, untimed, to
+    // check it: card 0, port offset 0.
+    std::vector<std::string> Names;
+    for (const TSimCall& Call : WdmCalls()) Names.emplace_back(Call.Name);
+    const bool Checked = TwoCallingConventions && Case.Cards > 0;
+    EXPECT_EQ(Names, (Checked ? TTexts{"GetNumCards", "RelInPortB"} : TTexts{"GetNumCards"})) << Case.Cards;
+    if (Checked && WdmCalls().size() == 2) {
+      EXPECT_EQ(ArgsOf(WdmCalls()[1]), (std::vector<int64_t>{0, 0}));
+    }
   }
 }
 
