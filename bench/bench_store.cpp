@@ -66,7 +66,14 @@ std::string SessionText(nlohmann::ordered_json J, const std::string& Machine, co
   J["started"] = Started;
   J["system"]["machine"] = Machine;
   J["system"]["host"] = Machine;
-  J["percentiles_ns"]["99"] = 40 + N % 5 + (N >= 30 ? 15 : 0);
+  // Every figure moved alike (so that the export stays one), by a few ns of noise, and by 15 ns
+  // from the 30th session on.
+  const int64_t Shift = N % 5 + (N >= 30 ? 15 : 0);
+  for (auto& [Key, Value] : J["percentiles_ns"].items()) Value = Value.get<int64_t>() + Shift;
+  for (auto& [Key, Ends] : J["percentile_ci95_ns"].items())
+    for (auto& End : Ends)
+      if (End.is_number()) End = End.get<int64_t>() + Shift;
+  J["mean_ns"] = J["mean_ns"].get<double>() + static_cast<double>(Shift);
   J["library"] = {
       {"path", "/usr/lib/libzarusb.so"}, {"size_bytes", 4096}, {"sha256", std::string(64, N < 30 ? 'a' : 'b')}};
   return J.dump(2);
@@ -157,6 +164,11 @@ int main(int Argc, char** Argv) {
   Report(("history of NOP from the store of 10,100 (" + std::to_string(StoreSessions) + " sessions)").c_str(),
          FromStore);
   Report(("history of NOP from a folder (" + std::to_string(FolderSessions) + " sessions)").c_str(), FromFolder);
+  if (StoreSessions != 100 || FolderSessions != 100) {
+    std::printf("the history was not read whole: %s\n",
+                ReadHistory((Dir / "history").string(), "NOP", INT64_MAX).Unread.front().c_str());
+    return 1;
+  }
 
   const std::string Site = (Dir / "site").string();
   auto Timed = [&](const char* What) {
