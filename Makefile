@@ -14,7 +14,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev \
             xvfb xauth fonts-wine iputils-ping clang libclang-rt-14-dev locales nlohmann-json3-dev \
-            libcli11-dev libssl-dev libsqlite3-dev libpq-dev postgresql
+            libcli11-dev libssl-dev libsqlite3-dev libpq-dev postgresql libjs-chart.js chromium
 # GoogleTest for Windows is built from the sources that the googletest package ships.
 # wine32 is a package of the i386 architecture, which the install adds to dpkg when it is missing.
 # The 32-bit tests run under qemu's i386 emulation in a namespace of their own (tools/i386-namespace,

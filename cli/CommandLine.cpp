@@ -43,6 +43,7 @@
 #include "platform/Terminal.h"
 #if defined(VELMORA_STORE)
 #include "StoreCommands.h"
+#include "TrendReport.h"
 #include "store/OpenStore.h"
 #endif
 
@@ -208,6 +209,8 @@ struct TOtherSide {
   std::optional<TBaseline> Baseline;
   TMeasureSetup BaselineSetup;
   std::optional<THistory> History;
+  std::string HistoryStore;  // the store's URL for --history store
+  std::string HistoryWhere;  // where the history is kept, as the comparison names it
   int VersusIndex = -1;
   std::unique_ptr<TVersusLibrary> Library;
   std::optional<platform::TFileIdentity> LibraryFile;  // of Library
@@ -232,7 +235,15 @@ void ReadOtherSide(const TCliOptions& Options, const std::vector<int>& Indices, 
     const int64_t NowMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
+#if defined(VELMORA_STORE)
+    if (!Other.HistoryStore.empty()) {
+      Other.History = StoreHistory(Other.HistoryStore, Name, NowMs);
+      Other.HistoryWhere = StoreName(Other.HistoryStore);
+      return;
+    }
+#endif
     Other.History = ReadHistory(Options.History, Name, NowMs);
+    Other.HistoryWhere = Options.History;
   }
 }
 
@@ -246,7 +257,7 @@ void Compare(const TCliOptions& Options, const std::optional<TGate>& Gate, const
     Out.Comparison = CompareBaseline(*Out.Compared, *Other.Baseline, Other.BaselineSetup, Options.AllowDifferent);
   } else if (Other.History) {
     Out.Compared = &M.Results.front();
-    Out.Comparison = CompareHistory(*Out.Compared, *Other.History, Options.History, Options.AllowDifferent);
+    Out.Comparison = CompareHistory(*Out.Compared, *Other.History, Other.HistoryWhere, Options.AllowDifferent);
   }
   std::vector<const TBenchmarkResult*> Sides;
   if (Options.Interleaved())
@@ -309,8 +320,8 @@ std::optional<int> MeasureAndWrite(TTerminalHost& Host, const TCliOptions& Optio
         Files.Markdown += (Files.Markdown.empty() ? "" : "\n") +
                           RunMarkdown(R, MachineName(System) + ", " + System.CpuModel, Engine.DecimalSeparator);
     }
-    Out.Written =
-        WriteOutputs(Paths, Out.M, Sweep, Out.Compared, Baseline, Files, Options.Store ? &Out.ExportJson : nullptr);
+    Out.Written = WriteOutputs(Paths, Out.M, Sweep, Out.Compared, Baseline, Files,
+                               Options.Store || Options.HistoryInStore() ? &Out.ExportJson : nullptr);
   } catch (const EVelmoraError& E) {
     Host.Finished();
     if (Engine.StopRequested) return Say(ExitInterrupted, std::string("interrupted: ") + E.what());
@@ -323,22 +334,30 @@ std::optional<int> MeasureAndWrite(TTerminalHost& Host, const TCliOptions& Optio
   return std::nullopt;
 }
 
-// --record: today's session into the history folder, unless a gate tripped (then only with
-// --accept), so that a retry of a red night meets the same history and stays red.
-std::optional<int> RecordToday(const TCliOptions& Options, const TMeasured& Measured) {
+// --record: today's session into the history folder (or the store), unless a gate tripped (then
+// only with --accept), so that a retry of a red night meets the same history and stays red.
+std::optional<int> RecordToday(const TCliOptions& Options, const TOtherSide& Other, const TMeasured& Measured) {
   if (Measured.Status == ExitSlower && !Options.Accept) {
     Say(ExitMeasured,
-        "not recorded in " + Options.History + ": a gate tripped; --record --accept records it as the new normal.");
+        "not recorded in " + Other.HistoryWhere + ": a gate tripped; --record --accept records it as the new normal.");
     return std::nullopt;
   }
   if (Measured.M.Results.empty()) return std::nullopt;
   const TBenchmarkResult& R = Measured.M.Results.front();
+  const std::string Accepted = Measured.Status == ExitSlower ? " (accepted although a gate tripped)" : "";
+#if defined(VELMORA_STORE)
+  if (!Other.HistoryStore.empty()) {
+    const std::string Failed = RecordInStore(Other.HistoryStore, Measured.ExportJson, R.PooledSummary.Name);
+    if (!Failed.empty()) return Say(ExitNotStored, "not recorded in " + Other.HistoryWhere + ": " + Failed + ".");
+    Say(ExitMeasured, "recorded today's session in " + Other.HistoryWhere + Accepted);
+    return std::nullopt;
+  }
+#endif
   try {
     const std::string Json =
         ExportJson(ExportedRun(R), ExportedRepeats(R), platform::MeasureClock(), platform::ReadSystemInfo(), nullptr);
     const std::string Path = RecordSession(Options.History, R.PooledSummary.Name, R.PooledSummary.StartedUnixMs, Json);
-    Say(ExitMeasured, "recorded today's session in " + Path +
-                          (Measured.Status == ExitSlower ? " (accepted although a gate tripped)" : ""));
+    Say(ExitMeasured, "recorded today's session in " + Path + Accepted);
   } catch (const std::exception& E) {
     return Say(ExitCouldNotRun, std::string("not recorded: ") + E.what());
   }
@@ -350,23 +369,28 @@ std::optional<int> RecordToday(const TCliOptions& Options, const TMeasured& Meas
 int RunCommandLine(const TCliOptions& Options) {
 #if defined(VELMORA_STORE)
   std::string StoreAt;
-  if (Options.Store) {
-    if (!Options.Store->empty())
-      if (const std::string Problem = StoreUrlProblem(*Options.Store); !Problem.empty())
+  if (Options.Store || Options.HistoryInStore()) {
+    const std::string Given = Options.Store.value_or("");
+    if (!Given.empty())
+      if (const std::string Problem = StoreUrlProblem(Given); !Problem.empty())
         return Say(ExitBadUsage, "--store: " + Problem + ".");
     try {
-      StoreAt = StoreUrl(*Options.Store);
+      StoreAt = StoreUrl(Given);
     } catch (const std::exception& E) {
       return Say(ExitCouldNotRun, std::string("--store: ") + E.what() + ".");
     }
     if (Options.SessionsOf) return ListSessions(StoreAt, *Options.SessionsOf);
     if (!Options.Import.empty()) return ImportExports(StoreAt, Options.Import);
+    if (!Options.Report.empty()) return WriteReport(StoreAt, Options.Report);
   }
 #endif
   StartEngine(Options);
   std::optional<TGate> GateAsked;
   std::vector<int> Indices;
   TOtherSide Other;
+#if defined(VELMORA_STORE)
+  if (Options.HistoryInStore()) Other.HistoryStore = StoreAt;
+#endif
   try {
     if (!Options.Gate.empty()) GateAsked = ParseGate(Options.Gate);
     Indices = FindBenchmarks(Options.Names, CatalogueNames());
@@ -400,7 +424,7 @@ int RunCommandLine(const TCliOptions& Options) {
 #if defined(VELMORA_STORE)
   // Opened before the run, so that a store that cannot be reached is said before the passes.
   std::optional<TRunStore> Store;
-  if (!StoreAt.empty()) Store.emplace(StoreAt);
+  if (Options.Store) Store.emplace(StoreAt);
 #endif
   TTerminalHost Host(Options.Quiet, platform::StandardErrorIsTerminal());
   SetRunOptions(Host, Options);
@@ -431,7 +455,7 @@ int RunCommandLine(const TCliOptions& Options) {
   // A call that crashed or did not return outweighs any gate: the figures are of a run cut short.
   if (Isolation && Isolation->DriverFailed()) return ExitDriverFailed;
   if (Options.Record) {
-    if (const std::optional<int> Failed = RecordToday(Options, Measured)) return *Failed;
+    if (const std::optional<int> Failed = RecordToday(Options, Other, Measured)) return *Failed;
   }
 #if defined(VELMORA_STORE)
   // A gate's verdict, or a run that could not run, says more than the store's trouble.

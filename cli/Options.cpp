@@ -78,9 +78,11 @@ std::optional<int> ParseCommandLine(int Argc, const char* const* Argv, TCliOptio
                  "Passes per block of --versus and --versus-library (default 1000)")
       ->check(CLI::Range(1, INT32_MAX));
   App.add_option("--history", Options.History,
-                 "Judge this run against the earlier exports of the same benchmark in this folder (needs 19)");
+                 "Judge this run against the earlier exports of the same benchmark in this folder (needs 19); "
+                 "\"store\": against the history kept in the results store (--store's, else the default file)");
   App.add_flag("--record", Options.Record,
-               "With --history: write today's session into the history folder, unless a gate tripped");
+               "With --history: write today's session into the history folder (or the store), unless a gate "
+               "tripped");
   App.add_flag("--accept", Options.Accept,
                "With --record: write today's session even though a gate tripped (it is the new normal)");
   App.add_option("--machine", Options.Machine,
@@ -110,7 +112,11 @@ std::optional<int> ParseCommandLine(int Argc, const char* const* Argv, TCliOptio
   CLI::Option* SessionsOption =
       App.add_option("--sessions", SessionsOf, "List the sessions in --store's store (of BENCHMARK only, where given)")
           ->expected(0, 1);
-  App.add_option("--import", Options.Import, "Load a folder of velmora-run's JSON exports into --store's store");
+  App.add_option("--import", Options.Import,
+                 "Load a folder of velmora-run's JSON exports into --store's store (as its history)");
+  App.add_option("--report", Options.Report,
+                 "Write the trend page of --store's store into this folder: each machine's and benchmark's "
+                 "p50, p99 and p99.9 over time, the driver builds, the gate trips and where the series moved");
   App.footer(
       "Exit status: 0 measured; 1 bad usage; 2 could not run (a device missing, a bad pass count, no memory, a file "
       "that cannot be written or read, a gate that cannot judge); 3 the gate found a regression; 4 a call crashed or "
@@ -159,16 +165,17 @@ std::optional<int> ParseCommandLine(int Argc, const char* const* Argv, TCliOptio
   }
   if (SessionsOption->count() > 0) Options.SessionsOf = SessionsOf;
 #if !defined(VELMORA_STORE)
-  if (Options.Store || Options.StoreOnly())
+  if (Options.Store || Options.StoreOnly() || Options.HistoryInStore())
     return Usage(
-        "--store, --sessions and --import: this velmora-run was built without the results store (no SQLite "
-        "or PostgreSQL client library for this system); leave them out");
+        "--store, --sessions, --import, --report and --history store: this velmora-run was built without the "
+        "results store (no SQLite or PostgreSQL client library for this system); leave them out");
 #endif
   if (Options.StoreOnly()) {
-    if (!Options.Store) return Usage("--sessions and --import need --store: which store to read or load");
-    if (Options.SessionsOf && !Options.Import.empty()) return Usage("--sessions or --import, one at a time");
+    if (!Options.Store) return Usage("--sessions, --import and --report need --store: which store to read or load");
+    if (Options.SessionsOf.has_value() + !Options.Import.empty() + !Options.Report.empty() > 1)
+      return Usage("--sessions, --import or --report, one at a time");
     if (Options.List || Options.All || (!Options.Names.empty() && !Options.SessionsOf))
-      return Usage("--sessions and --import run no benchmark: leave out the benchmarks, --all and --list");
+      return Usage("--sessions, --import and --report run no benchmark: leave out the benchmarks, --all and --list");
     // "--store --sessions DIO_ReadAll": the benchmark may also follow as a plain word.
     if (Options.SessionsOf && Options.SessionsOf->empty() && Options.Names.size() == 1)
       Options.SessionsOf = Options.Names.front();
@@ -209,7 +216,7 @@ std::optional<int> ParseCommandLine(int Argc, const char* const* Argv, TCliOptio
   if (!Options.History.empty() && (Options.All || Options.Names.size() != 1))
     return Usage("--history judges one named benchmark");
   if (Options.Record && Options.History.empty())
-    return Usage("--record writes into the history folder: give --history");
+    return Usage("--record writes into the history folder (or the store): give --history");
   if (Options.Accept && !Options.Record) return Usage("--accept records a session a gate tripped on: give --record");
   if (!Options.Library.empty() && (Options.All || Options.Names.size() != 1))
     return Usage("--library binds the device library of one named benchmark");

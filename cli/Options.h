@@ -34,7 +34,7 @@ struct TCliOptions {
   std::string VersusLibrary;   // a second file of the benchmark's device library (the baseline side)
   std::string Library;         // the file of the benchmark's device library that side A (or the run) binds
   int32_t BlockPasses = 1000;  // passes per block of an interleaved comparison
-  std::string History;         // a folder of earlier exports
+  std::string History;         // a folder of earlier exports, or "store": the results store's history
   bool AllowDifferent = false;
   std::optional<double> MaxFailed;        // the fraction of failed passes a gate lets through
   std::string Summary;                    // a Markdown file of the comparison
@@ -48,8 +48,10 @@ struct TCliOptions {
   std::optional<std::string> Store;       // --store's URL; "" for the default file under the user's data folder
   std::optional<std::string> SessionsOf;  // --sessions: list the stored sessions ("" all, else one benchmark's)
   std::string Import;                     // a folder of exports to load into the store
+  std::string Report;                     // a folder to write the store's trend page into
   bool Comparing() const { return !Baseline.empty() || !Versus.empty() || !VersusLibrary.empty() || !History.empty(); }
-  bool StoreOnly() const { return SessionsOf.has_value() || !Import.empty(); }
+  bool StoreOnly() const { return SessionsOf.has_value() || !Import.empty() || !Report.empty(); }
+  bool HistoryInStore() const { return History == "store"; }
   bool Interleaved() const { return !Versus.empty() || !VersusLibrary.empty(); }
 };
 

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "ExitStatus.h"
+#include "engine/Error.h"
 #include "platform/DataFolder.h"
 #include "store/ExportSessions.h"
 #include "store/OpenStore.h"
 #include "store/StoreError.h"
+#include "store/StoreHistory.h"
 
 namespace {
 
@@ -87,6 +89,8 @@ int ImportExports(const std::string& Url, const std::string& Folder) {
       ++Skipped;
       continue;
     }
+    // A folder of exports loaded is taken as a history kept so far (--history store reads it).
+    for (TStoredSession& S : Read) S.Recorded = true;
     try {
       Added += Store->Add(Read);
       Sessions += static_cast<int>(Read.size());
@@ -99,6 +103,25 @@ int ImportExports(const std::string& Url, const std::string& Folder) {
              std::to_string(Files.size() - static_cast<std::size_t>(Skipped)) + " exports (" +
              std::to_string(Sessions - Added) + " already stored); left out " + std::to_string(Skipped) + " files.");
   return ExitMeasured;
+}
+
+THistory StoreHistory(const std::string& Url, const std::string& Benchmark, int64_t NowUnixMs) {
+  try {
+    return ReadStoreHistory(*OpenResultsStore(Url), Benchmark, NowUnixMs);
+  } catch (const EStoreError& E) {
+    throw EVelmoraError(StoreName(Url) + " cannot be read as the history: " + E.what() + ".");
+  }
+}
+
+std::string RecordInStore(const std::string& Url, const std::string& ExportJson, const std::string& Benchmark) {
+  try {
+    std::vector<TStoredSession> Sessions = ExportSessions(ExportJson, "");
+    for (TStoredSession& S : Sessions) S.Recorded = S.Benchmark == Benchmark;
+    OpenResultsStore(Url)->Add(Sessions);
+    return {};
+  } catch (const EStoreError& E) {
+    return E.what();
+  }
 }
 
 TRunStore::TRunStore(const std::string& Url) : Url_(Url) {

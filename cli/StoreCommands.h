@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/files/HistoryFolder.h"
 #include "store/ResultsStore.h"
 
 // --store's URL as given, or, for none, sqlite: and results.sqlite in velmora's folder under the
@@ -19,6 +20,14 @@ int ListSessions(const std::string& Url, const std::string& Benchmark);
 
 // Loads every .json export directly in Folder; gives the exit status.
 int ImportExports(const std::string& Url, const std::string& Folder);
+
+// --history store: the history kept in the store at Url, for Benchmark. Throws EVelmoraError naming
+// the store and why it cannot be read.
+THistory StoreHistory(const std::string& Url, const std::string& Benchmark, int64_t NowUnixMs);
+
+// --record into the store at Url: the session of Benchmark in the run's export (its JSON text) joins
+// the history, stored first where it is not yet. Gives what went wrong; empty when it was recorded.
+std::string RecordInStore(const std::string& Url, const std::string& ExportJson, const std::string& Benchmark);
 
 // A run's store: opened before the run, so that one that cannot be reached is said at once.
 class TRunStore {

@@ -26,7 +26,7 @@ std::string TextHash(const std::string& Text) {
   return Hex;
 }
 
-std::optional<int64_t> OptionalNs(const TJson& J) {
+std::optional<int64_t> OptionalInteger(const TJson& J) {
   return J.is_number_integer() ? std::optional<int64_t>(J.get<int64_t>()) : std::nullopt;
 }
 
@@ -46,6 +46,35 @@ void AddComparison(TStoredSession& S, const TJson& C) {
   }
 }
 
+std::optional<std::string> OptionalText(const TJson& J) {
+  return J.is_string() ? std::optional<std::string>(J.get<std::string>()) : std::nullopt;
+}
+
+std::string TextOf(const TJson& Object, const char* Key) {
+  return Object.is_object() && Object.contains(Key) && Object[Key].is_string() ? Object[Key].get<std::string>() : "";
+}
+
+// The machine's identity as the export's "system" gives it: the kernel's text "Linux 6.1.0-18-amd64"
+// is the system's name and its release.
+void AddMachine(TStoredSession& S, const TJson& B) {
+  const TJson& System = B.contains("system") ? B["system"] : TJson();
+  S.Host = TextOf(System, "host");
+  S.CpuModel = TextOf(System, "cpu_model");
+  if (System.is_object() && System.contains("logical_cpus")) S.LogicalCpus = OptionalInteger(System["logical_cpus"]);
+  const std::string Kernel = TextOf(System, "kernel");
+  const std::size_t Space = Kernel.find(' ');
+  S.Os = Kernel.substr(0, Space);
+  S.Kernel = Space == std::string::npos ? "" : Kernel.substr(Space + 1);
+}
+
+void AddLibrary(TStoredSession& S, const TJson& L) {
+  if (!L.is_object() || !L.contains("sha256") || !L["sha256"].is_string()) return;
+  S.LibrarySha256 = L["sha256"].get<std::string>();
+  S.Libraries.push_back({TextOf(L, "path"), L.contains("size_bytes") ? OptionalInteger(L["size_bytes"]) : std::nullopt,
+                         L.contains("modified_utc") ? OptionalText(L["modified_utc"]) : std::nullopt, *S.LibrarySha256,
+                         L.contains("file_version") ? OptionalText(L["file_version"]) : std::nullopt});
+}
+
 TStoredSession SessionOf(const TJson& B, std::size_t Position, const std::string& Machine, const std::string& Whole) {
   if (!B.is_object() || !B.contains("benchmark") || !B["benchmark"].is_string() || !B.contains("passes"))
     throw EStoreError("it is no export of velmora-run (no benchmark and passes)");
@@ -58,6 +87,7 @@ TStoredSession SessionOf(const TJson& B, std::size_t Position, const std::string
     S.Machine = System.contains("machine") && System["machine"].is_string() ? System["machine"].get<std::string>()
                                                                             : System.value("host", std::string());
   }
+  AddMachine(S, B);
   int64_t StartedMs = 0;
   if (B.contains("started") && B["started"].is_string() && ParseIsoTime(B["started"].get<std::string>(), StartedMs))
     S.StartedUtc = UtcIsoTime(StartedMs);
@@ -78,14 +108,13 @@ TStoredSession SessionOf(const TJson& B, std::size_t Position, const std::string
     for (const auto& [Key, Value] : Values.items()) {
       TStoredPercentile P{Key, Value.get<int64_t>(), std::nullopt, std::nullopt};
       if (Intervals.is_object() && Intervals.contains(Key) && Intervals[Key].size() == 2) {
-        P.LowNs = OptionalNs(Intervals[Key][0]);
-        P.HighNs = OptionalNs(Intervals[Key][1]);
+        P.LowNs = OptionalInteger(Intervals[Key][0]);
+        P.HighNs = OptionalInteger(Intervals[Key][1]);
       }
       S.Percentiles.push_back(std::move(P));
     }
-  if (B.contains("library") && B["library"].is_object() && B["library"].contains("sha256") &&
-      B["library"]["sha256"].is_string())
-    S.LibrarySha256 = B["library"]["sha256"].get<std::string>();
+  AddLibrary(S, B.contains("library") ? B["library"] : TJson());
+  if (B.contains("histogram") && !B["histogram"].is_null()) S.HistogramJson = Dump(B["histogram"]);
   // A session is the same session wherever it comes from: the file, or the run that wrote it.
   S.Key = Dump(TJson::array({S.Machine, S.Benchmark, S.StartedUtc, Position, TextHash(Whole)}));
   S.ExportJson = Whole;

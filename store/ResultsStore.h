@@ -21,6 +21,25 @@ struct TSessionLine {
   std::optional<std::string> GateOutcome;
 };
 
+// A session of the history (recorded by --record, or imported) with the export it came from.
+struct TRecordedSession {
+  std::string Key;
+  std::string Machine;
+  std::string StartedUtc;
+  std::string ExportJson;
+};
+
+// A session as the trend page draws it: p50, p99 and p99.9 with their intervals.
+struct TTrendRow {
+  std::string Key;
+  std::string Machine;
+  std::string Benchmark;
+  std::string StartedUtc;
+  std::optional<std::string> LibrarySha256;
+  std::optional<std::string> GateOutcome;
+  std::vector<TStoredPercentile> Percentiles;
+};
+
 class TResultsStore {
  public:
   // Takes an open database and migrates it. Throws EStoreError.
@@ -30,6 +49,10 @@ class TResultsStore {
   int Add(const std::vector<TStoredSession>& Sessions);
   // The sessions of Benchmark (all for an empty name; compared as stored), oldest first.
   std::vector<TSessionLine> Sessions(const std::string& Benchmark);
+  // The history's sessions of Benchmark (named exactly as stored), oldest first.
+  std::vector<TRecordedSession> Recorded(const std::string& Benchmark);
+  // Every session that started, by machine, benchmark and start, with its p50, p99 and p99.9.
+  std::vector<TTrendRow> TrendRows();
   int SchemaVersionFound() const { return Found_; }
 
  private:

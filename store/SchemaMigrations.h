@@ -4,7 +4,7 @@
 // schema_version. A database newer than this program is refused, never written.
 #include "store/SqlDatabase.h"
 
-inline constexpr int CurrentSchemaVersion = 1;
+inline constexpr int CurrentSchemaVersion = 2;
 
 // Brings Db to CurrentSchemaVersion and gives the version it found. Throws EStoreError.
 int MigrateSchema(TSqlDatabase& Db);

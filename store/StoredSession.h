@@ -12,9 +12,23 @@ struct TStoredPercentile {
   std::optional<int64_t> HighNs;
 };
 
+// A device-library file the session measured, as its export names it.
+struct TStoredLibrary {
+  std::string Path;
+  std::optional<int64_t> SizeBytes;
+  std::optional<std::string> ModifiedUtc;
+  std::string Sha256;
+  std::optional<std::string> FileVersion;  // where the system gives one (a Windows version resource)
+};
+
 struct TStoredSession {
-  std::string Key;  // unique: the machine, the benchmark, its UTC start and its place in the export
-  std::string Machine;
+  std::string Key;      // unique: the machine, the benchmark, its UTC start and its place in the export
+  std::string Machine;  // the --machine name, else the host's
+  std::string Host;
+  std::string CpuModel;
+  std::optional<int64_t> LogicalCpus;
+  std::string Os;      // the system's name: "Linux", "Windows"
+  std::string Kernel;  // its release, "6.1.0-18-amd64"
   std::string Benchmark;
   std::string Kind = "short";
   std::string StartedUtc;  // 2026-12-17T04:05:06.789Z; empty when the run did not start
@@ -31,5 +45,8 @@ struct TStoredSession {
   std::optional<std::string> GateOutcome;     // each gate's rule and outcome
   std::optional<std::string> ComparisonJson;
   std::vector<TStoredPercentile> Percentiles;
-  std::string ExportJson;  // the whole export the session came from
+  std::vector<TStoredLibrary> Libraries;
+  std::optional<std::string> HistogramJson;  // the export's "histogram", where it has one
+  bool Recorded = false;                     // part of the history that --history store reads
+  std::string ExportJson;                    // the whole export the session came from
 };

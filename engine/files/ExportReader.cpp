@@ -688,3 +688,16 @@ TExport ReadExport(const std::string& JsonPath) {
     Fail(JsonPath, std::string("it is no export of Velmora (") + E.what() + ")");
   }
 }
+
+TExport ReadExportText(const std::string& Source, const std::string& Text) {
+  try {
+    if (Text.size() > MaxJsonBytes)
+      Fail(Source, "it is larger than 16 MB, more than any export of one benchmark holds");
+    const TJson J = ParseJson(Source, Text);
+    return TExport{BaselineFromJson(Source, J), SetupOfExport(J)};
+  } catch (const std::bad_alloc&) {
+    Fail(Source, "there is not enough memory to read it");
+  } catch (const TJson::exception& E) {
+    Fail(Source, std::string("it is no export of Velmora (") + E.what() + ")");
+  }
+}

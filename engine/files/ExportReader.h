@@ -18,6 +18,9 @@ struct TExport {
   TMeasureSetup Setup;
 };
 TExport ReadExport(const std::string& JsonPath);
+// The same of an export's JSON text kept elsewhere (a results store), without its passes: Source
+// names it in the problems thrown.
+TExport ReadExportText(const std::string& Source, const std::string& Text);
 
 // The CSV beside an export's JSON: the path without a typed ".json" (WithoutTypedExtension), and
 // ".csv".

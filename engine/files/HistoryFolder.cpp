@@ -107,6 +107,11 @@ THistory ReadHistory(const std::string& Folder, const std::string& Benchmark, in
       History.Unread.push_back(E.what());
     }
   }
+  KeepEachSessionOnce(History, NowUnixMs);
+  return History;
+}
+
+void KeepEachSessionOnce(THistory& History, int64_t NowUnixMs) {
   std::sort(History.Sessions.begin(), History.Sessions.end(), [](const THistorySession& A, const THistorySession& B) {
     if (A.Run.Summary.StartedUnixMs != B.Run.Summary.StartedUnixMs)
       return A.Run.Summary.StartedUnixMs < B.Run.Summary.StartedUnixMs;
@@ -130,7 +135,6 @@ THistory ReadHistory(const std::string& Folder, const std::string& Benchmark, in
     Kept.push_back(std::move(S));
   }
   History.Sessions = std::move(Kept);
-  return History;
 }
 
 std::string RecordSession(const std::string& Folder, const std::string& Benchmark, int64_t StartedUnixMs,

@@ -33,6 +33,10 @@ inline constexpr int64_t MaxHistoryFileBytes = 16LL << 20;
 // or cannot be listed, throws EVelmoraError.
 THistory ReadHistory(const std::string& Folder, const std::string& Benchmark, int64_t NowUnixMs);
 
+// Sorts History's sessions by their start, oldest first, and leaves out (listing them) those started
+// after NowUnixMs and second copies of one session: the rule for a history from anywhere.
+void KeepEachSessionOnce(THistory& History, int64_t NowUnixMs);
+
 // Writes Json, today's export of Benchmark started at StartedUnixMs, into Folder under a new name
 // (the benchmark and the start, UTC); gives the path. Throws std::runtime_error naming the file.
 std::string RecordSession(const std::string& Folder, const std::string& Benchmark, int64_t StartedUnixMs,

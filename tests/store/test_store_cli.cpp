@@ -98,8 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                                5,
                                "the PostgreSQL server cannot be reached",
                                true},
-                      TRefusal{
-                          "SessionsWithoutStore", {"--sessions"}, 1, "--sessions and --import need --store", false}),
+                      TRefusal{"SessionsWithoutStore", {"--sessions"}, 1, "--report need --store: which store", false}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(StoreCli, ListsTheVerdictAndTheGateOfARunThatCompared) {
