@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   for (std::size_t Count : Counts) {
     TbufType Rec = RecordedLike(Count);
     TQuietHost Quiet;
-    ComputeStatistics(Quiet, Rec);
+    ComputeStatistics(Quiet, Rec, Engine.PerfFrequency, Engine.DecimalSeparator);
     TBenchHost Host;
     Host.Record = &Rec;
     Graph = {};  // bitmap and chart stale, as after a run
