@@ -15,6 +15,7 @@
 #include "devices/Devices.h"
 #include "devices/Probes.h"
 #include "engine/Engine.h"
+#include "engine/Error.h"
 
 namespace {
 
