@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "BenchHost.h"
+#include "BenchObserver.h"
 #include "devices/Probes.h"
 #include "engine/Engine.h"
 #include "engine/Run.h"
@@ -25,11 +25,6 @@ namespace {
 double Since(std::chrono::steady_clock::time_point T0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
 }
-
-class TQuietHost : public TBenchHost {
- public:
-  bool DeviceAvailable(const std::string&) override { return true; }
-};
 
 // Opens the window, waits for its first paint and closes it; returns seconds.
 double OpenDetails(TDetailsSource& Source, std::optional<TBaseline>& Baseline) {
@@ -52,10 +47,9 @@ int main(int Argc, char** Argv) {
   constexpr int Index = 16;  // NOP
   CalibrateCounter();
   Engine.BenchRecords.resize(Registrations.size());
-  TQuietHost Host;
-  Host.PassCount = std::to_string(N);
+  TBenchObserver Quiet;
   std::printf("running %d NOP passes...\n", N);
-  RunBenchmark(Host, Index);
+  ExecuteRun(NopRequest(N), Engine.BenchRecords[Index], Quiet);
   TbufType& Rec = Engine.BenchRecords[Index];
 
   TDetailsSource Source;

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "BenchHost.h"
+#include "BenchObserver.h"
 #include "devices/Probes.h"
 #include "engine/Engine.h"
 #include "engine/Run.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-class TQuietHost : public TBenchHost {
+class TQuietHost : public TBenchObserver {
  public:
   // The loop runs between these two stages.
   std::chrono::steady_clock::time_point Acquiring, Calculating;
@@ -24,7 +24,6 @@ class TQuietHost : public TBenchHost {
     if (Text == "Acquiring...") Acquiring = std::chrono::steady_clock::now();
     if (Text == "Calculating...") Calculating = std::chrono::steady_clock::now();
   }
-  bool DeviceAvailable(const std::string&) override { return true; }
 };
 
 double Seconds(std::chrono::steady_clock::time_point A, std::chrono::steady_clock::time_point B) {
@@ -58,9 +57,8 @@ int main() {
 
   // The NOP run first, so that its peak memory is measured from a small process.
   const long RssBefore = PeakRssKb();
-  Host.PassCount = std::to_string(N);
-  TbufType& Rec = Engine.BenchRecords[16];
-  RunBenchmark(Host, 16);
+  TbufType& Rec = Engine.BenchRecords[NopIndex];
+  ExecuteRun(NopRequest(N), Rec, Host);
   const long RssAfter = PeakRssKb();
   const double LoopPerPass = Seconds(Host.Acquiring, Host.Calculating) / N * 1e9;
 
@@ -84,7 +82,7 @@ int main() {
   std::vector<double>().swap(Nop);
 
   const auto S0 = std::chrono::steady_clock::now();
-  ComputeStatistics(Host, Rec);
+  ComputeStatistics(Host, Rec, Engine.PerfFrequency, Engine.DecimalSeparator);
   const auto S1 = std::chrono::steady_clock::now();
   const double StatsSeconds = Seconds(S0, S1);
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchObserver.h"
 #include "engine/Statistics.h"
 #include "graphs/Graphs.h"
 
@@ -69,15 +70,6 @@ TbufType RecordedLike(std::size_t Count) {
   return Rec;
 }
 
-class TQuietHost : public TStageHost {
- public:
-  void ShowStage(const std::string&, TColor, float) override {}
-  void ShowProgress(double) override {}
-  int ProgressWidth() const override { return 976; }
-  void AppendStatus(const std::string&) override {}
-  void AppendResult(const std::string&) override {}
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,8 +90,8 @@ int main(int argc, char** argv) {
   std::printf("%12s %10s %10s %10s %10s %10s\n", "passes", "total s", "setup", "bars", "scatter", "histogram");
   for (std::size_t Count : Counts) {
     TbufType Rec = RecordedLike(Count);
-    TQuietHost Quiet;
-    ComputeStatistics(Quiet, Rec);
+    TBenchObserver Quiet;
+    ComputeStatistics(Quiet, Rec, Engine.PerfFrequency, Engine.DecimalSeparator);
     TBenchHost Host;
     Host.Record = &Rec;
     Graph = {};  // bitmap and chart stale, as after a run

@@ -8,18 +8,20 @@
 #include <map>
 #include <string>
 
-#include "BenchHost.h"
+#include "BenchObserver.h"
+#include "cli/CatalogueRun.h"
 #include "devices/Detection.h"
+#include "devices/DeviceRun.h"
 #include "devices/Devices.h"
 #include "devices/Probes.h"
 #include "engine/Engine.h"
-#include "engine/Run.h"
+#include "engine/Error.h"
 
 namespace {
 
 constexpr int Runs = 100;
 
-class TSoakHost : public TBenchHost {
+class TSoakObserver : public TBenchObserver {
  public:
   std::map<std::string, int> FinalErrors;  // "<benchmark>: Error <status>" -> runs that ended so
   std::string Current;
@@ -27,16 +29,12 @@ class TSoakHost : public TBenchHost {
   void AppendResult(const std::string& Line) override {
     if (Line.rfind("Error ", 0) == 0) ++FinalErrors[Current + ": " + Line];
   }
-  // Each benchmark of the sweep is tested for its device first, by name.
-  bool DeviceAvailable(const std::string& Name) override {
-    Current = Name;
-    return TBenchHost::DeviceAvailable(Name);
-  }
+  void PassesStarting(const TbufType& Rec, const TRunConditions&) override { Current = Rec.Name; }
 };
 
-int Refusals() {
+int Refusals(const std::vector<TSweepStep>& Sweep) {
   int Count = 0;
-  for (const TSweepStep Step : Engine.LastSweep) Count += Step == TSweepStep::Refused ? 1 : 0;
+  for (const TSweepStep Step : Sweep) Count += Step == TSweepStep::Refused ? 1 : 0;
   return Count;
 }
 
@@ -70,7 +68,13 @@ int main() {
   DetectEth(true, Show);
   DetectPci(Show);
 
-  TSoakHost Host;
+  TSoakObserver Host;
+  TDeviceRun DeviceRun;
+  TRunRequest Base;
+  Base.Passes = 1000;
+  Base.Device = &DeviceRun;
+  Base.PerSecond = Engine.PerfFrequency;
+  Base.DecimalSeparator = Engine.DecimalSeparator;
   const long Before = VmRssKb();
   std::printf("resident before the first run: %ld kB\n", Before);
   std::printf("%5s %12s %12s %16s %16s %10s\n", "run", "VmRSS kB", "arrays kB", "beyond arrays kB", "since run 1 kB",
@@ -81,11 +85,10 @@ int main() {
   for (int Run = 1; Run <= Runs; ++Run) {
     const auto T0 = std::chrono::steady_clock::now();
     try {
-      BenchAllButtonClick(Host);
+      Refused += Refusals(RunSweep(Base, Host));
     } catch (const EVelmoraError& E) {
       if (Failures++ == 0) std::printf("run %d ended with an error: %s\n", Run, E.what());
     }
-    Refused += Refusals();
     const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
     const long Rss = VmRssKb();
     if (Run == 1) AfterFirst = Rss;

@@ -22,6 +22,7 @@
 #include "StuckPassInterrupt.h"
 #include "TerminalHost.h"
 #include "VersusMeasurement.h"
+#include "devices/DeviceRun.h"
 #include "devices/Devices.h"
 #include "devices/Libraries.h"
 #include "devices/LibraryFiles.h"
@@ -95,7 +96,6 @@ void StartEngine(const TCliOptions& Options) {
 // without it.
 TDeviceSetup SetUpAskedDevices(const TCliOptions& Options) {
   const TDeviceSetup Setup{Options.Ethernet, Options.SerialPort, Options.BaudIndex};
-  Devices.XmitBinary = [Mode = Options.SerialMode] { return Mode == 0; };
   TSerialLink* Link = nullptr;
   const std::string PortProblem = SetUpDevices(Setup, Link);
   if (!PortProblem.empty()) Say(ExitMeasured, PortProblem + ".");
@@ -181,11 +181,9 @@ std::optional<TBaseline> AskedBaseline(const TCliOptions& Options, bool GateAske
   return Baseline;
 }
 
-// The window's controls that a run reads, and the conditions held around its passes.
+// The conditions held around a run's passes, and what the terminal says of a run.
 void SetRunOptions(TTerminalHost& Host, const TCliOptions& Options) {
   Host.PassCount = Options.Passes;
-  Host.RandomDelays = Options.RandomDelays;
-  Host.HighPriority = Options.HighPriority;
   Host.Conditions.Cpu = Options.Cpu;
   Host.Conditions.Fifo = Options.Fifo;
   Host.Conditions.Mlock = Options.Mlock;
@@ -292,15 +290,26 @@ std::optional<int> MeasureAndWrite(TTerminalHost& Host, const TCliOptions& Optio
   const bool Sweep = Options.All || Indices.size() > 1 || Options.Interleaved();
   const TOutputPaths Paths{Options.Json, Options.Csv, Options.Logs, Options.Summary};
   const TBaseline* const Baseline = Other.Baseline ? &*Other.Baseline : nullptr;
+  TDeviceRun DeviceRun(Options.SerialMode == 0);
+  TRunRequest Base;
+  Base.Options.RandomDelays = Options.RandomDelays;
+  Base.Options.HighPriority = Options.HighPriority;
+  Base.Warmup = Options.Warmup;
+  Base.Conditions = &Host.Conditions;
+  Base.Device = &DeviceRun;
+  if (Host.Isolation != nullptr) Base.Runner = &Host;
+  Base.PerSecond = Engine.PerfFrequency;
+  Base.DecimalSeparator = Engine.DecimalSeparator;
   try {
+    Base.Passes = ParsePassCount(Options.Passes);
     if (Options.Interleaved()) {
       TVersusMeasurement V =
-          MeasureVersus(Host, Indices.front(), Other.VersusIndex >= 0 ? Other.VersusIndex : Indices.front(),
+          MeasureVersus(Host, Base, Indices.front(), Other.VersusIndex >= 0 ? Other.VersusIndex : Indices.front(),
                         Other.Library.get(), ParsePassCount(Options.Passes), Options.BlockPasses);
       Out.M.Results.push_back(std::move(V.A));
       Out.M.Results.push_back(std::move(V.B));
     } else {
-      Out.M = Measure(Host, Indices, Options.All, Options.Repeat, Setup);
+      Out.M = Measure(Host, Base, Indices, Options.All, Options.Repeat, Setup);
     }
     // The files measured, as bound: side B's is the second library's where there is one.
     for (TBenchmarkResult& R : Out.M.Results) R.Library = DeviceLibraryFile(DeviceOf(R.PooledSummary.Name));

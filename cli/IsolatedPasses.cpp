@@ -69,7 +69,7 @@ TIsolatedPasses::~TIsolatedPasses() {
 
 void KillIsolatedChild() noexcept { platform::KillChildNow(RunningChild.load()); }
 
-TPassesDone TIsolatedPasses::Run(TRunHost& Host, TbufType& Rec, const TPassesJob& Job) {
+TPassesDone TIsolatedPasses::Run(TbufType& Rec, const TPassesJob& Job, TRunDevice* Device) {
   const std::size_t N = Rec.Passes.size();
   const std::size_t PassBytes = N * sizeof(TTimedPass);
   const std::size_t Bytes = PassBytes + N * sizeof(uint32_t);
@@ -99,7 +99,7 @@ TPassesDone TIsolatedPasses::Run(TRunHost& Host, TbufType& Rec, const TPassesJob
           Out.RandomState = Engine.RandomState;
           Out.State.store(TChildOutcome::Failed, std::memory_order_release);
         }
-        Host.RunEnded();  // the device state that the child's passes opened
+        if (Device != nullptr) Device->RunEnded();  // the device state that the child's passes opened
         return 0;
       },
       Error);

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Host.h"
+#include "engine/RunRequest.h"
 
 struct TIsolationBlock;
 
@@ -28,7 +28,8 @@ class TIsolatedPasses {
   // Runs Job in a child process and fills Rec's arrays with what it measured. A crash or a pass over
   // the time-out: the passes before it, with Rec.EarlyEnd set; none before it, EVelmoraError with
   // the reason. A stop or an error in the child leaves as EVelmoraError with the child's text.
-  TPassesDone Run(TRunHost& Host, TbufType& Rec, const TPassesJob& Job);
+  // Device is the run's: the child closes the run state that its passes opened.
+  TPassesDone Run(TbufType& Rec, const TPassesJob& Job, TRunDevice* Device);
   // A run ended early here, or a call failed before any pass returned.
   bool DriverFailed() const { return DriverFailed_; }
 

@@ -2,10 +2,10 @@
 
 #include <map>
 
+#include "CatalogueRun.h"
 #include "devices/Probes.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
-#include "engine/Run.h"
 #include "engine/stats/PooledResult.h"
 
 namespace {
@@ -39,19 +39,18 @@ void Pool(TTerminalHost& Host, TBenchmarkResult& Result) {
   PoolResult(Host, Result);
 }
 
-TMeasurement Measure(TTerminalHost& Host, const std::vector<int>& Indices, bool All, int Repeats,
-                     const TDeviceSetup& Setup) {
+TMeasurement Measure(TTerminalHost& Host, const TRunRequest& Base, const std::vector<int>& Indices, bool All,
+                     int Repeats, const TDeviceSetup& Setup) {
   TMeasurement M;
   if (!All) {
     for (const int Index : Indices) {
       TBenchmarkResult Result;
       for (int K = 0; K < Repeats; ++K) {
-        const std::string Name = Host.ItemName(Index);
+        const std::string Name = Registrations.at(static_cast<std::size_t>(Index)).Name;
         StopIfAsked(Name);
-        Host.ListIndex = Index;
         Host.StoppedText.clear();
         Host.Began(Name + (Repeats > 1 ? ", repeat " + std::to_string(K + 1) + " of " + std::to_string(Repeats) : ""));
-        BenchButtonClick(Host);
+        RunCatalogued(Base, Index, Host);
         Host.Finished();
         Keep(Host, Result, Index);
         // A call that crashed or hung is that benchmark's result: no more repeats of it.
@@ -69,15 +68,16 @@ TMeasurement Measure(TTerminalHost& Host, const std::vector<int>& Indices, bool 
     StopIfAsked(Repeats > 1 ? "sweep " + std::to_string(K + 1) : std::string("the sweep"));
     Host.StoppedText.clear();
     Host.Began(Repeats > 1 ? "sweep " + std::to_string(K + 1) + " of " + std::to_string(Repeats) : "sweep");
-    BenchAllButtonClick(Host);
+    const std::vector<TSweepStep> Sweep = RunSweep(Base, Host);
     Host.Finished();
-    for (std::size_t I = 0; I < Engine.LastSweep.size(); ++I) {
+    for (std::size_t I = 0; I < Sweep.size(); ++I) {
       const int Index = static_cast<int>(I);
-      if (Engine.LastSweep[I] == TSweepStep::Ran) {
+      const std::string Name = Registrations[I].Name;
+      if (Sweep[I] == TSweepStep::Ran) {
         EndedEarly = EndedEarly || Engine.BenchRecords[I].EarlyEnd.Ended();
         Keep(Host, ByIndex[Index], Index);
       } else if (K == 0) {
-        M.LeftOut.push_back({Host.ItemName(Index), MissingDeviceText(Host.ItemName(Index), Setup)});
+        M.LeftOut.push_back({Name, MissingDeviceText(Name, Setup)});
       }
     }
   }

@@ -5,6 +5,7 @@
 
 #include "DeviceSetup.h"
 #include "TerminalHost.h"
+#include "engine/RunRequest.h"
 #include "engine/files/RunExport.h"
 #include "engine/stats/BenchmarkResult.h"
 
@@ -18,7 +19,8 @@ void AnnouncePooling(TTerminalHost& Host, const TBenchmarkResult& Result);
 // Each run's passes together (several runs), and the conditions every run was granted.
 void Pool(TTerminalHost& Host, TBenchmarkResult& Result);
 
-// Runs Indices (All false) or the catalogue (All true) Repeats times, then pools the passes of
-// each benchmark that ran more than once. An error, or an interrupt, leaves as EVelmoraError.
-TMeasurement Measure(TTerminalHost& Host, const std::vector<int>& Indices, bool All, int Repeats,
-                     const TDeviceSetup& Setup);
+// Runs Indices (All false) or the catalogue (All true) Repeats times, each as Base asks, then
+// pools the passes of each benchmark that ran more than once. An error, or an interrupt, leaves as
+// EVelmoraError.
+TMeasurement Measure(TTerminalHost& Host, const TRunRequest& Base, const std::vector<int>& Indices, bool All,
+                     int Repeats, const TDeviceSetup& Setup);

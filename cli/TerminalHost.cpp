@@ -41,23 +41,18 @@ void TTerminalHost::AppendResult(const std::string& Line) {
   if (RunLines) Say(Line);
 }
 
-void TTerminalHost::RunStarting(int64_t RunStart) {
+const TStopFlag& TTerminalHost::StopFlag() const { return Engine.StopRequested; }
+
+void TTerminalHost::PassesStarting(const TbufType& Rec, const TRunConditions& Granted) {
   StoppedText.clear();
-  THeadlessHost::RunStarting(RunStart);
+  Taken[Rec.Name] = Granted;
 }
 
-void TTerminalHost::RunEnded() {
-  THeadlessHost::RunEnded();
+void TTerminalHost::PassesEnded() noexcept {
   StoppedText = "The run was stopped after all its " + PassCount + " passes, before their figures were complete.";
 }
-void TTerminalHost::PassesStarting(TbufType& Rec) {
-  Conditions.Take(Rec);
-  Taken[Rec.Name] = Conditions.Last();
-}
-void TTerminalHost::PassesEnded() noexcept { Conditions.GiveBack(); }
 
-TPassesDone TTerminalHost::RunPasses(TbufType& Rec, const TPassesJob& Job) {
-  if (Isolation == nullptr) return THeadlessHost::RunPasses(Rec, Job);
+TPassesDone TTerminalHost::Run(TbufType& Rec, const TPassesJob& Job, TRunDevice* Device) {
   Bar_.Clear();
-  return Isolation->Run(*this, Rec, Job);
+  return Isolation->Run(Rec, Job, Device);
 }

@@ -1,15 +1,16 @@
 #pragma once
-// The run's host for the terminal: the headless host with the command line's options, whose
-// panes are lines on standard error and whose strip is a progress bar.
+// What velmora-run's runs report, on the terminal: the panes' lines on standard error and the
+// strip as a progress bar; and the conditions its runs hold, with what each run was granted.
 #include <map>
 #include <string>
 
-#include "HeadlessHost.h"
 #include "IsolatedPasses.h"
 #include "ProgressBar.h"
 #include "engine/Conditions.h"
+#include "engine/RunObserver.h"
+#include "engine/RunRequest.h"
 
-class TTerminalHost : public THeadlessHost {
+class TTerminalHost : public TRunObserver, public TPassesRunner {
  public:
   TTerminalHost(bool Quiet, bool Terminal);
 
@@ -18,6 +19,7 @@ class TTerminalHost : public THeadlessHost {
   // What an interrupt during the figures says; empty while a run's loop (which stops itself) is
   // to come or under way.
   std::string StoppedText;
+  std::string PassCount;  // the pass count's text, as the stopped text says it
   // The window's status and result lines of each run; refusals are said whatever this says.
   bool RunLines = true;
   TIsolatedPasses* Isolation = nullptr;  // --isolate: the passes run in a child process
@@ -29,14 +31,16 @@ class TTerminalHost : public THeadlessHost {
 
   void ShowStage(const std::string& Text, TColor Color, float Fraction) override;
   void ShowProgress(double Fraction) override;
+  // A hundred progress reports a run: enough for a progress bar, and for an interrupt to be seen
+  // within a sort.
+  int ProgressWidth() const override { return 100; }
   void AppendStatus(const std::string& Line) override;
   void AppendResult(const std::string& Line) override;
-  void RunStarting(int64_t RunStart) override;
-  void RunEnded() override;
-  void PassesStarting(TbufType& Rec) override;
+  const TStopFlag& StopFlag() const override;
+  void PassesStarting(const TbufType& Rec, const TRunConditions& Granted) override;
   void PassesEnded() noexcept override;
-  int32_t WarmupPasses() const override { return Conditions.Warmup; }
-  TPassesDone RunPasses(TbufType& Rec, const TPassesJob& Job) override;
+  // The passes in a child process (Isolation), the progress bar cleared first.
+  TPassesDone Run(TbufType& Rec, const TPassesJob& Job, TRunDevice* Device) override;
 
  private:
   void StopIfAsked() const;

@@ -7,11 +7,13 @@
 
 #include "TerminalHost.h"
 #include "devices/VersusLibrary.h"
+#include "engine/RunRequest.h"
 #include "engine/stats/InterleavedResults.h"
 
 using TVersusMeasurement = TInterleavedResults;
 
 // Library null: side B is the benchmark at IndexB; else the benchmark at IndexA bound to Library.
-// Passes passes a side in blocks of BlockPasses. An error or an interrupt leaves as EVelmoraError.
-TVersusMeasurement MeasureVersus(TTerminalHost& Host, int IndexA, int IndexB, TVersusLibrary* Library, int32_t Passes,
-                                 int32_t BlockPasses);
+// Passes passes a side in blocks of BlockPasses, each block as Base asks. An error or an interrupt
+// leaves as EVelmoraError.
+TVersusMeasurement MeasureVersus(TTerminalHost& Host, const TRunRequest& Base, int IndexA, int IndexB,
+                                 TVersusLibrary* Library, int32_t Passes, int32_t BlockPasses);

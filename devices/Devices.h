@@ -1,13 +1,14 @@
 #pragma once
 // The device globals and the per-run device state shared by detection, the probes and the run.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/EchoSocket.h"
 #include "platform/SerialPort.h"
 
 struct TPingData;  // the open echo prober, see Pings.h
+class TDeviceRun;
+class TRunObserver;
 
 // Which socket kinds the echo prober tries (raw first) and how it makes them. Tests replace these;
 // `Devices = {};` restores the defaults. Windows has only the raw socket, so DatagramAllowed
@@ -28,10 +29,11 @@ struct TDeviceState {
   bool FastScanReady = false;
   int32_t DacToggle = 1;  // 1 selects DacFrameLow for the next DACMultiDirect pass
 
-  // What the probes need of the window: pumping messages during the serial spacing wait and
-  // whether "Serial Mode" is "Binary". Unset, nothing is pumped and the mode is the character form.
-  std::function<void()> ProcessMessages;
-  std::function<bool()> XmitBinary;
+  // The run under way, from its passes' start to its end (TDeviceRun): whether its "Serial Mode"
+  // is "Binary", and whom the serial spacing's wait lets handle messages. Outside a run nothing is
+  // pumped and the mode is the character form.
+  const TDeviceRun* Run = nullptr;
+  TRunObserver* RunObserver = nullptr;
 
   TPingOptions PingOptions;
 };

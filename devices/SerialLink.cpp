@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "DeviceRun.h"
 #include "Devices.h"
 #include "engine/Engine.h"
 #include "engine/StatusMeanings.h"
@@ -57,7 +58,7 @@ void BuildSerialFrame(uint8_t (&Frame)[16], bool Binary) noexcept {
 uint32_t ProbeSerialWrite(int64_t& Start, int64_t& End) {
   if (Devices.SerialPort == platform::NoSerialPort) return StatusNoSerialPort;
   uint8_t Frame[16];
-  BuildSerialFrame(Frame, Devices.XmitBinary && Devices.XmitBinary());
+  BuildSerialFrame(Frame, Devices.Run != nullptr && Devices.Run->XmitBinary());
 
   // Busy wait on the counter; messages are pumped only while more than 1/32 s is left, so a
   // short wait pumps nothing.
@@ -65,7 +66,8 @@ uint32_t ProbeSerialWrite(int64_t& Start, int64_t& End) {
   for (;;) {
     const int64_t Now = platform::ReadCounter();
     if (Now >= Devices.SerialNextWrite) break;
-    if (Devices.SerialNextWrite - Now > PumpMargin && Devices.ProcessMessages) Devices.ProcessMessages();
+    if (Devices.SerialNextWrite - Now > PumpMargin && Devices.RunObserver != nullptr)
+      Devices.RunObserver->ProcessMessages();
   }
 
   // A handler run from the pump may have closed or changed the port: read it afresh.

@@ -4,7 +4,6 @@
 
 #include "Engine.h"
 #include "Error.h"
-#include "Run.h"
 
 std::vector<int32_t> BlockLengths(int32_t Passes, int32_t BlockPasses) {
   std::vector<int32_t> Lengths;
@@ -33,20 +32,19 @@ class TSideScope {
   const TInterleavedSide& Side_;
 };
 
-std::string MissingDeviceText(TRunHost& Host, int Index) {
-  return Host.ItemName(Index) + " cannot run here: its device is missing.";
+std::string MissingDeviceText(const TBlockRunner& Runner, int Index) {
+  return Runner.Name(Index) + " cannot run here: its device is missing.";
 }
 
 }  // namespace
 
-TInterleavedRun RunInterleaved(TRunHost& Host, const std::array<TInterleavedSide, 2>& Sides,
+TInterleavedRun RunInterleaved(const TBlockRunner& Runner, const std::array<TInterleavedSide, 2>& Sides,
                                const std::vector<int32_t>& Lengths,
                                const std::function<void(int Side, int Pair)>& Before,
                                const std::function<void(int Side, int Pair, const TbufType& Block)>& After) {
   // A side that cannot run is refused before either side's first pass, not after the other's block.
   for (const TInterleavedSide& S : Sides)
-    if (!Host.DeviceAvailable(Host.ItemName(S.Index)) || Host.ItemProbe(S.Index) == nullptr)
-      throw EVelmoraError(MissingDeviceText(Host, S.Index));
+    if (!Runner.CanRun(S.Index)) throw EVelmoraError(MissingDeviceText(Runner, S.Index));
   TInterleavedRun Run;
   for (std::size_t Pair = 0; Pair < Lengths.size(); ++Pair) {
     const int First = FirstSide(static_cast<int>(Pair));
@@ -59,7 +57,7 @@ TInterleavedRun RunInterleaved(TRunHost& Host, const std::array<TInterleavedSide
       TbufType& Rec = Engine.BenchRecords.at(static_cast<std::size_t>(S.Index));
       {
         TSideScope Scope(S);
-        if (!RunBenchmark(Host, S.Index, Lengths[Pair])) throw EVelmoraError(MissingDeviceText(Host, S.Index));
+        if (!Runner.Run(S.Index, Lengths[Pair])) throw EVelmoraError(MissingDeviceText(Runner, S.Index));
       }
       if (After) After(Side, static_cast<int>(Pair), Rec);
       Run.Blocks[static_cast<std::size_t>(Side)].push_back(std::move(Rec));

@@ -5,10 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "Bench.h"
-#include "Host.h"
 
 // 1,000 passes: long enough that a block holds p99 with ten passes above it, short enough (40 ms of
 // a 40 µs call) that the machine drifts little between a block and its partner.
@@ -25,15 +25,24 @@ std::vector<int32_t> BlockLengths(int32_t Passes, int32_t BlockPasses = DefaultB
 // Which side (0 A, 1 B) runs first in pair Pair: A in even pairs, B in odd ones.
 int FirstSide(int Pair) noexcept;
 
+// Who runs the blocks, the benchmarks known by their index in the list.
+struct TBlockRunner {
+  std::function<std::string(int Index)> Name;
+  std::function<bool(int Index)> CanRun;  // its device is present
+  // Runs Passes passes of the benchmark into its record, Engine.BenchRecords[Index]; false when it
+  // was refused because its device is missing.
+  std::function<bool(int Index, int32_t Passes)> Run;
+};
+
 struct TInterleavedRun {
   std::array<std::vector<TbufType>, 2> Blocks;  // each side's blocks in the order run
 };
 
-// Runs pair k of Lengths[k] passes per side for every k, each block with RunBenchmark, and takes each
+// Runs pair k of Lengths[k] passes per side for every k, each block with Runner, and takes each
 // block's record out of the engine's records. Before(Side, Pair) is called before each block (for
 // progress), After(Side, Pair, Record) after it with its record. A side whose device is missing is
 // refused before the first pass; that, an error or a stop leaves as EVelmoraError.
-TInterleavedRun RunInterleaved(TRunHost& Host, const std::array<TInterleavedSide, 2>& Sides,
+TInterleavedRun RunInterleaved(const TBlockRunner& Runner, const std::array<TInterleavedSide, 2>& Sides,
                                const std::vector<int32_t>& Lengths,
                                const std::function<void(int Side, int Pair)>& Before = {},
                                const std::function<void(int Side, int Pair, const TbufType& Block)>& After = {});

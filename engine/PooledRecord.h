@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Bench.h"
-#include "Host.h"
+#include "StageHost.h"
 
 // The runs' passes and statuses one run after the other (each pass timed from its own run's first
 // reading), sorted longest first by the runs' own sort. Name, start and options are the first

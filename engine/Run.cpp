@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "Conditions.h"
 #include "Engine.h"
 #include "PassCount.h"
 #include "PassWatch.h"
@@ -35,12 +36,12 @@ std::string PriorityLine(const char* Which, const char* Class, int Error) {
   return Line;
 }
 
-void SetPriority(TRunHost& Host, TbufType& Rec) {
+void SetPriority(TStageHost& Observer, TbufType& Rec) {
   const char* Class = Rec.HighPriority ? "HIGH_PRIORITY_CLASS" : "NORMAL_PRIORITY_CLASS";
   const int ProcessError = Rec.HighPriority ? platform::SetProcessPriorityHigh() : platform::SetProcessPriorityNormal();
-  Host.AppendStatus(PriorityLine("Process", Class, ProcessError));
+  Observer.AppendStatus(PriorityLine("Process", Class, ProcessError));
   const int ThreadError = Rec.HighPriority ? platform::SetThreadPriorityHigh() : platform::SetThreadPriorityNormal();
-  Host.AppendStatus(PriorityLine("Thread", Class, ThreadError));
+  Observer.AppendStatus(PriorityLine("Thread", Class, ThreadError));
   Rec.PriorityObtained = Rec.HighPriority && ProcessError == 0;
 }
 
@@ -56,29 +57,32 @@ void ReleaseArrays(TbufType& Rec) noexcept {
   std::vector<uint32_t>().swap(Rec.Results);
 }
 
-// The run's end, whatever way it ends: priority back to normal and the devices' per-run state
-// closed. An aborted run also leaves no half-filled passes behind for the chart or the logs.
+// The run's end, whatever way it ends: the conditions given back, priority back to normal and the
+// device's per-run state closed. An aborted run also leaves no half-filled passes behind for the
+// chart or the logs.
 class TRunEnd {
  public:
-  TRunEnd(TRunHost& Host, TbufType& Rec) : Host_(Host), Rec_(Rec) {}
+  TRunEnd(const TRunRequest& Request, TRunObserver& Observer, TbufType& Rec)
+      : Request_(Request), Observer_(Observer), Rec_(Rec) {}
   ~TRunEnd() {
     if (Watched) PassWatch().End();
-    if (PassesStarted) Host_.PassesEnded();
-    RestoreNormalPriority();
-    Host_.RunEnded();
-    if (std::uncaught_exceptions() > Unwinding_) {
-      ReleaseArrays(Rec_);
-      Host_.Window().ChartStale();
+    if (PassesStarted) {
+      if (Request_.Conditions != nullptr) Request_.Conditions->GiveBack();
+      Observer_.PassesEnded();
     }
+    RestoreNormalPriority();
+    if (Request_.Device != nullptr) Request_.Device->RunEnded();
+    if (std::uncaught_exceptions() > Unwinding_) ReleaseArrays(Rec_);
   }
   TRunEnd(const TRunEnd&) = delete;
   TRunEnd& operator=(const TRunEnd&) = delete;
 
-  bool PassesStarted = false;  // the host's conditions were taken and are to be given back
+  bool PassesStarted = false;  // the conditions were taken and are to be given back
   bool Watched = false;        // the pass watch follows this run's passes
 
  private:
-  TRunHost& Host_;
+  const TRunRequest& Request_;
+  TRunObserver& Observer_;
   TbufType& Rec_;
   const int Unwinding_ = std::uncaught_exceptions();
 };
@@ -130,13 +134,13 @@ inline void Returned(TPassWatch& Watch, int64_t Calls, int64_t End) noexcept {
 }
 
 // Passes that warm the call's path up before the timed ones: the probe alone, nothing kept.
-void WarmupLoop(TProbeProc Probe, int32_t Count, int32_t Passes) {
+void WarmupLoop(TProbeProc Probe, int32_t Count, int32_t Passes, const TStopFlag& Stop) {
   TPassWatch& Watch = PassWatch();
   for (int32_t I = 0; I < Count; ++I) {
     int64_t Start = 0, End = 0;
     Probe(Start, End);
     Returned(Watch, I + 1, End);
-    if (Engine.StopRequested)
+    if (Stop)
       throw EVelmoraError("The run was stopped during its warm-up, after " + std::to_string(I + 1) + " of " +
                           std::to_string(Count) + " warm-up passes and before the first of its " +
                           std::to_string(Passes) + " timed passes.");
@@ -152,21 +156,24 @@ struct TLoopPlan {
   bool Pump = false;
   int32_t ProgressEvery = 1;
   int64_t PumpInterval = 0;
+  int64_t PerSecond = 0;
+  TRunDevice* Device = nullptr;
 };
 
 // The timed loop. Everything per pass but the probe call lies outside the probe's two readings.
-uint32_t TimedLoop(TRunHost& Host, const TLoopPlan& Plan, TTimedPass* const Passes, uint32_t* const Results,
+uint32_t TimedLoop(TRunObserver& Observer, const TLoopPlan& Plan, TTimedPass* const Passes, uint32_t* const Results,
                    int64_t RunStart) {
   const TProbeProc Probe = Plan.Probe;
   const int32_t N = Plan.Passes;
   const int64_t Warmup = Plan.Warmup;
   const int32_t ProgressEvery = Plan.ProgressEvery;
   const int64_t PumpInterval = Plan.PumpInterval;
-  const double Scale = 1000000.0 * Engine.TickSeconds;
+  const double Scale = Plan.PerSecond > 0 ? 1000000.0 * (1.0 / static_cast<double>(Plan.PerSecond)) : 0.0;
   const double ProgressDivisor = N > 1 ? static_cast<double>(N - 1) : 0.0;
   const bool RandomDelays = Plan.RandomDelays;
   const bool Pump = Plan.Pump;
-  const double TicksPerMs = static_cast<double>(Engine.PerfFrequency) / 1000.0;
+  const double TicksPerMs = static_cast<double>(Plan.PerSecond) / 1000.0;
+  const TStopFlag& Stop = Observer.StopFlag();
   TPassWatch& Watch = PassWatch();
   uint32_t LastStatus = 0;
   int64_t LastPump = RunStart;
@@ -188,40 +195,27 @@ uint32_t TimedLoop(TRunHost& Host, const TLoopPlan& Plan, TTimedPass* const Pass
     Returned(Watch, Warmup + I + 1, End);
     if (--ProgressCountdown == 0) {
       ProgressCountdown = ProgressEvery;
-      Host.ShowProgress(ProgressDivisor > 0 ? static_cast<double>(I) / ProgressDivisor : 1.0);
+      Observer.ShowProgress(ProgressDivisor > 0 ? static_cast<double>(I) / ProgressDivisor : 1.0);
     }
     if (Pump) {
       const int64_t Now = platform::ReadCounter();
       if (Now - LastPump > PumpInterval) {
-        Host.ProcessMessages();
+        Observer.ProcessMessages();
         LastPump += PumpInterval;
       }
     }
     // Set by the window's close (from any message processing, the serial wait's included) or by
     // an interrupt, which may come at any moment.
-    if (Engine.StopRequested) throw EVelmoraError(StoppedText(I + 1, N));
+    if (Stop) throw EVelmoraError(StoppedText(I + 1, N));
   }
   return LastStatus;
 }
 
-// The record's arrays sized to Passes, or to the count in the box without it. A count refused
-// leaves the chart to be drawn again: its background was painted over the last chart.
-int32_t SizeRecord(TRunHost& Host, TbufType& Rec, std::optional<int32_t> Passes) {
-  try {
-    const int32_t N = Passes ? *Passes : ParsePassCount(Host.PassCountText());
-    SizeArrays(Rec, N);
-    return N;
-  } catch (...) {
-    Host.Window().ChartStale();
-    throw;
-  }
-}
-
 // The options the run was made with, kept in the record for its figures and files.
-void ReadRunOptions(TRunHost& Host, TbufType& Rec) {
-  Rec.RandomDelays = Host.RandomDelaysChecked();
-  Rec.ProcessMessages = Host.MessageChecked();
-  Rec.HighPriority = Host.HighPriorityChecked();
+void KeepRunOptions(const TRunOptions& Options, TbufType& Rec) {
+  Rec.RandomDelays = Options.RandomDelays;
+  Rec.ProcessMessages = Options.ProcessMessages;
+  Rec.HighPriority = Options.HighPriority;
   Rec.PriorityObtained = false;
 }
 
@@ -241,13 +235,13 @@ TRunUsage UsageOver(int CpuFirst, const platform::TThreadUsage& Before, const pl
   return Usage;
 }
 
-// The warm-up and the timed passes, wherever the host runs them: the devices' run state started,
-// what the thread went through measured around the timed ones.
-TPassesDone TimedPasses(TRunHost& Host, const TLoopPlan& Plan, TTimedPass* Passes, uint32_t* Results) {
-  // A warm-up starts the devices' run state (the serial spacing runs on into the timed passes).
+// The warm-up and the timed passes, wherever they run: the device's run state started, what the
+// thread went through measured around the timed ones.
+TPassesDone TimedPasses(TRunObserver& Observer, const TLoopPlan& Plan, TTimedPass* Passes, uint32_t* Results) {
+  // A warm-up starts the device's run state (the serial spacing runs on into the timed passes).
   if (Plan.Warmup > 0) {
-    Host.RunStarting(platform::ReadCounter());
-    WarmupLoop(Plan.Probe, Plan.Warmup, Plan.Passes);
+    if (Plan.Device != nullptr) Plan.Device->RunStarting(platform::ReadCounter(), Observer);
+    WarmupLoop(Plan.Probe, Plan.Warmup, Plan.Passes, Observer.StopFlag());
   }
   TPassesDone Done;
   const std::optional<double> LoadStart = platform::LoadAverage();
@@ -255,8 +249,8 @@ TPassesDone TimedPasses(TRunHost& Host, const TLoopPlan& Plan, TTimedPass* Passe
   const int CpuFirst = platform::CurrentCpu();
   const platform::TThreadUsage Before = platform::ReadThreadUsage();
   const int64_t RunStart = platform::ReadCounter();
-  if (Plan.Warmup == 0) Host.RunStarting(RunStart);
-  Done.LastStatus = TimedLoop(Host, Plan, Passes, Results, RunStart);
+  if (Plan.Warmup == 0 && Plan.Device != nullptr) Plan.Device->RunStarting(RunStart, Observer);
+  Done.LastStatus = TimedLoop(Observer, Plan, Passes, Results, RunStart);
   Done.Done = Plan.Passes;
   Done.Usage = UsageOver(CpuFirst, Before, platform::ReadThreadUsage());
   const std::optional<int64_t> MigrationsAfter = platform::ThreadMigrations();
@@ -273,56 +267,67 @@ void KeepReturned(TbufType& Rec, int32_t Done) {
   Rec.Results.resize(static_cast<std::size_t>(Done));
 }
 
-// From the priority to the last timed pass; the priority, the host's conditions and the devices'
-// run state are given back however it ends. Gives the last pass's status.
-uint32_t AcquirePasses(TRunHost& Host, TbufType& Rec, TProbeProc Probe, int32_t N) {
+// From the priority to the last timed pass; the priority, the conditions and the device's run state
+// are given back however it ends.
+TRunOutcome AcquirePasses(const TRunRequest& Request, TRunObserver& Observer, TbufType& Rec) {
   TLoopPlan Plan;
-  Plan.Probe = Probe;
-  Plan.Passes = N;
-  Plan.PumpInterval = Engine.PerfFrequency / 10;
-  TRunEnd End(Host, Rec);
-  SetPriority(Host, Rec);
-  Plan.ProgressEvery = ProgressStep(static_cast<double>(N) - 1.0, Host.ProgressWidth());
-  Host.AppendStatus(Rec.ProcessMessages ? "Message Queue PROCESSED in loop." : "Message Queue IGNORED in loop.");
-  Host.ShowStage("Acquiring...", 0x00FF00, 0.1f);
+  Plan.Probe = Request.Probe;
+  Plan.Passes = Request.Passes;
+  Plan.PerSecond = Request.PerSecond;
+  Plan.PumpInterval = Request.PerSecond / 10;
+  Plan.Device = Request.Device;
+  TRunEnd End(Request, Observer, Rec);
+  SetPriority(Observer, Rec);
+  Plan.ProgressEvery = ProgressStep(static_cast<double>(Request.Passes) - 1.0, Observer.ProgressWidth());
+  Observer.AppendStatus(Rec.ProcessMessages ? "Message Queue PROCESSED in loop." : "Message Queue IGNORED in loop.");
+  Observer.ShowStage("Acquiring...", 0x00FF00, 0.1f);
   Rec.Usage = {};
   Rec.EarlyEnd = {};
   Rec.StartedUnixMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
           .count();
+  TRunOutcome Outcome;
   End.PassesStarted = true;
-  Host.PassesStarting(Rec);
-  Plan.Warmup = std::max(0, Host.WarmupPasses());
+  if (Request.Conditions != nullptr) {
+    Request.Conditions->Take(Rec);
+    Outcome.Granted = Request.Conditions->Last();
+  }
+  Observer.PassesStarting(Rec, Outcome.Granted);
+  Plan.Warmup = std::max(0, Request.Warmup);
   Plan.RandomDelays = Rec.RandomDelays;
   Plan.Pump = Rec.ProcessMessages;
-  PassWatch().Begin(Rec.Name, Plan.Warmup, N, platform::ReadCounter());
+  PassWatch().Begin(Rec.Name, Plan.Warmup, Request.Passes, platform::ReadCounter());
   End.Watched = true;
-  const TPassesDone Done = Host.RunPasses(
-      Rec, [&Host, &Plan](TTimedPass* Passes, uint32_t* Results) { return TimedPasses(Host, Plan, Passes, Results); });
+  const TPassesJob Job = [&Observer, &Plan](TTimedPass* Passes, uint32_t* Results) {
+    return TimedPasses(Observer, Plan, Passes, Results);
+  };
+  const TPassesDone Done = Request.Runner != nullptr ? Request.Runner->Run(Rec, Job, Request.Device)
+                                                     : Job(Rec.Passes.data(), Rec.Results.data());
   Rec.Usage = Done.Usage;
-  if (Done.Done < N) KeepReturned(Rec, Done.Done);
-  return Done.LastStatus;
+  if (Done.Done < Request.Passes) KeepReturned(Rec, Done.Done);
+  Outcome.LastStatus = Done.LastStatus;
+  return Outcome;
 }
 
 bool RunWithCount(TRunHost& Host, int Index, std::optional<int32_t> Passes) {
   Host.AppendResult(Host.LongTimeText());
-  const std::string Name = Host.ItemName(Index);
-  const TProbeProc Probe = Host.ItemProbe(Index);
+  TRunRequest Request = Host.Request(Index);
   TRunWindow& Window = Host.Window();
-  if (!Host.DeviceAvailable(Name) || Probe == nullptr) {
+  if (!Host.DeviceAvailable(Request.Name) || Request.Probe == nullptr) {
     Window.Beep();
     return false;
   }
   Window.SelectTab(Index);
   TbufType& Rec = Engine.BenchRecords.at(static_cast<std::size_t>(Index));
   Window.PaintBackground(Rec);
-  Rec.Name = Name.substr(0, MaxNameLength);
-  const int32_t N = SizeRecord(Host, Rec, Passes);
-  Host.AppendResult(Rec.Name + " benchmark started, " + std::to_string(N) + " passes");
-  ReadRunOptions(Host, Rec);
-  const uint32_t LastStatus = AcquirePasses(Host, Rec, Probe, N);
-  if (LastStatus != 0) Host.AppendResult(StatusText(LastStatus));
-  ComputeStatistics(Host, Rec);
+  try {
+    Request.Passes = Passes ? *Passes : ParsePassCount(Host.PassCountText());
+    ExecuteRun(Request, Rec, Host);
+  } catch (...) {
+    // A count refused too: the chart's background was painted over the last chart.
+    Window.ChartStale();
+    throw;
+  }
   Window.ChartStale();
   Host.AppendResult(Host.LongTimeText() + " Ended");
   return true;
@@ -330,9 +335,31 @@ bool RunWithCount(TRunHost& Host, int Index, std::optional<int32_t> Passes) {
 
 }  // namespace
 
+TRunOutcome ExecuteRun(const TRunRequest& Request, TbufType& Rec, TRunObserver& Observer) {
+  Rec.Name = Request.Name.substr(0, MaxNameLength);
+  SizeArrays(Rec, Request.Passes);
+  Observer.AppendResult(Rec.Name + " benchmark started, " + std::to_string(Request.Passes) + " passes");
+  KeepRunOptions(Request.Options, Rec);
+  const TRunOutcome Outcome = AcquirePasses(Request, Observer, Rec);
+  if (Outcome.LastStatus != 0) Observer.AppendResult(StatusText(Outcome.LastStatus));
+  ComputeStatistics(Observer, Rec, Request.PerSecond, Request.DecimalSeparator);
+  return Outcome;
+}
+
 bool RunBenchmark(TRunHost& Host, int Index) { return RunWithCount(Host, Index, std::nullopt); }
 
 bool RunBenchmark(TRunHost& Host, int Index, int32_t Passes) { return RunWithCount(Host, Index, Passes); }
+
+TBlockRunner HostBlockRunner(TRunHost& Host) {
+  TBlockRunner Runner;
+  Runner.Name = [&Host](int Index) { return Host.ItemName(Index); };
+  Runner.CanRun = [&Host](int Index) {
+    const TRunRequest Request = Host.Request(Index);
+    return Host.DeviceAvailable(Request.Name) && Request.Probe != nullptr;
+  };
+  Runner.Run = [&Host](int Index, int32_t Passes) { return RunBenchmark(Host, Index, Passes); };
+  return Runner;
+}
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "Bench.h"
-#include "Host.h"
+#include "StageHost.h"
 
 // Longest duration first. Up to ShellSortLimit passes, where no gap above 701 would apply, an
 // insertion sort over the gaps 701, 301, 132, 57, 23, 10, 4, 1; above, an in-place radix sort on

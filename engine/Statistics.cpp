@@ -4,20 +4,18 @@
 #include <cmath>
 #include <limits>
 
-#include "Engine.h"
 #include "FloatText.h"
 #include "ProgressStep.h"
 #include "SortPasses.h"
 #include "TickMoments.h"
 #include "TickText.h"
 
-void ComputeStatistics(TStageHost& Host, TbufType& Rec) {
+void ComputeStatistics(TStageHost& Host, TbufType& Rec, int64_t PerSecond, char DecimalSeparator) {
   Host.ShowStage("Calculating...", 0x00FF00, 0.2f);
   const std::size_t N = Rec.Passes.size();
   double MaxTime = 0.0, MinTime = std::numeric_limits<double>::infinity(), Sum = 0.0;
   // The mean and the spread from the passes' whole ticks, exactly; summed in doubles only where
   // there is no counter rate to count ticks of.
-  const int64_t PerSecond = Engine.PerfFrequency;
   TTickMoments Moments;
   int32_t MaxIndex = 0, MinIndex = std::numeric_limits<int32_t>::max();
   for (std::size_t I = 0; I < N; ++I) {
@@ -57,9 +55,10 @@ void ComputeStatistics(TStageHost& Host, TbufType& Rec) {
   Rec.MinIndex = MinIndex;
   Rec.AvgTime = AvgTime;
   Rec.StdDev = StdDev;
-  Host.AppendResult("Shortest call took " + DurationText(MinTime) + "\u00B5s, Longest took " + DurationText(MaxTime) +
-                    "\u00B5s, Average was " + FloatText(AvgTime));
-  Host.AppendResult("Standard Deviation: " + FloatText(StdDev) + "\u00B5s");
+  Host.AppendResult("Shortest call took " + DurationText(MinTime, PerSecond, 2, DecimalSeparator) +
+                    "\u00B5s, Longest took " + DurationText(MaxTime, PerSecond, 2, DecimalSeparator) +
+                    "\u00B5s, Average was " + FloatText(AvgTime, DecimalSeparator));
+  Host.AppendResult("Standard Deviation: " + FloatText(StdDev, DecimalSeparator) + "\u00B5s");
   CopyAndSort(Host, Rec);
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/Bench.h"
-#include "engine/Host.h"
+#include "engine/StageHost.h"
 
 class TGraphHost : public TStageHost {
  public:

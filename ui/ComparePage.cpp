@@ -244,8 +244,8 @@ void TComparePage::Run() {
   try {
     const bool Ran = RunAsHandler(Host.Window(), [&] {
       const TPutBack PutBack(Source.SetAside({IndexA, IndexB}));
-      Measured =
-          MeasureInterleaved(Host, {A, B}, {Source.StatusKind(IndexA), Source.StatusKind(IndexB)}, Lengths, Hooks);
+      Measured = MeasureInterleaved(Host, HostBlockRunner(Host), {A, B},
+                                    {Source.StatusKind(IndexA), Source.StatusKind(IndexB)}, Lengths, Hooks);
     });
     if (!Ran) Failure = tr("a run or a chart render is in progress.");
   } catch (const std::exception& E) {

@@ -18,6 +18,7 @@ int TFormRunHost::ProgressWidth() const { return Form_.ProgressWidth(); }
 void TFormRunHost::AppendStatus(const std::string& Line) { Form_.AppendStatus(Line); }
 void TFormRunHost::AppendResult(const std::string& Line) { Form_.AppendResult(Line); }
 void TFormRunHost::ProcessMessages() { Form_.ProcessMessages(); }
+const TStopFlag& TFormRunHost::StopFlag() const { return Engine.StopRequested; }
 
 std::string TFormRunHost::LongTimeText() {
   // The locale's long time format without its time-zone name, as a clock shows it.
@@ -44,9 +45,21 @@ void TFormRunHost::SelectTab(int Index) {
 }
 
 std::string TFormRunHost::PassCountText() const { return Form_.CtEdit->text().toStdString(); }
-bool TFormRunHost::RandomDelaysChecked() const { return Form_.RandomDelaysCheck->isChecked(); }
-bool TFormRunHost::MessageChecked() const { return Form_.MessageCheck->isChecked(); }
-bool TFormRunHost::HighPriorityChecked() const { return Form_.HighPriority->isChecked(); }
+
+TRunRequest TFormRunHost::Request(int Index) {
+  TRunRequest Request;
+  Request.Name = ItemName(Index);
+  Request.Probe = ItemProbe(Index);
+  Request.Options.RandomDelays = Form_.RandomDelaysCheck->isChecked();
+  Request.Options.ProcessMessages = Form_.MessageCheck->isChecked();
+  Request.Options.HighPriority = Form_.HighPriority->isChecked();
+  Request.Warmup = Form_.Conditions.Warmup;
+  Request.Conditions = &Form_.Conditions;
+  Request.Device = this;
+  Request.PerSecond = Engine.PerfFrequency;
+  Request.DecimalSeparator = Engine.DecimalSeparator;
+  return Request;
+}
 
 void TFormRunHost::SetRunButtonsEnabled(bool Enabled) {
   Form_.BenchButton->setEnabled(Enabled);
@@ -72,22 +85,17 @@ void TFormRunHost::ChartStale() {
 
 bool TFormRunHost::RenderActive() const { return Graph.Rendering; }
 bool TFormRunHost::DeviceAvailable(const std::string& Name) { return ::DeviceAvailable(Name); }
-void TFormRunHost::RunStarting(int64_t RunStart) { DevicesRunStarting(RunStart); }
-void TFormRunHost::RunEnded() { DevicesRunEnded(); }
+bool TFormRunHost::XmitBinary() const { return Form_.rgXmitMode->ItemIndex() == 0; }
 
-void TFormRunHost::PassesStarting(TbufType& Rec) {
+void TFormRunHost::PassesStarting(const TbufType& Rec, const TRunConditions& Granted) {
   PassesIndex_ = static_cast<int>(&Rec - Engine.BenchRecords.data());
   TPassNotes& Notes = Form_.PassNotes[PassesIndex_];
   Notes = {};
-  Form_.Conditions.Take(Rec);
-  Notes.Conditions = Form_.Conditions.Last();
+  Notes.Conditions = Granted;
   Form_.pbProgressBar->StartCounting();
 }
 
-int32_t TFormRunHost::WarmupPasses() const { return Form_.Conditions.Warmup; }
-
 void TFormRunHost::PassesEnded() noexcept {
-  Form_.Conditions.GiveBack();
   const auto Notes = Form_.PassNotes.find(PassesIndex_);
   if (Notes == Form_.PassNotes.end()) return;
   Notes->second.StripCounted = true;

@@ -5,13 +5,15 @@
 #include <QSize>
 #include <string>
 
+#include "devices/DeviceRun.h"
 #include "engine/Host.h"
 #include "graphs/GraphHost.h"
 
 class TForm1;
 
-// The run's view of the window, the window's own hooks in a run included.
-class TFormRunHost : public TRunHost, public TRunWindow {
+// The run's view of the window, the window's own hooks in a run included, and the devices' part
+// in the runs it makes.
+class TFormRunHost : public TRunHost, public TRunWindow, public TDeviceRun {
  public:
   explicit TFormRunHost(TForm1& Form) : Form_(Form) {}
   TRunWindow& Window() override { return *this; }
@@ -21,18 +23,17 @@ class TFormRunHost : public TRunHost, public TRunWindow {
   void AppendStatus(const std::string& Line) override;
   void AppendResult(const std::string& Line) override;
   void ProcessMessages() override;
+  const TStopFlag& StopFlag() const override;
   std::string LongTimeText() override;
   void Beep() override;
   int ItemCount() const override;
   std::string ItemName(int Index) const override;
-  TProbeProc ItemProbe(int Index) const override;
+  TProbeProc ItemProbe(int Index) const;
   int SelectedListIndex() const override;
   int SelectedTabIndex() const override;
   void SelectTab(int Index) override;
+  TRunRequest Request(int Index) override;
   std::string PassCountText() const override;
-  bool RandomDelaysChecked() const override;
-  bool MessageChecked() const override;
-  bool HighPriorityChecked() const override;
   void SetRunButtonsEnabled(bool Enabled) override;
   void RunHandlerStarted() override;
   void RunHandlerEnded() noexcept override;
@@ -42,11 +43,9 @@ class TFormRunHost : public TRunHost, public TRunWindow {
   void ChartStale() override;
   bool RenderActive() const override;
   bool DeviceAvailable(const std::string& Name) override;
-  void RunStarting(int64_t RunStart) override;
-  void RunEnded() override;
-  void PassesStarting(TbufType& Rec) override;
+  bool XmitBinary() const override;
+  void PassesStarting(const TbufType& Rec, const TRunConditions& Granted) override;
   void PassesEnded() noexcept override;
-  int32_t WarmupPasses() const override;
 
  private:
   TForm1& Form_;

@@ -333,8 +333,6 @@ void TForm1::FormCreate() {
   // A refused condition is said as a refused priority is; the run goes on.
   Conditions.Refused = [this](const std::string& Line) { AppendStatus(Line); };
   Devices.SerialPort = platform::NoSerialPort;
-  Devices.ProcessMessages = [this] { ProcessMessages(); };
-  Devices.XmitBinary = [this] { return rgXmitMode->ItemIndex() == 0; };
   RedetectButtonClick();
   RegisterBenchmarks();
 }
@@ -343,8 +341,6 @@ void TForm1::FormDestroy() {
   if (Destroyed_) return;
   Destroyed_ = true;
   DisconnectEth();
-  Devices.ProcessMessages = nullptr;
-  Devices.XmitBinary = nullptr;
   UninstallIdleRepaint();  // the idle handler must not reach a window that is gone
   Graph.ChartBitmap.reset();
 }

@@ -3,7 +3,8 @@
 #include "engine/Error.h"
 #include "engine/stats/PooledResult.h"
 
-TInterleavedResults MeasureInterleaved(TRunHost& Host, const std::array<TInterleavedSide, 2>& Sides,
+TInterleavedResults MeasureInterleaved(TStageHost& Observer, const TBlockRunner& Runner,
+                                       const std::array<TInterleavedSide, 2>& Sides,
                                        const std::array<TStatusKind, 2>& Kinds, const std::vector<int32_t>& Lengths,
                                        const TInterleavedHooks& Hooks) {
   if (Lengths.empty()) throw EVelmoraError("An interleaved run needs at least one pass a side.");
@@ -15,7 +16,7 @@ TInterleavedResults MeasureInterleaved(TRunHost& Host, const std::array<TInterle
     Results[Side]->Side = Side == 0 ? "A" : "B";
   }
   TInterleavedRun Run = RunInterleaved(
-      Host, Sides, Lengths,
+      Runner, Sides, Lengths,
       [&Hooks](int Side, int Pair) {
         if (Hooks.BlockStarting) Hooks.BlockStarting(Side, Pair);
       },
@@ -29,7 +30,7 @@ TInterleavedResults MeasureInterleaved(TRunHost& Host, const std::array<TInterle
   M.B.Runs = std::move(Run.Blocks[1]);
   for (TBenchmarkResult* R : Results) {
     if (Hooks.Pooling) Hooks.Pooling(*R);
-    PoolResult(Host, *R);
+    PoolResult(Observer, *R);
   }
   return M;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/InterleavedRun.h"
+#include "engine/StageHost.h"
 #include "engine/StatusMeanings.h"
 #include "engine/stats/BenchmarkResult.h"
 
@@ -24,8 +25,9 @@ struct TInterleavedHooks {
   std::function<void(const TBenchmarkResult& Side)> Pooling;  // before each side's blocks are pooled
 };
 
-// Runs Sides in blocks of Lengths (RunInterleaved) and gives each side's result, Kinds saying where
+// Runs Sides in blocks of Lengths with Runner (RunInterleaved) and gives each side's result, Kinds saying where
 // each side's statuses come from. An error or a stop leaves as EVelmoraError.
-TInterleavedResults MeasureInterleaved(TRunHost& Host, const std::array<TInterleavedSide, 2>& Sides,
+TInterleavedResults MeasureInterleaved(TStageHost& Observer, const TBlockRunner& Runner,
+                                       const std::array<TInterleavedSide, 2>& Sides,
                                        const std::array<TStatusKind, 2>& Kinds, const std::vector<int32_t>& Lengths,
                                        const TInterleavedHooks& Hooks);

@@ -19,6 +19,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "ScriptedRun.h"
 #include "common/OpenDescriptors.h"
 #include "devices/Devices.h"
 #include "devices/SerialLink.h"
@@ -99,6 +100,7 @@ class SerialFolder : public ::testing::Test {
   std::string Folder;
   std::vector<std::pair<std::string, TPty>> Ptys;
   TSerialLink Link{"/nonexistent"};
+  velmora_test::TScriptedRun Scripted;  // the run the serial probe sees, when a test sets it
 };
 
 std::vector<uint8_t> Range(uint8_t First, uint8_t Last) {
@@ -258,7 +260,8 @@ TEST_F(SerialFolder, FrameIsBinaryOrCharacters) {
       {nullptr, Range(0x31, 0x40)},  // no choice made
   };
   for (const TCase& Case : Cases) {
-    Devices.XmitBinary = Case.XmitBinary;
+    Scripted.Binary = Case.XmitBinary;
+    Devices.Run = &Scripted;
     Devices.SerialNextWrite = platform::ReadCounter();
     int64_t Start = 0, End = 0;
     EXPECT_EQ(ProbeSerialWrite(Start, End), 0u);
@@ -276,7 +279,8 @@ TEST_F(SerialFolder, BinaryFrameLeavesUntranslatedWhenABaudIsChosen) {
   ::tcsetattr(Pty("ttyUSB0").Slave, TCSANOW, &Cooked);
   Link = TSerialLink(Folder);
   ASSERT_TRUE(Link.OpenPort("ttyUSB0", 1));
-  Devices.XmitBinary = [] { return true; };
+  Scripted.Binary = [] { return true; };
+  Devices.Run = &Scripted;
   int64_t Start = 0, End = 0;
   EXPECT_EQ(ProbeSerialWrite(Start, End), 0u);
   EXPECT_EQ(Drain("ttyUSB0"), Range(0x01, 0x10));
@@ -302,7 +306,8 @@ TEST_F(SerialFolder, BinaryFramesLeaveUntranslatedOnAPortWithDefaultSettings) {
 
   Link = TSerialLink(Folder);
   ASSERT_TRUE(Link.OpenPort("ttyUSB0", -1));
-  Devices.XmitBinary = [] { return true; };
+  Scripted.Binary = [] { return true; };
+  Devices.Run = &Scripted;
   DevicesRunStarting(platform::ReadCounter());
   std::vector<uint8_t> Expected;
   for (int Frame = 0; Frame < 50; ++Frame) {
@@ -330,7 +335,8 @@ TEST_F(SerialFolder, WritesStartAtLeastThreeMillisecondsApartAndTheFirstOfARunDo
   Link = TSerialLink(Folder);
   ASSERT_TRUE(Link.OpenPort("ttyUSB0", -1));
   int Pumps = 0;
-  Devices.ProcessMessages = [&] { ++Pumps; };
+  Scripted.Pump = [&] { ++Pumps; };
+  Devices.RunObserver = &Scripted;
   const int64_t Spacing = Engine.PerfFrequency * 3 / 1000;
 
   const int64_t RunStart = platform::ReadCounter();
@@ -385,14 +391,16 @@ TEST_F(SerialFolder, PortChangedDuringTheWaitIsReadAfresh) {
   int64_t Start = 0, End = 0;
 
   // A handler run from the pump closes the port: the write fails with a status.
-  Devices.ProcessMessages = [&] { Link.ClosePort(); };
+  Scripted.Pump = [&] { Link.ClosePort(); };
+  Devices.RunObserver = &Scripted;
   Devices.SerialNextWrite = platform::ReadCounter() + Engine.PerfFrequency / 10;
   EXPECT_EQ(ProbeSerialWrite(Start, End), 6u);
   EXPECT_TRUE(Drain("ttyUSB0").empty());
 
   // ...or picks another port, which then receives the frame.
   ASSERT_TRUE(Link.OpenPort("ttyUSB0", -1));
-  Devices.ProcessMessages = [&] { Link.SerialComboChange("ttyUSB1", -1); };
+  Scripted.Pump = [&] { Link.SerialComboChange("ttyUSB1", -1); };
+  Devices.RunObserver = &Scripted;
   Devices.SerialNextWrite = platform::ReadCounter() + Engine.PerfFrequency / 10;
   EXPECT_EQ(ProbeSerialWrite(Start, End), 0u);
   EXPECT_TRUE(Drain("ttyUSB0").empty());

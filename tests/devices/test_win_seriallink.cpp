@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ScriptedRun.h"
 #include "common/WineSerialPorts.h"
 #include "devices/Devices.h"
 #include "devices/SerialLink.h"
@@ -75,6 +76,7 @@ class WinSerialLinkBase : public ::testing::Test {
     Devices = {};
   }
   TSerialLink Link;
+  velmora_test::TScriptedRun Scripted;  // the run the serial probe sees, when a test sets it
 };
 
 class WinSerialLink : public WinSerialLinkBase {
@@ -206,7 +208,8 @@ TEST_F(WinSerialLink, TheFrameIsBinaryOrCharactersAndArrivesWhole) {
   };
   for (const TCase& Case : Cases) {
     const std::size_t Before = CapturedSoFar(Ports[0]);
-    Devices.XmitBinary = Case.XmitBinary;
+    Scripted.Binary = Case.XmitBinary;
+    Devices.Run = &Scripted;
     Devices.SerialNextWrite = platform::ReadCounter();
     int64_t Start = 0, End = 0;
     ASSERT_EQ(ProbeSerialWrite(Start, End), 0u);
@@ -222,7 +225,8 @@ TEST_F(WinSerialLink, WritesStartThreeMillisecondsApartInPerformanceCounterTicks
   const int64_t Spacing = static_cast<int64_t>(std::nearbyint(static_cast<long double>(Frequency.QuadPart) * 0.003L));
   ASSERT_TRUE(Link.OpenPort(Ports[1].Name, 0));
   int Pumps = 0;
-  Devices.ProcessMessages = [&] { ++Pumps; };
+  Scripted.Pump = [&] { ++Pumps; };
+  Devices.RunObserver = &Scripted;
   const std::size_t Before = CapturedSoFar(Ports[1]);
 
   DevicesRunStarting(platform::ReadCounter());
@@ -262,12 +266,14 @@ TEST_F(WinSerialLink, APortClosedOrChangedDuringTheWaitIsReadAfresh) {
   const std::size_t Before[2] = {CapturedSoFar(Ports[0]), CapturedSoFar(Ports[2])};
   int64_t Start = 0, End = 0;
 
-  Devices.ProcessMessages = [&] { Link.ClosePort(); };
+  Scripted.Pump = [&] { Link.ClosePort(); };
+  Devices.RunObserver = &Scripted;
   Devices.SerialNextWrite = platform::ReadCounter() + Engine.PerfFrequency / 10;
   EXPECT_EQ(ProbeSerialWrite(Start, End), 6u);
 
   ASSERT_TRUE(Link.OpenPort(Ports[0].Name, -1));
-  Devices.ProcessMessages = [&] { Link.SerialComboChange(Ports[2].Name, -1); };
+  Scripted.Pump = [&] { Link.SerialComboChange(Ports[2].Name, -1); };
+  Devices.RunObserver = &Scripted;
   Devices.SerialNextWrite = platform::ReadCounter() + Engine.PerfFrequency / 10;
   EXPECT_EQ(ProbeSerialWrite(Start, End), 0u);
   EXPECT_EQ(After(Captured(Ports[2], Before[1] + 16), Before[1]), Range(0x31, 0x40));

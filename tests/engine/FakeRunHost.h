@@ -14,7 +14,7 @@ struct TStageCall {
   float Fraction;
 };
 
-class TFakeRunHost : public TRunHost, public TRunWindow {
+class TFakeRunHost : public TRunHost, public TRunWindow, public TRunDevice {
  public:
   std::vector<std::string> ResultLines, StatusLines;
   std::vector<TStageCall> Stages;
@@ -50,18 +50,27 @@ class TFakeRunHost : public TRunHost, public TRunWindow {
   void AppendStatus(const std::string& Line) override { StatusLines.push_back(Line); }
   void AppendResult(const std::string& Line) override { ResultLines.push_back(Line); }
   void ProcessMessages() override { Pump(); }
+  const TStopFlag& StopFlag() const override { return Engine.StopRequested; }
   std::string LongTimeText() override { return "12:00:00"; }
   void Beep() override { ++Beeps; }
   int ItemCount() const override { return static_cast<int>(Items.size()); }
   std::string ItemName(int Index) const override { return Items.at(static_cast<std::size_t>(Index)).first; }
-  TProbeProc ItemProbe(int Index) const override { return Items.at(static_cast<std::size_t>(Index)).second; }
+
   int SelectedListIndex() const override { return ListIndex; }
   int SelectedTabIndex() const override { return TabIndex; }
   void SelectTab(int Index) override { TabIndex = Index; }
   std::string PassCountText() const override { return PassCount; }
-  bool RandomDelaysChecked() const override { return RandomDelays; }
-  bool MessageChecked() const override { return Messages; }
-  bool HighPriorityChecked() const override { return High; }
+  TRunRequest Request(int Index) override {
+    TRunRequest R;
+    R.Name = ItemName(Index);
+    R.Probe = Items.at(static_cast<std::size_t>(Index)).second;
+    R.Options = {RandomDelays, Messages, High};
+    R.Warmup = Warmup;
+    R.Device = this;
+    R.PerSecond = Engine.PerfFrequency;
+    R.DecimalSeparator = Engine.DecimalSeparator;
+    return R;
+  }
   void SetRunButtonsEnabled(bool Enabled) override { ButtonStates.push_back(Enabled); }
   void RunHandlerStarted() override { HandlerEdges.push_back({true, Engine.RunActive, ButtonsEnabled()}); }
   void RunHandlerEnded() noexcept override { HandlerEdges.push_back({false, Engine.RunActive, ButtonsEnabled()}); }
@@ -71,17 +80,16 @@ class TFakeRunHost : public TRunHost, public TRunWindow {
   void ChartStale() override { ++ChartStales; }
   bool RenderActive() const override { return Rendering; }
   bool DeviceAvailable(const std::string& Name) override { return Available(Name); }
-  void RunStarting(int64_t) override {
+  void RunStarting(int64_t, TRunObserver&) override {
     ++RunStarts;
     Edges.push_back("run starting");
   }
-  void RunEnded() override {
+  void RunEnded() noexcept override {
     ++RunEnds;
     Edges.push_back("run ended");
   }
-  void PassesStarting(TbufType&) override { Edges.push_back("passes starting"); }
+  void PassesStarting(const TbufType&, const TRunConditions&) override { Edges.push_back("passes starting"); }
   void PassesEnded() noexcept override { Edges.push_back("passes ended"); }
-  int32_t WarmupPasses() const override { return Warmup; }
 
  private:
   bool ButtonsEnabled() const { return ButtonStates.empty() || ButtonStates.back(); }

@@ -55,9 +55,9 @@ TEST(BlockLengths, BlocksOfTheLengthAndTheRemainder) {
 
 TEST_F(InterleavedRunTest, BlocksAlternateABBAEachInItsSidesRecord) {
   std::vector<std::string> Order;
-  const TInterleavedRun Run = RunInterleaved(Host, Sides(), {3, 3, 3, 2}, [&Order](int Side, int Pair) {
-    Order.push_back(std::string(1, "AB"[Side]) + std::to_string(Pair));
-  });
+  const TInterleavedRun Run = RunInterleaved(
+      HostBlockRunner(Host), Sides(), {3, 3, 3, 2},
+      [&Order](int Side, int Pair) { Order.push_back(std::string(1, "AB"[Side]) + std::to_string(Pair)); });
   EXPECT_EQ(Order, (std::vector<std::string>{"A0", "B0", "B1", "A1", "A2", "B2", "B3", "A3"}));
   EXPECT_EQ(SideCalls, "aaabbbbbbaaaaaabbbbbaa");
   for (const auto& Side : Run.Blocks) {
@@ -73,7 +73,7 @@ TEST_F(InterleavedRunTest, BlocksAlternateABBAEachInItsSidesRecord) {
 }
 
 TEST_F(InterleavedRunTest, AStopBetweenBlocksEndsTheRunAndLeavesTheLibrary) {
-  EXPECT_THROW(RunInterleaved(Host, Sides(), {3, 3, 3},
+  EXPECT_THROW(RunInterleaved(HostBlockRunner(Host), Sides(), {3, 3, 3},
                               [](int Side, int Pair) {
                                 if (Side == 0 && Pair == 1) Engine.StopRequested = true;
                               }),
@@ -85,7 +85,7 @@ TEST_F(InterleavedRunTest, AStopBetweenBlocksEndsTheRunAndLeavesTheLibrary) {
 // Side B's device is missing: refused before side A's first block runs, so nothing was measured.
 TEST_F(InterleavedRunTest, AMissingDeviceIsAnErrorBeforeAnyPass) {
   Host.Available = [](const std::string& Name) { return Name != "NOP B"; };
-  EXPECT_THROW(RunInterleaved(Host, Sides(), {3}), EVelmoraError);
+  EXPECT_THROW(RunInterleaved(HostBlockRunner(Host), Sides(), {3}), EVelmoraError);
   EXPECT_FALSE(SideBEntered);
   EXPECT_EQ(SideCalls, "");
 }

@@ -524,9 +524,9 @@ uint32_t StopsAtItsCall(int64_t& Start, int64_t& End) {
 }
 
 struct TEdgeHost : TFakeRunHost {
-  void PassesStarting(TbufType& R) override {
+  void PassesStarting(const TbufType& R, const TRunConditions& Granted) override {
     CallsAtPassesStarting = ProbeCalls;
-    TFakeRunHost::PassesStarting(R);
+    TFakeRunHost::PassesStarting(R, Granted);
   }
 };
 

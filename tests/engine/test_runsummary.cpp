@@ -125,7 +125,7 @@ TEST_P(PercentileCasesTest, MatchAnIndependentComputation) {
   // Over all passes the average and the spread are the window's own figures, bit for bit.
   TbufType Copy = Rec;
   TFakeRunHost Host;
-  ComputeStatistics(Host, Copy);
+  ComputeStatistics(Host, Copy, Engine.PerfFrequency, Engine.DecimalSeparator);
   EXPECT_EQ(S.All.Mean, Copy.AvgTime);
   EXPECT_EQ(S.All.StdDev, Copy.StdDev);
 }

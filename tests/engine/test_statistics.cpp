@@ -37,7 +37,7 @@ TEST_P(StatsCases, MatchAnIndependentComputation) {
   const TStatsCase& C = GetParam();
   TbufType Rec = UnsortedRecordOf(C.Durations);
   TFakeRunHost Host;
-  ComputeStatistics(Host, Rec);
+  ComputeStatistics(Host, Rec, Engine.PerfFrequency, Engine.DecimalSeparator);
   std::vector<double> D;
   for (const TTimedPass& P : Rec.Passes) D.push_back(P.End - P.Start);
   const double Mean = std::accumulate(D.begin(), D.end(), 0.0) / static_cast<double>(D.size());
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatsCases,
 TEST(ComputeStatistics, WritesTheTwoLinesAndTheStages) {
   TbufType Rec = UnsortedRecordOf({1.0, 2.0, 3.0});
   TFakeRunHost Host;
-  ComputeStatistics(Host, Rec);
+  ComputeStatistics(Host, Rec, Engine.PerfFrequency, Engine.DecimalSeparator);
   ASSERT_EQ(Host.ResultLines.size(), 2u);
   EXPECT_EQ(Host.ResultLines[0], "Shortest call took 1.00\u00B5s, Longest took 3.00\u00B5s, Average was 2.00");
   EXPECT_EQ(Host.ResultLines[1], "Standard Deviation: 0.82\u00B5s");
@@ -80,7 +80,7 @@ TEST(ComputeStatistics, WritesTheTwoLinesAndTheStages) {
 TEST(ComputeStatistics, ZeroPassesShowZeros) {
   TbufType Rec;
   TFakeRunHost Host;
-  ComputeStatistics(Host, Rec);
+  ComputeStatistics(Host, Rec, Engine.PerfFrequency, Engine.DecimalSeparator);
   EXPECT_EQ(Host.ResultLines[0], "Shortest call took 0.00\u00B5s, Longest took 0.00\u00B5s, Average was 0.00");
   EXPECT_EQ(Host.ResultLines[1], "Standard Deviation: 0.00\u00B5s");
   EXPECT_TRUE(Rec.SortedPasses.empty());

@@ -40,7 +40,7 @@ TEST_P(TickMoments, EveryPathGivesTheSameFigureAndHalfWayRoundsAwayFromZero) {
   for (const auto& Order : {Us, Reversed}) {
     TbufType Rec = velmora_test::RecordOf(Order);
     TFakeRunHost Host;
-    ComputeStatistics(Host, Rec);
+    ComputeStatistics(Host, Rec, Engine.PerfFrequency, Engine.DecimalSeparator);
     const TRunSummary S = SummarizeRecord(Rec, TStatusKind::DeviceCall);
     std::vector<double> Ascending = Order;
     std::sort(Ascending.begin(), Ascending.end());
