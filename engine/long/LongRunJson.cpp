@@ -87,7 +87,8 @@ TLongJson LongComparisonJson(const TLongComparison& C, int64_t Rate) {
 
 }  // namespace
 
-std::string LongRunJson(const TLongOutcome& O, const TLongRunFacts& F, const TLongComparison* Comparison) {
+void WriteLongRunJson(const TLongOutcome& O, const TLongRunFacts& F, const TLongComparison* Comparison,
+                      const std::function<void(std::string_view)>& Out) {
   const int64_t Rate = F.TicksPerSecond;
   TLongJson J = TLongJson::object();
   J["kind"] = F.Paced() ? "paced" : "soak";
@@ -140,14 +141,14 @@ std::string LongRunJson(const TLongOutcome& O, const TLongRunFacts& F, const TLo
                  {"logical_cpus", F.System.LogicalCpus}};
   J["library"] = F.Library ? LibraryJson(*F.Library) : TLongJson(nullptr);
   J["baseline"] = Comparison != nullptr ? LongComparisonJson(*Comparison, Rate) : TLongJson(nullptr);
-  // The intervals come last, each written as it is made, one a line, so that a day of them is never
-  // held as a document of its own.
+  // The intervals come last, each written as it is made, one a line.
   J["intervals"] = TLongJson::array();
   std::string Text = J.dump(2);
   const std::string Empty = "[]\n}";
   Text.resize(Text.size() - Empty.size());
   Text += "[";
+  Out(Text);
   for (std::size_t I = 0; I < O.Intervals.size(); ++I)
-    Text += (I == 0 ? "\n    " : ",\n    ") + LongInterval(O.Intervals[I], Rate, F.System.LogicalCpus).dump();
-  return Text + (O.Intervals.empty() ? "]\n}\n" : "\n  ]\n}\n");
+    Out((I == 0 ? "\n    " : ",\n    ") + LongInterval(O.Intervals[I], Rate, F.System.LogicalCpus).dump());
+  Out(O.Intervals.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }
