@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/FloatText.h"
 #include "engine/files/ExportSetup.h"
+#include "engine/stats/BaselineTails.h"
 #include "engine/stats/ComparisonRows.h"
 #include "engine/stats/DisturbedNote.h"
 #include "engine/stats/DisturbedTails.h"
@@ -65,8 +66,7 @@ TComparisonRecord CompareBaseline(const TBenchmarkResult& Now, const TBaseline& 
   C.Rows = RepeatRows(Now.RunFigures(), Engine.PerfFrequency, Then, Baseline.Summary.TicksPerSecond);
   RefuseFailedSide(C.Rows, "today's run", Now.PooledSummary.All.Passes, Now.PooledSummary.Failed);
   RefuseFailedSide(C.Rows, "the baseline", Baseline.Summary.All.Passes, Baseline.Summary.Failed);
-  RefuseDisturbedTails(C.Rows, DisturbedRuns(Now), static_cast<int>(Now.Runs.size()), Count(Baseline.RunsDisturbed),
-                       static_cast<int>(Baseline.RunsDisturbed.size()), "runs of the baseline");
+  RefuseBaselineTails(C.Rows);
   return C;
 }
 

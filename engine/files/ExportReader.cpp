@@ -88,53 +88,85 @@ std::string ReadJsonText(const std::string& Path) {
 // Objects and arrays nested deeper than any export's are refused as they open, before the parser
 // has built them: 16 MB of brackets would otherwise cost a gigabyte. So are more values than any
 // export holds (one of 50 repeats holds some thousands): 16 MB of "0," would cost 270 MB and 5 s.
+// The text is checked by a pass of its own that builds nothing, then parsed plainly: the parser's
+// filtering callback looks through the whole enclosing array each time an object closes, so that
+// an array of a million "{}" would take hours.
 constexpr std::size_t MaxJsonDepth = 64;
 constexpr std::size_t MaxJsonValues = 1'000'000;
-struct TTooDeep {};
-struct TTooMany {};
+
+class TJsonLimits : public nlohmann::json_sax<TJson> {
+ public:
+  enum class TProblem { None, CutShort, NoJson, TooLarge, TooMany, TooDeep };
+  TProblem Problem = TProblem::None;
+  std::string LastKey, Duplicate;
+
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool string(string_t&) override { return Value(); }
+  bool binary(binary_t&) override { return Value(); }
+  bool start_object(std::size_t) override { return Open(); }
+  bool start_array(std::size_t) override { return Open(); }
+  bool end_object() override { return Close(); }
+  bool end_array() override { return Close(); }
+  bool key(string_t& Key) override {
+    LastKey = Key;
+    if (!Keys_.empty() && !Keys_.back().insert(Key).second && Duplicate.empty()) Duplicate = Key;
+    return true;
+  }
+  bool parse_error(std::size_t Position, const std::string&, const nlohmann::detail::exception& E) override {
+    Problem = E.id == 406 ? TProblem::TooLarge : Position >= Size_ ? TProblem::CutShort : TProblem::NoJson;
+    return false;
+  }
+  explicit TJsonLimits(std::size_t Size) : Size_(Size) {}
+
+ private:
+  bool Value() {
+    if (++Values_ <= MaxJsonValues) return true;
+    Problem = TProblem::TooMany;
+    return false;
+  }
+  bool Open() {
+    if (!Value()) return false;
+    if (Keys_.size() >= MaxJsonDepth) {
+      Problem = TProblem::TooDeep;
+      return false;
+    }
+    Keys_.emplace_back();
+    return true;
+  }
+  bool Close() {
+    if (!Keys_.empty()) Keys_.pop_back();
+    return Value();
+  }
+  std::vector<std::set<std::string>> Keys_;  // of each open object or array (arrays have none)
+  std::size_t Values_ = 0;
+  std::size_t Size_;
+};
 
 TJson ParseJson(const std::string& Path, const std::string& Text) {
-  std::vector<std::set<std::string>> Keys;  // of each open object or array (arrays have none)
-  std::string LastKey, Duplicate;
-  std::size_t Values = 0;
-  const TJson::parser_callback_t Callback = [&](int, TJson::parse_event_t Event, TJson& Parsed) {
-    if (Event != TJson::parse_event_t::key && ++Values > MaxJsonValues) throw TTooMany{};
-    switch (Event) {
-      case TJson::parse_event_t::object_start:
-      case TJson::parse_event_t::array_start:
-        if (Keys.size() >= MaxJsonDepth) throw TTooDeep{};
-        Keys.emplace_back();
-        break;
-      case TJson::parse_event_t::object_end:
-      case TJson::parse_event_t::array_end:
-        if (!Keys.empty()) Keys.pop_back();
-        break;
-      case TJson::parse_event_t::key:
-        LastKey = Parsed.get<std::string>();
-        if (!Keys.empty() && !Keys.back().insert(LastKey).second && Duplicate.empty()) Duplicate = LastKey;
-        break;
-      case TJson::parse_event_t::value:
-        break;
-    }
-    return true;
-  };
-  TJson J;
-  try {
-    J = TJson::parse(Text, Callback);
-  } catch (const TJson::parse_error& E) {
-    if (E.byte >= Text.size()) Fail(Path, "it ends before its JSON does: the file is cut short");
-    Fail(Path, "it is no JSON, so it is no export of Velmora");
-  } catch (const TJson::out_of_range&) {
-    Fail(Path, "its " + Quoted(LastKey) + " holds a number too large for any export");
-  } catch (const TTooMany&) {
-    Fail(Path, "it holds more than " + std::to_string(MaxJsonValues) +
-                   " values, more than any export, so it is no export of Velmora");
-  } catch (const TTooDeep&) {
-    Fail(Path, "it nests objects and arrays more than " + std::to_string(MaxJsonDepth) +
-                   " deep, deeper than any export, so it is no export of Velmora");
+  TJsonLimits Limits(Text.size());
+  TJson::sax_parse(Text, &Limits);
+  switch (Limits.Problem) {
+    case TJsonLimits::TProblem::None:
+      break;
+    case TJsonLimits::TProblem::CutShort:
+      Fail(Path, "it ends before its JSON does: the file is cut short");
+    case TJsonLimits::TProblem::NoJson:
+      Fail(Path, "it is no JSON, so it is no export of Velmora");
+    case TJsonLimits::TProblem::TooLarge:
+      Fail(Path, "its " + Quoted(Limits.LastKey) + " holds a number too large for any export");
+    case TJsonLimits::TProblem::TooMany:
+      Fail(Path, "it holds more than " + std::to_string(MaxJsonValues) +
+                     " values, more than any export, so it is no export of Velmora");
+    case TJsonLimits::TProblem::TooDeep:
+      Fail(Path, "it nests objects and arrays more than " + std::to_string(MaxJsonDepth) +
+                     " deep, deeper than any export, so it is no export of Velmora");
   }
-  if (!Duplicate.empty()) Fail(Path, "its key " + Quoted(Duplicate) + " is given twice");
-  return J;
+  if (!Limits.Duplicate.empty()) Fail(Path, "its key " + Quoted(Limits.Duplicate) + " is given twice");
+  return TJson::parse(Text);
 }
 
 // A field that must be there with the given type; the problem names it.

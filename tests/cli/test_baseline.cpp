@@ -108,17 +108,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "cannot judge: repeats on both sides (8 against 1)"}),
     [](const ::testing::TestParamInfo<TGateCase>& Info) { return std::string(Info.param.Label); });
 
-// The tail across sessions is judged only between runs the machine left alone: a baseline whose
-// repeats ran under a load of 99 judges p50, never p90 or the maximum.
-TEST(Baseline, TheTailOfDisturbedRunsIsNotJudged) {
+// The tail is never judged against one baseline session, however quiet its repeats were (their load
+// 0 here): p50 is, p90 and the maximum are not, and the line says what can judge them.
+TEST(Baseline, TheTailIsNotJudgedAgainstOneSession) {
   TScratch Dir;
-  WriteBaseline(Dir / "old", 0.001, 5, 99.0);
+  WriteBaseline(Dir / "old", 0.001, 5, 0.0);
   for (const char* Gate : {"p90", "max"}) {
     const TRunResult Run = RunVelmora(
         {"NOP", "-n", "100", "--repeat", "5", "--baseline", Dir / "old.json", "--fail-if-slower", Gate, "-q"});
     EXPECT_EQ(Run.Status, 2) << Gate << Run.Err;
-    EXPECT_NE(Run.Err.find("cannot judge: disturbed: "), std::string::npos) << Run.Err;
-    EXPECT_NE(Run.Err.find(", 5 of 5 runs of the baseline"), std::string::npos) << Run.Err;
+    EXPECT_NE(Run.Err.find("cannot judge: a history or interleaved blocks (p90 and above move between sessions"),
+              std::string::npos)
+        << Run.Err;
   }
   const TRunResult Median = RunVelmora(
       {"NOP", "-n", "100", "--repeat", "5", "--baseline", Dir / "old.json", "--fail-if-slower", "p50", "-q"});

@@ -285,4 +285,15 @@ TEST_F(HostileBaselines, APairCutBetweenItsTwoRenamesIsRefusedAsDisagreeing) {
       << Error;
 }
 
+// Half a million empty repeats, under the limit of values: read and refused for what they lack. (The
+// parser's filter once went through the whole array each time one of them closed: hours for this.)
+TEST_F(HostileBaselines, HalfAMillionEmptyRepeatsAreEachReadOnce) {
+  const std::string Json = Export("empty-repeats");
+  std::string Repeats = "\"passes\": 10, \"repeats\": [{}";
+  for (int I = 1; I < 490000; ++I) Repeats += ",{}";
+  Replace("\"passes\": 10", Repeats + "]")(Json);
+  const std::string Error = ErrorOf(Json);
+  EXPECT_NE(Error.find("it has no valid \"passes\", so it is no export of Velmora"), std::string::npos) << Error;
+}
+
 }  // namespace
