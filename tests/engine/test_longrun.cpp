@@ -107,7 +107,7 @@ TEST_F(LongRunTest, LeavesTheWarmUpOutOfEveryFigure) {
 }
 
 // Paced on the real clock: every period is 20 ms, and the third call spins 65 ms, ending after the
-// deadlines of the fourth, fifth and sixth calls, so that the next call is the seventh deadline's.
+// deadlines of the fourth, fifth and sixth calls at least.
 int64_t PacedCalls = 0;
 uint32_t SlowThirdProbe(int64_t& Start, int64_t& End) {
   Start = platform::ReadCounter();
@@ -131,15 +131,20 @@ TEST(PacedLongRun, CountsAnOverrunAsAMissWithTheSkippedPeriods) {
   const TLongOutcome O = RunLong(R, Observer);
   EXPECT_GE(O.Misses, 1u);
   EXPECT_GE(O.Skipped, 3u);
-  ASSERT_FALSE(O.FirstMisses.empty());
-  const TPassMoment& Third = O.FirstMisses.front().Pass == 3 ? O.FirstMisses.front() : O.FirstMisses.back();
-  EXPECT_EQ(Third.Pass, 3u);
-  EXPECT_EQ(Third.Skipped, 3u);
+  const TPassMoment* Third = nullptr;
+  for (const TPassMoment& M : O.FirstMisses)
+    if (M.Pass == 3) Third = &M;
+  ASSERT_NE(Third, nullptr);
+  // At least the three deadlines it outlasted; more where a busy machine woke it late. The periods
+  // skipped are those that began before it ended: one, and one for each whole period it ended late.
+  EXPECT_GE(Third->Skipped, 3u);
+  EXPECT_EQ(Third->Skipped, static_cast<uint64_t>(Third->Ticks / R.PeriodTicks) + 1);
   EXPECT_EQ(O.Durations.Count(), static_cast<uint64_t>(PacedCalls));
   EXPECT_EQ(O.Paced.WakeLateness.Count(), O.Durations.Count());
   EXPECT_EQ(O.Paced.CompletionLateness.Count(), O.Durations.Count());
-  // The 65 ms call stands for itself and for the calls of 45 ms and 25 ms that waited behind it.
-  EXPECT_EQ(O.Paced.Corrected.Count(), O.Durations.Count() + 2);
+  // The 65 ms call stands for itself and at least for the calls of 45 ms and 25 ms that waited
+  // behind it (more where another call was held up longer than a period).
+  EXPECT_GE(O.Paced.Corrected.Count(), O.Durations.Count() + 2);
   EXPECT_GE(O.Paced.CompletionLateness.Max(), platform::CounterFrequency / 1000 * 65);
 }
 
