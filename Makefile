@@ -14,12 +14,13 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev \
             xvfb xauth fonts-wine iputils-ping clang libclang-rt-14-dev locales nlohmann-json3-dev \
-            libcli11-dev libssl-dev libsqlite3-dev libpq-dev postgresql libjs-chart.js chromium
+            libcli11-dev libssl-dev libsqlite3-dev libpq-dev postgresql libjs-chart.js chromium \
+            zlib1g-dev default-jre-headless libhdrhistogram-java
 # GoogleTest for Windows is built from the sources that the googletest package ships.
 # wine32 is a package of the i386 architecture, which the install adds to dpkg when it is missing.
 # The 32-bit tests run under qemu's i386 emulation in a namespace of their own (tools/i386-namespace,
 # which needs util-linux's unshare and iproute2); tools/install-qemu-i386 installs a qemu that can.
-WINDOWS_PACKAGES := cmake ninja-build python3 googletest nlohmann-json3-dev libcli11-dev g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
+WINDOWS_PACKAGES := cmake ninja-build python3 googletest nlohmann-json3-dev libcli11-dev libz-mingw-w64-dev g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
                     wine64 wine32:i386 iproute2
 GTEST_SOURCES := /usr/src/googletest
 

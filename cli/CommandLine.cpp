@@ -15,6 +15,7 @@
 #include "DeviceSetup.h"
 #include "ExitStatus.h"
 #include "Gate.h"
+#include "LongRun.h"
 #include "Measurement.h"
 #include "OutputCheck.h"
 #include "Outputs.h"
@@ -415,6 +416,7 @@ int RunCommandLine(const TCliOptions& Options) {
     std::fputs(DeviceListText(Setup).c_str(), stdout);
     return ExitMeasured;
   }
+  if (Options.Long()) return RunLongCommand(Options, Indices.front(), Setup, Outputs, GateAsked);
 
   try {
     CheckRunnable(Options, Indices, Setup, Outputs);

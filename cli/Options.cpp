@@ -5,6 +5,7 @@
 #include <climits>
 #include <iostream>
 
+#include "TimeSpan.h"
 #include "engine/PassCount.h"
 #include "platform/RealtimeScheduling.h"
 
@@ -117,6 +118,19 @@ std::optional<int> ParseCommandLine(int Argc, const char* const* Argv, TCliOptio
   App.add_option("--report", Options.Report,
                  "Write the trend page of --store's store into this folder: each machine's and benchmark's "
                  "p50, p99 and p99.9 over time, the driver builds, the gate trips and where the series moved");
+  std::string Duration, Interval, Rate, Period;
+  App.add_option("--duration", Duration,
+                 "A long run of one benchmark for this long (8h, 90m, 30s) or until Ctrl-C, its passes counted into "
+                 "histograms in constant memory; Ctrl-C ends it with its files written");
+  App.add_option("--interval", Interval,
+                 "With --duration: the span of each interval's summary and histogram (default 10s)");
+  App.add_option("--hlog", Options.Hlog,
+                 "With --duration: append each interval's histogram to FILE in HdrHistogram's log format, flushed "
+                 "each time");
+  App.add_option("--rate", Rate, "With --duration: call the benchmark at this many deadlines a second (Hz)");
+  App.add_option("--period", Period, "With --duration: call the benchmark at deadlines this far apart (1ms, 250us)");
+  App.add_option("--worst", Options.Worst, "With --duration: the longest passes kept with their times (default 100)")
+      ->check(CLI::Range(0, 100000));
   App.footer(
       "Exit status: 0 measured; 1 bad usage; 2 could not run (a device missing, a bad pass count, no memory, a file "
       "that cannot be written or read, a gate that cannot judge); 3 the gate found a regression; 4 a call crashed or "
@@ -183,6 +197,39 @@ std::optional<int> ParseCommandLine(int Argc, const char* const* Argv, TCliOptio
       return Usage("--sessions lists one benchmark's sessions at most");
     Options.Names.clear();
     return std::nullopt;
+  }
+  if (!Duration.empty()) {
+    Options.Duration = ParseTimeSpan(Duration);
+    if (!Options.Duration) return Usage("--duration \"" + Duration + "\": a time such as 8h, 90m or 30s");
+  }
+  if (!Interval.empty()) {
+    const std::optional<double> Seconds = ParseTimeSpan(Interval);
+    if (!Seconds || *Seconds < 0.001)
+      return Usage("--interval \"" + Interval + "\": a time of 1ms or more, such as 10s");
+    Options.Interval = *Seconds;
+  }
+  if (!Rate.empty() && !Period.empty()) return Usage("--rate or --period, one of them: both set the deadlines");
+  if (!Rate.empty()) {
+    double Hz = 0.0;
+    const auto [End, Error] = std::from_chars(Rate.data(), Rate.data() + Rate.size(), Hz);
+    if (Error != std::errc() || End != Rate.data() + Rate.size() || !(Hz > 0.0) || Hz > 1e6)
+      return Usage("--rate \"" + Rate + "\": calls a second, above 0 and at most 1000000, such as 1000");
+    Options.Period = 1.0 / Hz;
+  }
+  if (!Period.empty()) {
+    Options.Period = ParseTimeSpan(Period);
+    if (!Options.Period || *Options.Period < 1e-6)
+      return Usage("--period \"" + Period + "\": a time of 1us or more, such as 1ms");
+  }
+  if (!Options.Long() && (!Interval.empty() || !Options.Hlog.empty() || Options.Period || Options.Worst != 100))
+    return Usage("--interval, --hlog, --rate, --period and --worst belong to a long run: give --duration");
+  if (Options.Long()) {
+    if (Options.All || Options.Names.size() != 1) return Usage("--duration runs one named benchmark");
+    if (Options.Repeat > 1 || Options.Interleaved() || !Options.History.empty() || Options.Isolate || Options.Record ||
+        Options.Store || Options.MaxFailed || !Options.Logs.empty())
+      return Usage(
+          "--duration runs alone or against a --baseline: leave out --repeat, --versus, --versus-library, "
+          "--history, --isolate, --record, --store, --max-failed and --logs");
   }
   if (!Baud.empty()) Options.BaudIndex = Baud == "19200" ? 0 : 1;
   if (!Mode.empty()) Options.SerialMode = CLI::detail::to_lower(Mode) == "binary" ? 0 : 1;

@@ -49,9 +49,15 @@ struct TCliOptions {
   std::optional<std::string> SessionsOf;  // --sessions: list the stored sessions ("" all, else one benchmark's)
   std::string Import;                     // a folder of exports to load into the store
   std::string Report;                     // a folder to write the store's trend page into
+  std::optional<double> Duration;         // --duration in seconds: a long run of one benchmark
+  double Interval = 10.0;                 // seconds of each interval of a long run
+  std::string Hlog;                       // the interval log of a long run (HdrHistogram's format)
+  std::optional<double> Period;           // seconds between the deadlines of a paced long run (--rate, --period)
+  int Worst = 100;                        // the longest passes a long run keeps
   bool Comparing() const { return !Baseline.empty() || !Versus.empty() || !VersusLibrary.empty() || !History.empty(); }
   bool StoreOnly() const { return SessionsOf.has_value() || !Import.empty() || !Report.empty(); }
   bool HistoryInStore() const { return History == "store"; }
+  bool Long() const { return Duration.has_value(); }
   bool Interleaved() const { return !Versus.empty() || !VersusLibrary.empty(); }
 };
 

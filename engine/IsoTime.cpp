@@ -53,6 +53,15 @@ std::string IsoUtcSeconds(int64_t UnixMs) {
   return Buf;
 }
 
+std::string IsoUtcMicroseconds(int64_t UnixUs) {
+  int64_t Fraction = UnixUs % 1'000'000;
+  if (Fraction < 0) Fraction += 1'000'000;
+  const std::string Seconds = IsoUtcSeconds((UnixUs - Fraction) / 1000);
+  char Digits[8];
+  std::snprintf(Digits, sizeof Digits, ".%06lld", static_cast<long long>(Fraction));
+  return Seconds.substr(0, Seconds.size() - 1) + Digits + "Z";
+}
+
 bool ParseIsoTime(const std::string& Text, int64_t& UnixMs) {
   int Y = 0, Mo = 0, D = 0, H = 0, Mi = 0, S = 0, Ms = 0, OffH = 0, OffM = 0;
   char Sign = 0;

@@ -11,6 +11,8 @@ std::string IsoLocalSeconds(int64_t UnixMs);
 
 // UTC to the second, e.g. 2026-12-17T04:05:06Z: a file's modification time, the same wherever it is read.
 std::string IsoUtcSeconds(int64_t UnixMs);
+// UTC to the microsecond, e.g. 2026-12-17T04:05:06.000123Z: a pass of a long run.
+std::string IsoUtcMicroseconds(int64_t UnixUs);
 
 // Unix milliseconds of a text of IsoLocalTime's form; false when the text is not of that form.
 bool ParseIsoTime(const std::string& Text, int64_t& UnixMs);

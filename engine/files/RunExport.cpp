@@ -12,6 +12,7 @@
 #include "engine/files/ExportSetup.h"
 #include "engine/files/FileSet.h"
 #include "engine/files/LibraryJson.h"
+#include "engine/files/RunJsonParts.h"
 #include "engine/files/TypedExtension.h"
 
 namespace {
@@ -128,24 +129,6 @@ void AddSummary(TOrderedJson& J, const TRunSummary& S) {
   J["status_meanings"] = std::move(Meanings);
 }
 
-// What the run measured about itself outside the timed region: its processors, switches and faults.
-TOrderedJson UsageObject(const TRunUsage& Usage) {
-  if (!Usage.Measured) return nullptr;
-  auto Cpu = [](int C) { return C < 0 ? TOrderedJson(nullptr) : TOrderedJson(C); };
-  auto Count = [&Usage](int64_t V) { return Usage.CountsKnown ? TOrderedJson(V) : TOrderedJson(nullptr); };
-  TOrderedJson Run = TOrderedJson::object();
-  Run["cpu_first"] = Cpu(Usage.CpuFirst);
-  Run["cpu_last"] = Cpu(Usage.CpuLast);
-  Run["voluntary_context_switches"] = Count(Usage.VoluntarySwitches);
-  Run["involuntary_context_switches"] = Count(Usage.InvoluntarySwitches);
-  Run["minor_page_faults"] = Count(Usage.MinorFaults);
-  Run["process_page_faults"] = Usage.ProcessPageFaults ? TOrderedJson(*Usage.ProcessPageFaults) : TOrderedJson(nullptr);
-  Run["load_average_start"] = Usage.LoadStart ? TOrderedJson(*Usage.LoadStart) : TOrderedJson(nullptr);
-  Run["load_average_end"] = Usage.LoadEnd ? TOrderedJson(*Usage.LoadEnd) : TOrderedJson(nullptr);
-  Run["processor_migrations"] = Usage.Migrations ? TOrderedJson(*Usage.Migrations) : TOrderedJson(nullptr);
-  return Run;
-}
-
 // Said only of a run whose passes ended before all of them ran (a call that crashed or did not
 // return): why, and how many were asked for beside the ones measured.
 void AddEarlyEnd(TOrderedJson& J, const TbufType& Rec) {
@@ -176,7 +159,7 @@ TOrderedJson ExportObject(const TbufType& Rec, const TRunSummary& Summary, const
                  {"kernel", System.Kernel},
                  {"cpu_model", System.CpuModel},
                  {"logical_cpus", System.LogicalCpus}};
-  J["run"] = UsageObject(Rec.Usage);
+  J["run"] = UsageJson(Rec.Usage);
   AddEarlyEnd(J, Rec);
   if (Baseline != nullptr) {
     TOrderedJson B = TOrderedJson::object();
@@ -191,36 +174,22 @@ TOrderedJson ExportObject(const TbufType& Rec, const TRunSummary& Summary, const
   return J;
 }
 
-TOrderedJson Conditions(const TRunConditions& List) {
-  TOrderedJson J = TOrderedJson::object();
-  for (const TRunCondition& C : List) {
-    if (!C.Value.empty()) {
-      J[C.Key] = {{"value", C.Value}};  // the machine's, asked of no one
-      continue;
-    }
-    J[C.Key] = {{"requested", C.Requested ? TOrderedJson(*C.Requested) : TOrderedJson(true)},
-                {"granted", C.Granted},
-                {"refusal", C.Refusal.empty() ? TOrderedJson(nullptr) : TOrderedJson(C.Refusal)}};
-  }
-  return J;
-}
-
 TOrderedJson RunObject(const TExportedRun& Run, const std::vector<TExportedRun>& Repeats,
                        const platform::TClockInfo& Clock, const platform::TSystemInfo& System,
                        const TBaseline* Baseline) {
   TOrderedJson J = ExportObject(*Run.Rec, Run.Summary, Clock, System, Baseline);
   if (!Run.Side.empty()) J["side"] = Run.Side;
   J["library"] = Run.Library ? LibraryJson(*Run.Library) : TOrderedJson(nullptr);
-  if (!Run.Conditions.empty()) J["conditions"] = Conditions(Run.Conditions);
+  if (!Run.Conditions.empty()) J["conditions"] = ConditionsJson(Run.Conditions);
   if (Repeats.empty()) return J;
   TOrderedJson List = TOrderedJson::array();
   for (const TExportedRun& R : Repeats) {
     TOrderedJson One = TOrderedJson::object();
     AddSummary(One, R.Summary);
     One["options"] = Options(*R.Rec);
-    One["run"] = UsageObject(R.Rec->Usage);
+    One["run"] = UsageJson(R.Rec->Usage);
     AddEarlyEnd(One, *R.Rec);
-    if (!R.Conditions.empty()) One["conditions"] = Conditions(R.Conditions);
+    if (!R.Conditions.empty()) One["conditions"] = ConditionsJson(R.Conditions);
     List.push_back(std::move(One));
   }
   // An interleaved run's side ran in blocks, which are no repeats of a series.
