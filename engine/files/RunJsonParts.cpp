@@ -12,7 +12,7 @@ TPartsJson UsageJson(const TRunUsage& Usage) {
   Run["voluntary_context_switches"] = Count(Usage.VoluntarySwitches);
   Run["involuntary_context_switches"] = Count(Usage.InvoluntarySwitches);
   Run["minor_page_faults"] = Count(Usage.MinorFaults);
-  Run["process_page_faults"] = Usage.ProcessPageFaults ? TOrderedJson(*Usage.ProcessPageFaults) : TOrderedJson(nullptr);
+  Run["process_page_faults"] = Usage.ProcessPageFaults ? TPartsJson(*Usage.ProcessPageFaults) : TPartsJson(nullptr);
   Run["load_average_start"] = Usage.LoadStart ? TPartsJson(*Usage.LoadStart) : TPartsJson(nullptr);
   Run["load_average_end"] = Usage.LoadEnd ? TPartsJson(*Usage.LoadEnd) : TPartsJson(nullptr);
   Run["processor_migrations"] = Usage.Migrations ? TPartsJson(*Usage.Migrations) : TPartsJson(nullptr);
