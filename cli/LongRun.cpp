@@ -97,7 +97,10 @@ class TLongConditions {
         LongSay(ExitMeasured, std::string("high priority refused by the system: ") +
                                   platform::PriorityRefusalHint(Process != 0 ? Process : Thread));
     }
-    Conditions_.Take();
+    // A long run keeps histograms, not arrays of passes: there are none to lock beside the process's
+    // memory (which Linux locks whole, and Windows not at all).
+    static const TbufType NoArrays;
+    Conditions_.Take(NoArrays);
   }
   ~TLongConditions() {
     Conditions_.GiveBack();

@@ -52,6 +52,7 @@ std::string LockProcessMemory(const std::vector<TMemoryRange>& Arrays) {
   SIZE_T Bytes = 0;
   for (const TMemoryRange& Range : Arrays)
     if (Range.Bytes > 0) Bytes += PageBytes(Range, System.dwPageSize);
+  if (Bytes == 0) return "the run keeps no arrays of passes to lock (Windows locks only those)";
   const HANDLE Process = GetCurrentProcess();
   DWORD Flags = 0;
   if (!GetProcessWorkingSetSizeEx(Process, &SavedMinimum, &SavedMaximum, &Flags))
