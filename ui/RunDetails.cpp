@@ -91,7 +91,7 @@ constexpr int MeanRow = FirstPercentileRow + static_cast<int>(SummaryPercentiles
 constexpr int StdDevRow = MeanRow + 1;
 
 constexpr double RunCurveWidth = 1.6;
-constexpr double BaselineCurveWidth = 3.5;  // wider, drawn below: it shows on both sides where they meet
+constexpr double BaselineCurveWidth = 4.5;  // wider, drawn below: a rim of it shows on both sides where they meet
 
 }  // namespace
 
